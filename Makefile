@@ -1,0 +1,40 @@
+# Corvel Puzzle — top-level commands.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+CI_FLAGS := $(if $(CI),-DCORVEL_WERROR=ON,)
+
+.PHONY: deps configure build test play bench format clean
+
+deps:
+	@scripts/deps.sh
+
+build/debug/CMakeCache.txt:
+	cmake -S . -B build/debug $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug
+
+configure: deps build/debug/CMakeCache.txt
+
+build: configure
+	cmake --build build/debug -j $(JOBS)
+
+# Tests run in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+test: deps
+	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+play: deps
+	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target corvel-puzzle
+	./build/release/corvel-puzzle $(ARGS)
+
+bench: deps
+	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+format:
+	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,1 @@
+// Keeps corvel_core non-empty while game folders fill in.
