@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,11 +51,31 @@ std::optional<Table> readTable(const std::string& language, std::string& problem
 // Format arguments ({0}, {1:d2}), named slots ([Money], [ProductName]), printf slots and
 // rich-text tags, sorted: a translation may move them but must keep every one.
 std::vector<std::string> markers(const std::string& text) {
-    static const std::regex kMarker(R"(\{\d+(:[^}]*)?\}|\[[A-Za-z]+\]|%[sd]|<[^<>]+>)");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kMarker); it != std::sregex_iterator();
-         ++it)
-        found.push_back(it->str());
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto isAlpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t end = std::string::npos;
+        const char c = text[i];
+        if (c == '{') {
+            std::size_t j = i + 1;
+            while (j < text.size() && isDigit(text[j])) ++j;
+            if (j > i + 1 && j < text.size() && text[j] == ':') j = text.find('}', j);
+            if (j != std::string::npos && j > i + 1 && j < text.size() && text[j] == '}') end = j;
+        } else if (c == '[') {
+            std::size_t j = i + 1;
+            while (j < text.size() && isAlpha(text[j])) ++j;
+            if (j > i + 1 && j < text.size() && text[j] == ']') end = j;
+        } else if (c == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd')) {
+            end = i + 1;
+        } else if (c == '<') {
+            const std::size_t j = text.find_first_of("<>", i + 1);
+            if (j != std::string::npos && j > i + 1 && text[j] == '>') end = j;
+        }
+        if (end == std::string::npos) continue;
+        found.push_back(text.substr(i, end - i + 1));
+        i = end;
+    }
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -69,8 +89,9 @@ std::string joined(const std::vector<std::string>& v) {
 // Terms that read like identifiers are keys whose English text is written separately; every
 // other term is the English message itself.
 bool isKeyTerm(const std::string& term) {
-    static const std::regex kKey(R"([A-Za-z][A-Za-z0-9_]*)");
-    return std::regex_match(term, kKey);
+    if (term.empty() || !std::isalpha(static_cast<unsigned char>(term[0]))) return false;
+    return std::all_of(term.begin(), term.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 class TermTables : public ::testing::Test {
