@@ -1,0 +1,25 @@
+#pragma once
+// The dealing pool: one ticket per unit of weight, shuffled once; a draw takes a uniformly
+// random ticket. It never changes during a run, so dealing ignores score, board and time.
+#include <vector>
+
+#include "platform/Random.h"
+#include "puzzle/QuadrelCatalogue.h"
+
+namespace corvel {
+
+class DealingPool {
+  public:
+    // `Fill_Probability_Pool`.
+    void Fill(const QuadrelCatalogue& catalogue, Rng& rng);
+    // A catalogue index, or -1 when the pool is empty.
+    int Draw(Rng& rng) const;
+
+    bool Empty() const { return tickets_.empty(); }
+    const std::vector<int>& Tickets() const { return tickets_; }
+
+  private:
+    std::vector<int> tickets_;
+};
+
+}  // namespace corvel

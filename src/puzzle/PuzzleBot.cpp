@@ -1,0 +1,118 @@
+#include "puzzle/PuzzleBot.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr BoardBits kNotLeftEdge = [] {
+    BoardBits m = board::kFull;
+    for (int r = 0; r < board::kRows; ++r) m &= ~board::Bit(board::CellId(r, 0));
+    return m;
+}();
+constexpr BoardBits kNotRightEdge = [] {
+    BoardBits m = board::kFull;
+    for (int r = 0; r < board::kRows; ++r) m &= ~board::Bit(board::CellId(r, board::kColumns - 1));
+    return m;
+}();
+
+// Empty cells with no empty neighbour: holes that only a single cell can fill.
+int IsolatedHoles(BoardBits occupied) {
+    const BoardBits empty = ~occupied & board::kFull;
+    const BoardBits neighbours = ((empty << board::kColumns) | (empty >> board::kColumns) |
+                                  ((empty & kNotRightEdge) << 1) | ((empty & kNotLeftEdge) >> 1)) &
+                                 board::kFull;
+    return board::PopCount(empty & ~neighbours);
+}
+
+// Sides of the placed cells that touch an occupied cell or the board's edge.
+int Contact(BoardBits cells, BoardBits occupied) {
+    int contact = 0;
+    BoardBits rest = cells;
+    while (rest != 0) {
+        const int cell = board::LowestBit(rest);
+        rest &= rest - 1;
+        const int r = board::RowOf(cell), c = board::ColumnOf(cell);
+        const int dr[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
+        for (int k = 0; k < 4; ++k) {
+            const int nr = r + dr[k], nc = c + dc[k];
+            if (!board::InBoard(nr, nc) || board::Test(occupied, board::CellId(nr, nc))) ++contact;
+        }
+    }
+    return contact;
+}
+
+}  // namespace
+
+std::optional<BotStrategy> ParseBotStrategy(std::string_view name) {
+    if (name == "random") return BotStrategy::Random;
+    if (name == "greedy") return BotStrategy::Greedy;
+    return std::nullopt;
+}
+
+const char* BotStrategyName(BotStrategy strategy) {
+    return strategy == BotStrategy::Random ? "random" : "greedy";
+}
+
+std::optional<BotMove> PuzzleBot::ChooseMove(BotStrategy strategy, const QuadrelCatalogue& catalogue,
+                                             BoardBits occupied, const HandIndices& hand, Rng& rng) {
+    std::array<BoardBits, kTraySlots> anchors{};
+    int total = 0;
+    for (int s = 0; s < kTraySlots; ++s) {
+        const int index = hand[static_cast<std::size_t>(s)];
+        if (!catalogue.Contains(index)) continue;
+        anchors[static_cast<std::size_t>(s)] = PuzzleRules::FitAnchors(catalogue[index], occupied);
+        total += board::PopCount(anchors[static_cast<std::size_t>(s)]);
+    }
+    if (total == 0) return std::nullopt;
+
+    if (strategy == BotStrategy::Random) {
+        int pick = rng.rangeInt(0, total - 1);
+        for (int s = 0; s < kTraySlots; ++s) {
+            const int n = board::PopCount(anchors[static_cast<std::size_t>(s)]);
+            if (pick < n) return BotMove{s, board::NthBit(anchors[static_cast<std::size_t>(s)], pick)};
+            pick -= n;
+        }
+        return std::nullopt;
+    }
+
+    // Greedy: most lines now, then keep the other pieces placeable, few holes, snug fit.
+    BotMove best;
+    long bestValue = 0;
+    for (int s = 0; s < kTraySlots; ++s) {
+        BoardBits rest = anchors[static_cast<std::size_t>(s)];
+        const QuadrelTemplate& piece = catalogue[hand[static_cast<std::size_t>(s)]];
+        while (rest != 0) {
+            const int anchor = board::LowestBit(rest);
+            rest &= rest - 1;
+            const BoardBits cells = PuzzleRules::PlacementCells(piece, anchor);
+            const FullLines lines = PuzzleRules::FindFullLines(occupied | cells, nullptr, 0);
+            const BoardBits after = (occupied | cells) & ~lines.cells;
+            int stuck = 0;
+            for (int o = 0; o < kTraySlots; ++o) {
+                const int other = hand[static_cast<std::size_t>(o)];
+                if (o == s || !catalogue.Contains(other)) continue;
+                if (!PuzzleRules::FitsAnywhere(catalogue[other], after)) ++stuck;
+            }
+            const long value = 1000L * lines.count - 400L * stuck - 30L * IsolatedHoles(after) +
+                               3L * Contact(cells, occupied) + piece.CellCount();
+            if (best.slot < 0 || value > bestValue) {
+                best = {s, anchor};
+                bestValue = value;
+            }
+        }
+    }
+    return best;
+}
+
+std::optional<BotTurn> PuzzleBot::ChooseTurn(const QuadrelCatalogue& catalogue, BoardBits occupied,
+                                             const HandIndices& hand) {
+    for (int s = 0; s < kTraySlots; ++s) {
+        int turns = 0;
+        const int target = PuzzleRules::LaterOrientationThatFits(catalogue, hand[static_cast<std::size_t>(s)],
+                                                                 occupied, &turns);
+        if (target >= 0) return BotTurn{s, turns, target};
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvel
