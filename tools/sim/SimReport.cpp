@@ -1,0 +1,123 @@
+#include "sim/SimReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace corvel::sim {
+
+nlohmann::json RoundRecord::ToJson() const {
+    nlohmann::json j = {
+        {"round", index}, {"score", score},   {"placements", placements},   {"cellsPlaced", cellsPlaced},
+        {"lines", lines}, {"turns", turns},   {"revived", revived},         {"cash", cash},
+        {"coins", coins}, {"frames", frames}, {"wallSeconds", wallSeconds}, {"violations", violations}};
+    if (!violation.empty()) j["violation"] = violation;
+    return j;
+}
+
+RoundRecord RoundRecord::FromJson(const nlohmann::json& j) {
+    RoundRecord r;
+    r.index = j.value("round", 0);
+    r.score = j.value("score", 0);
+    r.placements = j.value("placements", 0);
+    r.cellsPlaced = j.value("cellsPlaced", 0);
+    r.lines = j.value("lines", 0);
+    r.turns = j.value("turns", 0);
+    r.revived = j.value("revived", false);
+    r.cash = j.value("cash", std::int64_t{0});
+    r.coins = j.value("coins", std::int64_t{0});
+    r.frames = j.value("frames", std::int64_t{0});
+    r.wallSeconds = j.value("wallSeconds", 0.0);
+    r.violations = j.value("violations", 0);
+    r.violation = j.value("violation", std::string{});
+    return r;
+}
+
+Totals Summarise(const std::vector<RoundRecord>& rounds, const RunInfo& info) {
+    Totals t;
+    if (rounds.empty()) return t;
+    std::vector<int> scores;
+    scores.reserve(rounds.size());
+    double sum = 0;
+    for (const auto& r : rounds) {
+        scores.push_back(r.score);
+        sum += r.score;
+        t.maxScore = std::max(t.maxScore, r.score);
+        t.placements += r.placements;
+        t.lines += r.lines;
+        t.cash += r.cash;
+        t.coins += r.coins;
+        t.frames += r.frames;
+        t.revives += r.revived ? 1 : 0;
+        t.violations += r.violations;
+        t.roundWallSeconds += r.wallSeconds;
+    }
+    std::sort(scores.begin(), scores.end());
+    const std::size_t n = scores.size();
+    t.meanScore = sum / static_cast<double>(n);
+    t.medianScore = n % 2 ? scores[n / 2] : (scores[n / 2 - 1] + scores[n / 2]) / 2.0;
+    if (info.wallSeconds > 0) {
+        t.roundsPerSecond = static_cast<double>(n) / info.wallSeconds;
+        t.placementsPerSecond = static_cast<double>(t.placements) / info.wallSeconds;
+    }
+    if (t.roundWallSeconds > 0) t.roundsPerCoreSecond = static_cast<double>(n) / t.roundWallSeconds;
+    return t;
+}
+
+void PrintText(const std::vector<RoundRecord>& rounds, const RunInfo& info, const Totals& t, bool perRound) {
+    const bool full = info.mode == "full";
+    if (perRound) {
+        for (const auto& r : rounds) {
+            std::printf("round %d: score %d, placements %d, lines %d, turns %d%s", r.index + 1, r.score,
+                        r.placements, r.lines, r.turns, r.revived ? ", revived" : "");
+            if (full)
+                std::printf(", cash %lld, coins %lld, frames %lld", static_cast<long long>(r.cash),
+                            static_cast<long long>(r.coins), static_cast<long long>(r.frames));
+            std::printf(", %.4f s%s%s\n", r.wallSeconds, r.violations ? ", BROKEN: " : "",
+                        r.violation.c_str());
+        }
+    }
+    std::printf("%s: %zu rounds, seed %llu, strategy %s, area %s%s, %d job%s\n", info.mode.c_str(),
+                rounds.size(), static_cast<unsigned long long>(info.seed), info.strategy.c_str(),
+                info.area.c_str(), info.revive ? ", revive" : "", info.jobs, info.jobs == 1 ? "" : "s");
+    std::printf("score: mean %.1f, median %.1f, max %d\n", t.meanScore, t.medianScore, t.maxScore);
+    std::printf("placements %lld, lines %lld, revives %d", static_cast<long long>(t.placements),
+                static_cast<long long>(t.lines), t.revives);
+    if (full)
+        std::printf(", cash credited %lld, coins credited %lld, frames %lld", static_cast<long long>(t.cash),
+                    static_cast<long long>(t.coins), static_cast<long long>(t.frames));
+    std::printf("\n");
+    std::printf("wall %.3f s, %.1f rounds/s (%.1f per core), %.0f placements/s\n", info.wallSeconds,
+                t.roundsPerSecond, t.roundsPerCoreSecond, t.placementsPerSecond);
+    if (t.violations) std::printf("BROKEN INVARIANTS: %d\n", t.violations);
+}
+
+nlohmann::json ToJson(const std::vector<RoundRecord>& rounds, const RunInfo& info, const Totals& t,
+                      bool perRound) {
+    nlohmann::json j;
+    j["mode"] = info.mode;
+    j["games"] = rounds.size();
+    j["seed"] = info.seed;
+    j["strategy"] = info.strategy;
+    j["area"] = info.area;
+    j["revive"] = info.revive;
+    j["jobs"] = info.jobs;
+    j["totals"] = {{"score", {{"mean", t.meanScore}, {"median", t.medianScore}, {"max", t.maxScore}}},
+                   {"placements", t.placements},
+                   {"lines", t.lines},
+                   {"revives", t.revives},
+                   {"cash", t.cash},
+                   {"coins", t.coins},
+                   {"frames", t.frames},
+                   {"violations", t.violations},
+                   {"wallSeconds", info.wallSeconds},
+                   {"roundsPerSecond", t.roundsPerSecond},
+                   {"roundsPerCoreSecond", t.roundsPerCoreSecond},
+                   {"placementsPerSecond", t.placementsPerSecond}};
+    if (perRound) {
+        j["rounds"] = nlohmann::json::array();
+        for (const auto& r : rounds) j["rounds"].push_back(r.ToJson());
+    }
+    return j;
+}
+
+}  // namespace corvel::sim

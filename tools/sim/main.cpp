@@ -1,0 +1,288 @@
+// corvel-sim: plays whole rounds and prints their figures.
+//   corvel-sim --games N --seed S [--strategy random|greedy] [--revive] [--json] [--jobs N]
+//              [--rules-only] [--area USD|PHP|ID|OTHER] [--totals-only] [--max-placements N]
+// Full rounds run the real play screen on the virtual clock through the input layer; with
+// --rules-only the same rules core plays without any screen sequence.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Log.h"
+#include "puzzle/RulesRound.h"
+#include "sim/SimReport.h"
+#include "sim/SimRunner.h"
+
+using namespace corvel;
+using namespace corvel::sim;
+
+namespace {
+
+struct Options {
+    int games = 100;
+    std::uint64_t seed = 1;
+    BotStrategy strategy = BotStrategy::Random;
+    bool revive = false;
+    bool json = false;
+    int jobs = 1;
+    bool rulesOnly = false;
+    bool perRound = true;
+    std::string area = "USD";
+    int maxPlacements = 1000000;
+};
+
+const char* kUsage =
+    "usage: corvel-sim --games N --seed S [--strategy random|greedy] [--revive] [--json] [--jobs N]\n"
+    "                  [--rules-only] [--area USD|PHP|ID|OTHER] [--totals-only] [--max-placements N]\n";
+
+bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        long long n = 0;
+        if (a == "--games") {
+            const char* v = value();
+            if (!v || !ParseNumber(v, 1, 100000000, n)) return error = "--games needs a count", false;
+            o.games = static_cast<int>(n);
+        } else if (a == "--seed") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v) return error = "--seed needs a number", false;
+            o.seed = std::strtoull(v, &end, 10);
+            if (end == v || *end != '\0') return error = "--seed needs a number", false;
+        } else if (a == "--strategy") {
+            const char* v = value();
+            const auto s = v ? ParseBotStrategy(v) : std::nullopt;
+            if (!s) return error = "--strategy is random or greedy", false;
+            o.strategy = *s;
+        } else if (a == "--jobs") {
+            const char* v = value();
+            if (!v || !ParseNumber(v, 1, 256, n)) return error = "--jobs needs 1..256", false;
+            o.jobs = static_cast<int>(n);
+        } else if (a == "--max-placements") {
+            const char* v = value();
+            if (!v || !ParseNumber(v, 1, 100000000, n))
+                return error = "--max-placements needs a count", false;
+            o.maxPlacements = static_cast<int>(n);
+        } else if (a == "--area") {
+            const char* v = value();
+            const std::string s = v ? v : "";
+            if (s != "USD" && s != "PHP" && s != "ID" && s != "OTHER")
+                return error = "--area is USD, PHP, ID or OTHER", false;
+            o.area = s;
+        } else if (a == "--revive") {
+            o.revive = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--rules-only") {
+            o.rulesOnly = true;
+        } else if (a == "--totals-only") {
+            o.perRound = false;
+        } else if (a == "--help" || a == "-h") {
+            return error.clear(), false;
+        } else {
+            return error = "unknown option " + std::string(a), false;
+        }
+    }
+    return true;
+}
+
+// Rules alone: the catalogue, dealing, fit, turns, clearing, scoring and revive of the core.
+class RulesOnlyRunner final : public RoundRunner {
+  public:
+    bool Start(const RunnerOptions& o, std::string* error) override {
+        options_ = o;
+        auto catalogue = QuadrelCatalogue::LoadFromFile(QuadrelCatalogue::DefaultPath(), error);
+        if (!catalogue) return false;
+        catalogue_ = std::make_unique<QuadrelCatalogue>(std::move(*catalogue));
+        Rng startRng(o.seed);
+        pool_.Fill(*catalogue_, startRng);
+        return true;
+    }
+    RoundRecord PlayRound(int index) override {
+        const auto started = std::chrono::steady_clock::now();
+        Rng rng(RoundSeed(options_.seed, index));
+        RulesRoundOptions ro;
+        ro.strategy = options_.strategy;
+        ro.refreshMode =
+            options_.area == "USD" ? QuadrelRefreshMode::AnyEmpty : QuadrelRefreshMode::WaitAllEmpty;
+        ro.takeRevive = options_.revive;
+        ro.bestScore = best_;
+        ro.maxPlacements = options_.maxPlacements;
+        const RulesRoundFigures f = RulesRound::Play(*catalogue_, pool_, rng, ro);
+        best_ = std::max(best_, f.score);
+        RoundRecord r;
+        r.index = index;
+        r.score = f.score;
+        r.placements = f.placements;
+        r.cellsPlaced = f.cellsPlaced;
+        r.lines = f.lines;
+        r.turns = f.turns;
+        r.revived = f.revived;
+        r.violations = f.overlaps + f.unfitHands + (f.score != 2 * f.cellsPlaced + 50 * f.lines ? 1 : 0);
+        if (f.overlaps)
+            r.violation = "placed on an occupied cell";
+        else if (f.unfitHands)
+            r.violation = "a fresh hand without a fitting piece";
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return r;
+    }
+
+  private:
+    RunnerOptions options_;
+    std::unique_ptr<QuadrelCatalogue> catalogue_;
+    DealingPool pool_;
+    int best_ = 0;
+};
+
+std::unique_ptr<RoundRunner> MakeRunner(bool rulesOnly) {
+    if (rulesOnly) return std::make_unique<RulesOnlyRunner>();
+    return MakeFullRoundRunner();
+}
+
+bool RunBlock(const Options& o, int first, int count, std::vector<RoundRecord>& out, std::string& error) {
+    auto runner = MakeRunner(o.rulesOnly);
+    RunnerOptions ro{o.seed, o.strategy, o.revive, o.area, o.maxPlacements};
+    if (!runner->Start(ro, &error)) return false;
+    for (int i = first; i < first + count; ++i) out.push_back(runner->PlayRound(i));
+    return true;
+}
+
+// Each job plays a contiguous block of rounds in its own process and sends its records back
+// as JSON lines; the parent reads all pipes as they fill so no child waits on another.
+bool RunJobs(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
+    struct Child {
+        pid_t pid;
+        int fd;
+        std::string data;
+    };
+    std::vector<Child> children;
+    const int jobs = std::min(o.jobs, o.games);
+    for (int j = 0; j < jobs; ++j) {
+        const int first = static_cast<int>(static_cast<long long>(o.games) * j / jobs);
+        const int last = static_cast<int>(static_cast<long long>(o.games) * (j + 1) / jobs);
+        int fds[2];
+        if (pipe(fds) != 0) return error = "cannot open a pipe", false;
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid < 0) return error = "cannot start a job", false;
+        if (pid == 0) {
+            close(fds[0]);
+            std::vector<RoundRecord> block;
+            std::string childError;
+            std::string text;
+            if (!RunBlock(o, first, last - first, block, childError)) {
+                text = nlohmann::json{{"error", childError}}.dump() + "\n";
+            } else {
+                for (const auto& r : block) text += r.ToJson().dump() + "\n";
+            }
+            std::size_t off = 0;
+            while (off < text.size()) {
+                const ssize_t w = write(fds[1], text.data() + off, text.size() - off);
+                if (w <= 0) break;
+                off += static_cast<std::size_t>(w);
+            }
+            close(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        children.push_back({pid, fds[0], {}});
+    }
+    std::size_t open = children.size();
+    while (open > 0) {
+        std::vector<pollfd> pfds;
+        std::vector<Child*> who;
+        for (auto& c : children)
+            if (c.fd >= 0) {
+                pfds.push_back({c.fd, POLLIN, 0});
+                who.push_back(&c);
+            }
+        if (poll(pfds.data(), pfds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return error = "poll failed", false;
+        }
+        for (std::size_t k = 0; k < pfds.size(); ++k) {
+            if (!(pfds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[65536];
+            const ssize_t n = read(who[k]->fd, buf, sizeof buf);
+            if (n > 0) {
+                who[k]->data.append(buf, static_cast<std::size_t>(n));
+            } else {
+                close(who[k]->fd);
+                who[k]->fd = -1;
+                --open;
+            }
+        }
+    }
+    for (auto& c : children) {
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        std::size_t start = 0;
+        while (start < c.data.size()) {
+            std::size_t end = c.data.find('\n', start);
+            if (end == std::string::npos) end = c.data.size();
+            const auto j = nlohmann::json::parse(c.data.substr(start, end - start), nullptr, false);
+            start = end + 1;
+            if (j.is_discarded()) continue;
+            if (j.contains("error")) return error = j["error"].get<std::string>(), false;
+            rounds.push_back(RoundRecord::FromJson(j));
+        }
+    }
+    if (static_cast<int>(rounds.size()) != o.games) return error = "a job ended early", false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!Parse(argc, argv, o, error)) {
+        if (!error.empty()) std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
+        std::fputs(kUsage, error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : 2;
+    }
+    Logger::instance().setShowLog(false);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<RoundRecord> rounds;
+    rounds.reserve(static_cast<std::size_t>(o.games));
+    const bool ok = o.jobs > 1 ? RunJobs(o, rounds, error) : RunBlock(o, 0, o.games, rounds, error);
+    if (!ok) {
+        std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
+        return 1;
+    }
+    RunInfo info;
+    info.mode = o.rulesOnly ? "rules-only" : "full";
+    info.games = o.games;
+    info.seed = o.seed;
+    info.strategy = BotStrategyName(o.strategy);
+    info.area = o.area;
+    info.revive = o.revive;
+    info.jobs = std::min(o.jobs, o.games);
+    info.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Totals totals = Summarise(rounds, info);
+    if (o.json) {
+        std::printf("%s\n", ToJson(rounds, info, totals, o.perRound).dump(2).c_str());
+    } else {
+        PrintText(rounds, info, totals, o.perRound);
+    }
+    return totals.violations == 0 ? 0 : 3;
+}
