@@ -1,0 +1,102 @@
+#pragma once
+// The engine's key-value store: int, float and text values under string keys, kept in one
+// SQLite file in the data folder. Every write is its own committed transaction (WAL journal),
+// so a killed process loses nothing it was told was written. All values are mirrored in memory,
+// so reads never touch the disk. A file that is not a database, or is damaged, is moved aside
+// (never deleted) and a fresh store is started.
+//
+// Main thread only. One connection per process: the shared instance.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace corvel {
+
+class KeyValueStore {
+  public:
+    static constexpr const char* kDefaultFileName = "prefs.db";
+
+    // The process-wide store. Opens Platform::dataDir()/prefs.db on first use.
+    static KeyValueStore& shared();
+    // (Re)opens the shared store on the given file (closing the previous one) and returns it.
+    static KeyValueStore& open(const std::filesystem::path& file);
+    // Closes the shared store; the next shared() opens it again. For tests and shutdown.
+    static void closeShared();
+    static bool isSharedOpen();
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Reads answer the default when the key is absent or holds another type.
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+    // Text values may hold any bytes.
+    const std::string* findString(std::string_view key) const;
+    bool hasKey(std::string_view key) const;
+
+    // Writes return false (logged, value unchanged) when the disk refused them.
+    bool setInt(std::string_view key, int value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+    bool deleteKey(std::string_view key);
+    bool deleteAll();
+    // Writes are already committed; this folds the journal into the main file and syncs it,
+    // which also makes the last writes safe against power loss (call on pause and quit).
+    void save();
+
+    const std::filesystem::path& file() const { return file_; }
+    // False while running on the in-memory fallback (the file could not be opened at all).
+    bool persistent() const { return persistent_; }
+    // Where a broken file was moved at open, if it was.
+    const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+    // Changes whenever the contents are replaced wholesale (open, deleteAll); caches over the
+    // store compare it to know when to drop what they remember.
+    std::uint64_t generation() const { return generation_; }
+    std::size_t size() const { return cache_.size(); }
+
+  private:
+    explicit KeyValueStore(std::filesystem::path file);
+
+    enum class Kind : int { Int = 1, Float = 2, Text = 3 };
+    using Value = std::variant<std::int64_t, double, std::string>;
+
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+
+    enum class OpenResult { Ok, Broken, Unavailable };
+    OpenResult tryOpen(const std::filesystem::path& path, std::string& why);
+    bool prepareAll(std::string& why);
+    bool loadAll(std::string& why);
+    void closeDb();
+    void moveAside(const std::filesystem::path& path);
+    bool write(std::string_view key, Kind kind, const Value& value);
+    const Value* find(std::string_view key) const;
+    void logSqlError(std::string_view what) const;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* removeAll_ = nullptr;
+    bool persistent_ = true;
+    std::optional<std::filesystem::path> movedAside_;
+    std::uint64_t generation_ = 0;
+    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> cache_;
+
+    static std::unique_ptr<KeyValueStore>& sharedSlot();
+};
+
+}  // namespace corvel
