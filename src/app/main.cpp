@@ -1,9 +1,112 @@
+// corvel-puzzle: the game. A window by default; --headless runs on the virtual clock and
+// --automation takes JSON requests on standard input, one reply line each.
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
 
+#include "app/AppOptions.h"
+#include "app/EngineAutomation.h"
+#include "app/game/GameAssembly.h"
+#include "platform/Automation.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 
-int main() {
-    std::printf("%s %s\n", corvel::Platform::instance().app().productName.c_str(),
-                corvel::Platform::instance().app().version.c_str());
+#ifdef CORVEL_HAS_SDL
+#include "platform/sdl/SdlApp.h"
+#endif
+
+using namespace corvel;
+
+namespace {
+
+bool setUpPlatform(const AppOptions& o) {
+    Logger::instance().setShowLog(o.log);
+    Platform& p = Platform::instance();
+    p.setDataDir(o.dataDir.empty() ? Platform::defaultDataDir() : std::filesystem::path(o.dataDir));
+    p.rng().seed(o.seed ? *o.seed : std::random_device{}());
+    if (!o.country.empty()) p.setCountry(o.country);
+    if (!o.now.empty()) {
+        auto t = LocalDateTime::parse(o.now);
+        if (!t) {
+            std::fprintf(stderr, "corvel-puzzle: bad --now value: %s\n", o.now.c_str());
+            return false;
+        }
+        Engine::instance();  // the virtual clock runs on the engine's time
+        p.clock().setNow(*t);
+    }
+    return true;
+}
+
+// Leaving the app: what a phone does when it is sent away and closed.
+void leave() {
+    auto& e = Engine::instance();
+    e.setFocus(false);
+    e.setPaused(true);
+    e.frame(0);
+}
+
+int runAutomation() {
+    std::string line;
+    auto& reg = AutomationRegistry::instance();
+    while (!Engine::instance().quitRequested() && std::getline(std::cin, line)) {
+        if (line.empty()) continue;
+        std::cout << reg.handleLine(line) << '\n' << std::flush;
+    }
+    leave();
     return 0;
+}
+
+int runHeadless(const AppOptions& o) {
+    auto& e = Engine::instance();
+    const double seconds = o.seconds >= 0 ? o.seconds : (o.screenshot.empty() ? 5.0 : 3.0);
+    e.advance(seconds);
+    int rc = 0;
+    if (!o.screenshot.empty()) {
+        Json reply = AutomationRegistry::instance().handle(Json{{"op", "screenshot"}, {"file", o.screenshot}});
+        if (!reply.value("ok", false)) {
+            std::fprintf(stderr, "corvel-puzzle: screenshot failed: %s\n", reply.value("error", std::string("?")).c_str());
+            rc = 1;
+        }
+    }
+    leave();
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions o = AppOptions::parse(argc, argv);
+    if (o.help) {
+        std::fputs(AppOptions::usage(), stdout);
+        return 0;
+    }
+    if (!o.error.empty()) {
+        std::fprintf(stderr, "corvel-puzzle: %s\n%s", o.error.c_str(), AppOptions::usage());
+        return 2;
+    }
+    if (!setUpPlatform(o)) return 2;
+    Engine::instance().scene().setScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
+    RegisterEngineAutomation();
+    GameOptions game;
+    game.headless = o.headless;
+    BuildGame(game);
+
+    int rc = 0;
+    if (o.automation)
+        rc = runAutomation();
+    else if (o.headless)
+        rc = runHeadless(o);
+    else {
+#ifdef CORVEL_HAS_SDL
+        rc = RunWindow(o.windowW, o.windowH);
+#else
+        std::fprintf(stderr, "corvel-puzzle: this build has no window support; run with --headless\n");
+        rc = 1;
+#endif
+    }
+    Engine::reset();
+    return rc;
 }
