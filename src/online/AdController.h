@@ -1,0 +1,223 @@
+#pragma once
+// The one place through which the game shows rewarded videos, interstitials and banners.
+// Callers name the reason with RvFromType / IvFromType; the controller decides which format
+// plays (a loaded interstitial stands in for a rewarded video when it pays at least as much),
+// reports every step to analytics and attribution, keeps the ad counters and reloads
+// interstitials and banners by itself.
+//
+// A rewarded request with its own pair of handlers (preferred):
+//
+//   AdController::Get().RequestRewardVideo(RvFromType::RV_gameOverRevive_clickAdBtn,
+//       [](const std::string& from) { /* grant */ },
+//       [](const std::string& from) { /* not shown: nothing changes */ });
+//
+// Exactly one of the two runs, once; both are dropped when either runs, or when the video was
+// closed before its end (no reward: neither runs, onClosedEarly does when given).
+//
+// The raw lists onRewardVideoComplete / onRewardVideoError keep the older contract: the
+// requester adds both, calls ShowRewardVideoAd, and whichever runs first removes both.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AdMediation.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Selectable.h"
+
+namespace corvel {
+
+// Rewarded sources; the name goes out as the placement and as the analytics "from".
+enum class RvFromType : int {
+    RV_bigWinDialogUI_clickAdBtn = 0,
+    RV_gameOverRevive_clickAdBtn = 1,
+    RV_gamePlay_clickRefreshAdBtn = 2,
+    RV_gamePlay_clickRotateAdBtn = 3,
+    RV_GiftBoxDialogUI_clickAdBtn = 4,
+    RV_GiftBoxDialogUI_clickKeyRandomBtn = 5,
+    RV_OfflineRewardUI_clickAdBtn = 6,
+    RV_IvShowFailCallRv = 7,
+    RV_SuperMultipleUI_clickAdBtn = 8,
+    RV_SettleRewardUI_NewScore = 9,
+    RV_SettleRewardUI_Normal = 10,
+    RV_ScartchCard_clickAdBtn = 11,
+    RV_TurnplateEnter_clickAdBtn = 12,
+    RV_TurnplateTryAgain_clickAdBtn = 13,
+    RV_TurnplateSystem_clickAdBtn = 14,
+    RV_gamePlay_clickUndoAdBtn = 15,
+    RV_coinBuffUI_clickAdBtn = 16,
+    RV_stageReward_clickAdBtn = 17,
+    RV_flyBoxReward_adBtn = 18,
+    RV_frag_spin = 19,
+    RV_frag_bubble = 20,
+};
+
+// Interstitial sources.
+enum class IvFromType : int {
+    IV_click_restart = 0,
+    IV_click_giftBoxDialog_close = 1,
+    IV_click_bigWinDialog_close = 2,
+    IV_RvShowFailCallIv = 3,
+    IV_click_settleRewardUI_close = 4,
+    IV_click_superMultipleUI_close = 5,
+    IV_click_scratchCard = 6,
+    IV_click_turnplateSystem_close = 7,
+};
+
+// The value's name ("RV_frag_spin"); "" for a value outside the enumeration.
+std::string_view RvFromTypeName(RvFromType t);
+std::string_view IvFromTypeName(IvFromType t);
+std::optional<RvFromType> ParseRvFromType(std::string_view name);
+std::optional<IvFromType> ParseIvFromType(std::string_view name);
+
+class AdController : public Component {
+  public:
+    using AdHandler = std::function<void(const std::string& from)>;
+
+    static constexpr const char* kObjectName = "AdController";
+    static constexpr const char* kIntRv = "intRv";
+    static constexpr const char* kRvIvShowFailCallRv = "RV_IvShowFailCallRv";
+    static constexpr const char* kErrorTip = "Ads loading failed, Please try again later.";
+    static constexpr const char* kInHouseBannerName = "InHouseBanner";
+    static constexpr double kInterstitialRetrySeconds = 15.0;
+    // A rewarded video closed without its reward: how long a late reward is still accepted.
+    static constexpr double kLateRewardSeconds = 2.0;
+
+    // The shared instance, or null before it exists.
+    static inline AdController* Instance = nullptr;
+    // The shared instance, making the persistent "AdController" object when it is missing.
+    static AdController& Get();
+
+    // ---- fields
+    Signal<const std::string&> onRewardVideoError;
+    Signal<const std::string&> onRewardVideoComplete;
+    std::function<void()> onInterstitialClose;
+    std::function<void()> onInterstitialError;
+    std::string rv_from;
+    std::string iv_from;
+    std::optional<AdInfo> rvAdInfo;
+    std::optional<AdInfo> intAdInfo;
+    bool isShowRvInt = false;
+    bool isBannerReady = false;
+
+    // ---- hooks into features above this layer (empty: not there yet)
+    // The shell's tip (term, seconds); when empty the tip is only logged.
+    static inline std::function<void(const std::string& term, float seconds)> ShowTipHook;
+    // The debug console's skip-ad toggle.
+    static inline std::function<bool()> SkipAdToggleHook;
+    // The loading screen has closed (first interstitial and banner loads wait for it).
+    static inline std::function<bool()> LoadingClosedHook;
+    // The reward gate of the operations client: the in-house banner stays hidden while closed.
+    static inline std::function<bool()> RewardClosedHook;
+
+    AdController();
+    ~AdController() override;
+    void awake() override;
+    void onDestroy() override;
+    void onApplicationPause(bool paused) override;
+
+    // ---- start
+    // Clears the flags, subscribes to the network's events, then runs the callback.
+    void Init(const std::function<void()>& callback = nullptr);
+    // The mediation start of the SDK manager: network init with the app key, network-state
+    // tracking, Init, then the first interstitial and banner loads once the loading screen
+    // has closed.
+    void InitAds(const std::string& appKey);
+    bool initialized() const { return initialized_; }
+
+    // ---- requests
+    void ShowRewardVideoAd(RvFromType rvFromType);
+    void RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
+                            std::function<void()> onClosedEarly = nullptr);
+    bool HasPendingRequest() const { return pending_.has_value(); }
+    void ShowIv(IvFromType from);
+    void ShowInterstitial(IvFromType from, const std::string& adUnitId);
+    bool ShowRvInt(const std::string& from);
+    void loadInterstitial();
+    void loadBanner();
+    void ShowBanner();
+    void HideBanner();
+    bool IsBannerReady() const { return isBannerReady; }
+    bool IsRewardedVideoReady() const;
+    bool IsInterstitialVideoReady() const;
+    void OnRewardComplete(const std::string& from);
+    void OnRewardAdError(const std::string& from);
+    void AdClickEvent(const std::string& value);
+    void SendAttributionEvent(const std::string& value);
+
+    // ---- banner placement (the board's rules; screens call these)
+    // The screen is taller than twice its width (decided once when the board starts).
+    static bool IsTallScreen(Vec2 screenSize);
+    // The in-game banner conditions: a tall screen and login days >= banner days.
+    static bool GameBannerAllowed(bool isXShowBanner);
+    // Board start and the close of the scratch-card / cash-out screens.
+    void ShowGameBanner(bool isXShowBanner);
+    // Those screens while open: both banners hidden.
+    void HideGameBanner();
+    // A popup opens (game over, revive offer, ...): the 10-in-101 draw between the
+    // in-house banner and the mediation banner.
+    void ShowPopBanner();
+    // A popup closes: both hidden unless the in-game banner conditions hold.
+    void HidePopBanner(bool isXShowBanner);
+    void ShowInHouseBanner();
+    void HideInHouseBanner();
+    bool IsInHouseBannerShown() const;
+    bool IsBannerShown() const { return bannerShown_; }
+    GameObject* inHouseBanner();
+
+    // ---- the network's events (public so checks can deliver them directly)
+    void OnRewardedVideoAvailable(const AdInfo& info);
+    void OnInterstitialReadyWithInfo(const AdInfo& info);
+    void OnRewardedVideoOpened();
+    void OnRewardedVideoStarted();
+    void OnRewardedVideoEnded();
+    void OnRewardedVideoClosed();
+    void OnRewardedVideoRewarded(const AdPlacement& placement);
+    void OnRewardedVideoShowFailed(const AdError& error);
+    void OnRewardedVideoClicked();
+    void OnInterstitialReady();
+    void OnInterstitialLoadFailed(const AdError& error);
+    void OnInterstitialOpened();
+    void OnInterstitialShowSucceeded();
+    void OnInterstitialShowFailed(const AdError& error);
+    void OnInterstitialClicked();
+    void OnInterstitialClosed();
+    void OnBannerLoaded();
+    void OnImpressionDataReady(const ImpressionData* data);
+
+    // "banner" -> "BANNER", "interstitial" -> "INTER", "rewarded_video" -> "REWARDED", else as is.
+    static std::string AdFormatOf(std::string_view adUnit);
+
+    static constexpr const char* kTypeName = "AdController";
+
+  private:
+    struct Pending {
+        std::uint64_t id;
+        AdHandler onComplete, onError;
+        std::function<void()> onClosedEarly;
+    };
+    void Track(const std::string& from, bool withFrom, std::optional<bool> isReady, const char* type,
+               const char* step, std::optional<int> errorCode = std::nullopt);
+    void FinishPending(bool completed, const std::string& from);
+    void DropPendingAfterEarlyClose(std::uint64_t id);
+    void ShowRewardedPath();
+    void Subscribe();
+    void Unsubscribe();
+    void ShowTip(const std::string& term, float seconds);
+
+    bool initialized_ = false;
+    bool subscribed_ = false;
+    bool bannerShown_ = false;
+    bool rvRewardedThisShow_ = false;
+    std::optional<Pending> pending_;
+    std::uint64_t nextRequestId_ = 1;
+    std::uint64_t reloadTimer_ = 0;
+    std::uint64_t lateRewardTimer_ = 0;
+    std::vector<std::function<void()>> unsubscribe_;
+    ObjectRef inHouseBanner_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,81 @@
+#pragma once
+// The analytics facade: every part of the game reports what the player does through these
+// calls, which forward to the analytics layer through TrackMgr. The calls are static so they
+// work before (and without) the SdkManager object; they never fail towards the caller.
+//
+//   SdkManager::TaEventLog("gamerevive", {{"open", "open_revive"}, {"count", count}});
+//   SdkManager::TaEventLog(EventLogKey::GameLevel, "game_count_total", UserData::play_game_times());
+//   SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
+//   SdkManager::TaTimeEvent("LevelStart");  // the next "LevelStart" carries its duration
+//
+// Property values are JSON values: strings, ints, bools, floats, doubles, null, and date-times
+// as DateTimeValue(...) texts.
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/DeviceClock.h"
+#include "player/UserDataKey.h"
+
+namespace corvel {
+
+class FixedEventLogMgr;
+
+class SdkManager : public Component {
+  public:
+    using Json = nlohmann::json;
+
+    // The shared instance (the persistent "SdkManager" object), or null before it exists.
+    static inline SdkManager* ins = nullptr;
+    // Makes the persistent object when it is missing.
+    static SdkManager& Ensure();
+
+    // Editor setting: the engine log and the operations client's log.
+    bool IsShowLog = false;
+    std::unique_ptr<FixedEventLogMgr> fixedEventLogMgr;
+
+    SdkManager();
+    ~SdkManager() override;
+    void awake() override;
+    void onDestroy() override;
+
+    // ---- events (isIgnore is not used: the event is sent either way)
+    static void TaEventLog(const std::string& name, bool isIgnore = false);
+    static void TaEventLog(const std::string& name, const Json& properties);
+    static void TaEventLog(const std::string& name, const std::string& key, const Json& value);
+    // Starts the duration timer of name; the next name event carries the elapsed time.
+    static void TaTimeEvent(const std::string& name);
+
+    // ---- user properties
+    static void TaSetUserProperties(const Json& properties);
+    static void TaSetUserProperties(UserDataKey key, const Json& value);
+    static void TaSetUserProperties(const std::map<UserDataKey, Json>& properties);
+    static void TaSetUserProperties(const std::string& name, const Json& value);
+    // Set once: later writes of the same property are ignored.
+    static void TaSetUserPropertiesOnce(UserDataKey key, const Json& value);
+    static void TaSetUserPropertiesOnce(const Json& properties);
+    // Numeric add.
+    static void TaSetUserPropertiesAdd(const Json& properties);
+
+    // ---- the old event channel: sends nothing
+    static void EventLog(const std::string& name) { (void)name; }
+    static void EventLog(const std::string& name, const std::string& key, const std::string& value) {
+        (void)name, (void)key, (void)value;
+    }
+    static void EventLog(const std::string& name, const std::map<std::string, std::string>& values) {
+        (void)name, (void)values;
+    }
+
+    // ---- value helpers
+    // A date-time property value ("yyyy-MM-dd HH:mm:ss.fff").
+    static Json DateTimeValue(const LocalDateTime& t);
+    static Json NowValue();  // the device's local time now
+    static Json NullableValue(const std::optional<double>& v);
+
+    static constexpr const char* kTypeName = "SdkManager";
+};
+
+}  // namespace corvel
