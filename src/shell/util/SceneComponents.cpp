@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Graphic.h"
 #include "platform/Particles.h"
+#include "platform/Tweens.h"
 
 namespace corvel {
 
