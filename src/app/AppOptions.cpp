@@ -9,7 +9,7 @@ namespace corvel {
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
            "                     [--now YYYY-MM-DDTHH:MM:SS] [--screen WxH] [--window WxH] [--log]\n"
-           "                     [--screenshot FILE.png] [--seconds S]\n";
+           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n";
 }
 
 AppOptions AppOptions::parse(int argc, char** argv) {
@@ -33,6 +33,7 @@ AppOptions AppOptions::parse(int argc, char** argv) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data-dir") { if (auto v = need(i)) o.dataDir = v; }
         else if (a == "--country") { if (auto v = need(i)) o.country = v; }
+        else if (a == "--scene") { if (auto v = need(i)) o.scene = v; }
         else if (a == "--now") { if (auto v = need(i)) o.now = v; }
         else if (a == "--screenshot") { if (auto v = need(i)) { o.screenshot = v; } }
         else if (a == "--seed") {

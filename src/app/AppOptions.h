@@ -17,6 +17,7 @@ struct AppOptions {
     std::string screenshot;  // headless: write one PNG and quit
     double seconds = -1;     // headless without automation: virtual seconds to run
     int windowW = 540, windowH = 960;
+    std::string scene = "game";  // "demo": the engine showcase screen
     bool help = false;
     std::string error;
 

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     RegisterEngineAutomation();
     GameOptions game;
     game.headless = o.headless;
+    game.scene = o.scene;
     BuildGame(game);
 
     int rc = 0;

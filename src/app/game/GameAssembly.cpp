@@ -1,0 +1,68 @@
+#include "app/game/GameAssembly.h"
+
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Log.h"
+#include "platform/Selectable.h"
+#include "platform/Tweens.h"
+#include "shell/Node.h"
+
+namespace corvel {
+namespace {
+
+// A first screen with a button and a pulsing title until the game's screens are assembled.
+void BuildDemoScreen() {
+    Scene& scene = Engine::instance().scene();
+    GameObject* screenObj = scene.createObject("DemoScreen");
+    screenObj->rect().anchorMin = {0, 0};
+    screenObj->rect().anchorMax = {1, 1};
+    screenObj->rect().sizeDelta = {0, 0};
+    screenObj->setActive(false);
+    auto* bg = screenObj->addComponent<Image>();
+    bg->sprite = "bg_main";
+    bg->color = Color::rgb(0x2b3a67);
+    auto* screen = screenObj->addComponent<Screen>();
+
+    GameObject* title = scene.createObject("Title", screenObj);
+    title->setAnchoredPosition({0, 400});
+    title->rect().sizeDelta = {900, 200};
+    auto* text = title->addComponent<Text>();
+    text->text = "Corvel Puzzle";
+    text->fontSize = 96;
+
+    GameObject* buttonObj = scene.createObject("PlayButton", screenObj);
+    buttonObj->setAnchoredPosition({0, -200});
+    buttonObj->rect().sizeDelta = {480, 160};
+    buttonObj->addComponent<Image>()->sprite = "btn_green";
+    auto* button = buttonObj->addComponent<Button>();
+    GameObject* label = scene.createObject("Text", buttonObj);
+    label->rect().anchorMin = {0, 0};
+    label->rect().anchorMax = {1, 1};
+    label->rect().sizeDelta = {0, 0};
+    auto* labelText = label->addComponent<Text>();
+    labelText->text = "Play";
+    labelText->fontSize = 64;
+    auto clicks = std::make_shared<int>(0);
+    button->onClick.add([labelText, clicks] {
+        ++*clicks;
+        labelText->text = "Tapped " + std::to_string(*clicks);
+        Debug::Log("demo button tapped");
+    });
+
+    screen->Show([title] {
+        auto pulse = Tweens::scale(*title, 1.1f, 0.6f);
+        pulse->setEase(Ease::InOutSine).setLoops(-1, LoopType::Yoyo);
+    });
+}
+
+}  // namespace
+
+void BuildGame(const GameOptions& options) {
+    if (options.scene == "demo") {
+        BuildDemoScreen();
+        return;
+    }
+    BuildDemoScreen();
+}
+
+}  // namespace corvel
