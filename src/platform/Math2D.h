@@ -17,13 +17,17 @@ struct Vec2 {
     Vec2& operator+=(Vec2 o) { return *this = *this + o; }
     Vec2& operator-=(Vec2 o) { return *this = *this - o; }
     Vec2& operator*=(float s) { return *this = *this * s; }
+    Vec2& operator/=(float s) { return *this = *this / s; }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
+    constexpr float lengthSquared() const { return x * x + y * y; }
     constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
+    // Unit vector in the same direction; the zero vector stays zero.
     Vec2 normalized() const {
         const float l = length();
         return l > 1e-6f ? Vec2{x / l, y / l} : Vec2{};
     }
+    Vec2 normalised() const { return normalized(); }
 };
 
 struct Vec3 {
@@ -33,11 +37,22 @@ struct Vec3 {
     constexpr Vec3(Vec2 v) : x(v.x), y(v.y), z(0) {}  // NOLINT: implicit widening is convenient
     constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    constexpr Vec3 operator*(Vec3 o) const { return {x * o.x, y * o.y, z * o.z}; }
     Vec3& operator+=(Vec3 o) { return *this = *this + o; }
+    Vec3& operator-=(Vec3 o) { return *this = *this - o; }
+    Vec3& operator*=(float s) { return *this = *this * s; }
     constexpr bool operator==(const Vec3&) const = default;
     constexpr Vec2 xy() const { return {x, y}; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
+    constexpr float lengthSquared() const { return x * x + y * y + z * z; }
+    constexpr float dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
+    Vec3 normalised() const {
+        const float l = length();
+        return l > 1e-6f ? Vec3{x / l, y / l, z / l} : Vec3{};
+    }
 };
 
 struct Color {
@@ -54,14 +69,24 @@ struct Color {
     constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr Color operator-(Color o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
+    constexpr Color operator/(float s) const { return {r / s, g / s, b / s, a / s}; }
     constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    Color& operator+=(Color o) { return *this = *this + o; }
     constexpr bool operator==(const Color&) const = default;
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
 
+// Unclamped: eases that overshoot (back, elastic) pass t outside [0, 1].
 template <typename T>
 constexpr T lerp(T a, T b, float t) {
     return a + (b - a) * t;
+}
+
+inline float distance(Vec2 a, Vec2 b) {
+    return (b - a).length();
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (b - a).length();
 }
 
 constexpr float kDeg2Rad = 3.14159265358979f / 180.f;
