@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/Platform.h"
@@ -15,13 +16,8 @@ int Draw(const std::pair<int, int>& range) {
     return Platform::instance().rng().rangeInt(range.first, range.second);
 }
 
-// The display rate as the record holds it (a float), multiplied in double so large balances
-// keep their whole units.
-double Scaled(int money, Area area) {
-    const auto it = UserData::EXCHANGE_RATE_DIC.find(area);
-    const double rate = it == UserData::EXCHANGE_RATE_DIC.end() ? 1.0 : static_cast<double>(it->second);
-    return rate * money;
-}
+// Whole units, rounded half away from zero.
+std::int64_t RoundHundredths(std::int64_t h) { return h >= 0 ? (h + 50) / 100 : -((-h + 50) / 100); }
 
 std::string TwoDecimals(double v) {
     char buf[64];
@@ -111,6 +107,14 @@ int GameConfig::GetCollectboxTarget(int openingsSoFar) {
     return table.back().second;
 }
 
+std::int64_t GameConfig::DisplayHundredths(int money, Area area) {
+    const auto it = UserData::EXCHANGE_RATE_DIC.find(area);
+    // The rates have two decimals; as whole hundredths the product is exact at any balance.
+    const std::int64_t rate =
+        it == UserData::EXCHANGE_RATE_DIC.end() ? 100 : std::llround(static_cast<double>(it->second) * 100.0);
+    return rate * money;
+}
+
 std::string GameConfig::WithdrawalMoneyFormaV2(int money) {
     return WithdrawalMoneyFormaV2(money, I18NManager::area);
 }
@@ -118,7 +122,7 @@ std::string GameConfig::WithdrawalMoneyFormaV2(int money) {
 std::string GameConfig::WithdrawalMoneyFormaV2(int money, Area area) {
     if (area == Area::PHP || area == Area::ID) {
         // Written with no decimals: rounded to the nearest whole unit.
-        return std::to_string(std::llround(Scaled(money, area)));
+        return std::to_string(RoundHundredths(DisplayHundredths(money, area)));
     }
     return TwoDecimals(money);
 }

@@ -2,6 +2,7 @@
 // Compiled-in economy configuration: thresholds keyed by the balances, fixed counts and
 // durations, and the cash-out display forms for the player's area.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,9 @@ class GameConfig {
 
     // Line clears needed for the collect box after `openingsSoFar` openings in this game.
     static int GetCollectboxTarget(int openingsSoFar);
+
+    // rate x money in hundredths of the area's display currency, exact (12345 in PHP -> 60144840).
+    static std::int64_t DisplayHundredths(int money, Area area);
 
     // Cash-out display forms in the player's current area (or the given one).
     static std::string WithdrawalMoneyFormaV2(int money);

@@ -124,6 +124,33 @@ KeyValueStore::OpenResult KeyValueStore::tryOpen(const std::filesystem::path& pa
         return isBrokenCode(c) ? OpenResult::Broken : OpenResult::Unavailable;
     };
 
+    // Look before touching: a broken or foreign file must be moved aside exactly as it was.
+    auto check = queryText(db_, "PRAGMA quick_check", code);
+    if (!check) return fail(code);
+    if (*check != "ok") {
+        why = "integrity check: " + *check;
+        return OpenResult::Broken;
+    }
+    auto ours =
+        queryText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", code);
+    if (!ours) return fail(code);
+    if (*ours == "0") {
+        auto tables = queryText(db_, "SELECT count(*) FROM sqlite_master", code);
+        if (!tables) return fail(code);
+        if (*tables != "0") {
+            why = "a database of something else";
+            return OpenResult::Broken;
+        }
+    } else {
+        sqlite3_stmt* probe = nullptr;
+        const int c = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv LIMIT 0", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (c != SQLITE_OK) {
+            why = "a kv table of another layout";
+            return OpenResult::Broken;
+        }
+    }
+
     // Small pages keep each committed write small; only takes effect on a new file.
     if (!queryText(db_, "PRAGMA page_size=1024", code)) return fail(code);
     auto mode = queryText(db_, "PRAGMA journal_mode=WAL", code);
@@ -132,18 +159,11 @@ KeyValueStore::OpenResult KeyValueStore::tryOpen(const std::filesystem::path& pa
         Debug::LogWarning("key-value store journal mode is " + *mode + ", not wal");
     // With WAL, NORMAL commits survive a killed process; save() syncs for power loss.
     if (!queryText(db_, "PRAGMA synchronous=NORMAL", code)) return fail(code);
-    auto check = queryText(db_, "PRAGMA quick_check", code);
-    if (!check) return fail(code);
-    if (*check != "ok") {
-        why = "integrity check: " + *check;
-        return OpenResult::Broken;
-    }
     if (sqlite3_exec(db_,
                      "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
                      "value) WITHOUT ROWID",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(sqlite3_extended_errcode(db_));
-    // A database with our table name but another layout is not ours to write into.
     if (!prepareAll(why) || !loadAll(why)) return OpenResult::Broken;
     return OpenResult::Ok;
 }

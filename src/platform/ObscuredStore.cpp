@@ -193,8 +193,10 @@ ObscuredStore::Entry& ObscuredStore::entry(std::string_view key) {
     if (it == entries_.end()) {
         Entry e;
         unsigned char mac[32];
-        if (ready_ && hmac(nameKey_, kKeyLen, key, mac))
-            e.storageKey = "~" + base64Url(mac, kStorageHashBytes);
+        if (ready_ && hmac(nameKey_, kKeyLen, key, mac)) {
+            e.storageKey.push_back('~');
+            e.storageKey += base64Url(mac, kStorageHashBytes);
+        }
         it = entries_.emplace(std::string(key), std::move(e)).first;
     }
     Entry& e = it->second;

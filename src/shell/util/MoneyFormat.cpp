@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace corvel {
@@ -18,14 +19,13 @@ std::string ShortestFixed(T value) {
 }
 
 // Whole digits and a two-digit tail, rounded half away from zero.
-void RoundTwoDecimals(const std::string& text, bool& negative, std::string& whole, std::string& tail) {
-    std::string s = text;
+void RoundTwoDecimals(std::string_view s, bool& negative, std::string& whole, std::string& tail) {
     negative = !s.empty() && s[0] == '-';
-    if (negative) s.erase(0, 1);
+    if (negative) s.remove_prefix(1);
     const auto dot = s.find('.');
-    whole = dot == std::string::npos ? s : s.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    if (whole.empty()) whole = "0";
+    whole.assign(s.substr(0, dot));
+    std::string frac(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
+    if (whole.empty()) whole.assign(1, '0');
     while (frac.size() < 3) frac.push_back('0');
     tail = frac.substr(0, 2);
     if (frac[2] >= '5') {
@@ -60,8 +60,13 @@ std::string Format(T num, bool isInteger) {
     std::string whole, tail;
     RoundTwoDecimals(ShortestFixed(num), negative, whole, tail);
     const bool zeroWhole = whole.find_first_not_of('0') == std::string::npos;
-    if (zeroWhole) whole = "0";
-    return (negative && !zeroWhole ? "-" : "") + MoneyFormat::GroupDigits(whole) + "." + tail;
+    if (zeroWhole) whole.assign(1, '0');
+    std::string out;
+    if (negative && !zeroWhole) out.push_back('-');
+    out += MoneyFormat::GroupDigits(whole);
+    out += '.';
+    out += tail;
+    return out;
 }
 
 }  // namespace
@@ -80,7 +85,10 @@ std::string MoneyFormat::GroupDigits(const std::string& digits) {
 std::string MoneyFormat::GetNumTxt(std::int64_t num) {
     // Magnitude in unsigned so the most negative value has one too.
     const std::uint64_t mag = num < 0 ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
-    return (num < 0 ? "-" : "") + GroupDigits(std::to_string(mag));
+    std::string out;
+    if (num < 0) out.push_back('-');
+    out += GroupDigits(std::to_string(mag));
+    return out;
 }
 
 std::string MoneyFormat::GetNumTxt(float num, bool isInteger) {
