@@ -302,3 +302,86 @@ TEST_F(TweenSequenceTest, RefusesChangesOnceInUse) {
     runOut(seq, 0.1f);
     EXPECT_EQ(x, 1.f);
 }
+
+// The state at a given time must not depend on how the frames cut the time: a nested, looping,
+// yoyo timeline is driven to the same checkpoints with very different steps.
+TEST(TweenTimeline, StateDependsOnTimeNotOnStepSize) {
+    struct Snapshot {
+        float a, b;
+        Vec2 p;
+        std::vector<std::string> log;
+    };
+    auto run = [](double dt) {
+        TweenManager tm;
+        float a = 0, b = 0;
+        Vec2 p{};
+        std::vector<std::string> log;
+        auto note = [&log](const char* what) { return [&log, what] { log.emplace_back(what); }; };
+        auto inner = tm.sequence();
+        inner->insertCallback(0.f, note("inner0"))
+            .append(tm.to<float>([&] { return b; }, [&](float v) { b = v; }, 1.f, 0.3f)
+                        ->setLoops(3, LoopType::Yoyo)
+                        .onStepComplete(note("bStep")))
+            .appendCallback(note("innerEnd"));
+        inner->setLoops(2);
+        auto root = tm.sequence();
+        root->insertCallback(0.f, note("r0"))
+            .append(tm.to<float>([&] { return a; }, [&](float v) { a = v; }, 2.f, 0.5f)
+                        ->setDelay(0.2f)
+                        .setEase(Ease::InOutCubic)
+                        .onStart(note("aStart"))
+                        .onComplete(note("aDone")))
+            .join(inner)
+            .appendInterval(0.3f)
+            .insertCallback(0.65f, note("r.65"))
+            .append(tm.by<Vec2>([&] { return p; }, [&](Vec2 v) { p = v; }, Vec2{3, 1}, 0.4f)
+                        ->setLoops(2, LoopType::Incremental)
+                        .setEase(Ease::OutBack))
+            .appendCallback(note("rEnd"));
+        root->setLoops(4, LoopType::Yoyo).onStepComplete(note("step")).onComplete(note("done"));
+        EXPECT_FLOAT_EQ(root->loopDuration(), 2.9f);
+
+        std::vector<Snapshot> shots;
+        double now = 0;
+        for (double checkpoint : {0.05, 0.513, 1.234, 2.0, 3.33, 5.111, 6.01, 9.87, 12.0}) {
+            while (now < checkpoint - 1e-12) {
+                const double d = std::min(dt, checkpoint - now);
+                tm.update(static_cast<float>(d), static_cast<float>(d));
+                now += d;
+            }
+            shots.push_back({a, b, p, log});
+        }
+        EXPECT_FALSE(root->isActive());
+        return shots;
+    };
+    const auto reference = run(1.0 / 240.0);
+    ASSERT_EQ(reference.back().log.back(), "done");
+    for (double dt : {1.0 / 60.0, 0.05, 0.37, 1.3, 4.0}) {
+        SCOPED_TRACE(dt);
+        const auto shots = run(dt);
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(shots[i].a, reference[i].a, 1e-3f);
+            EXPECT_NEAR(shots[i].b, reference[i].b, 1e-3f);
+            EXPECT_NEAR(shots[i].p.x, reference[i].p.x, 1e-3f);
+            EXPECT_NEAR(shots[i].p.y, reference[i].p.y, 1e-3f);
+            EXPECT_EQ(shots[i].log, reference[i].log);
+        }
+    }
+}
+
+TEST_F(TweenSequenceTest, SequenceEaseShapesItsTimeline) {
+    auto seq = tm.sequence();
+    seq->append(toX(1.f, 1.f)).insertCallback(0.95f, note("late"));
+    seq->setEase(Ease::InQuad);
+    step(30);
+    EXPECT_NEAR(x, 0.25f, 1e-3f);
+    runOut(seq, kStep);
+    // An overshooting ease runs past the late callback and back over it; it still fires once.
+    auto back = tm.sequence();
+    back->append(toX(0.f, 1.f)).insertCallback(0.95f, note("late"));
+    back->setEase(Ease::OutBack);
+    runOut(back, kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "late"}));
+    EXPECT_EQ(x, 0.f);
+}
