@@ -37,7 +37,7 @@ void BM_RecordWrite(benchmark::State& state) {
     if (corvel::UserData::Coin() != coins) state.SkipWithError("a write was lost");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RecordWrite);
+BENCHMARK(BM_RecordWrite)->UseRealTime();
 
 void BM_RecordRead(benchmark::State& state) {
     FreshRecord record;
@@ -66,6 +66,6 @@ void BM_EngineStoreWrite(benchmark::State& state) {
     for (auto _ : state) kv.setInt("counter", ++i);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EngineStoreWrite);
+BENCHMARK(BM_EngineStoreWrite)->UseRealTime();
 
 }  // namespace

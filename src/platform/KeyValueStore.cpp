@@ -59,14 +59,15 @@ std::unique_ptr<KeyValueStore>& KeyValueStore::sharedSlot() {
 
 KeyValueStore& KeyValueStore::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot.reset(new KeyValueStore(Platform::instance().dataDir() / kDefaultFileName));
+    if (!slot)
+        slot = std::make_unique<KeyValueStore>(Token{}, Platform::instance().dataDir() / kDefaultFileName);
     return *slot;
 }
 
 KeyValueStore& KeyValueStore::open(const std::filesystem::path& file) {
     auto& slot = sharedSlot();
     slot.reset();  // one connection per process: close the old one first
-    slot.reset(new KeyValueStore(file));
+    slot = std::make_unique<KeyValueStore>(Token{}, file);
     return *slot;
 }
 
@@ -78,7 +79,7 @@ bool KeyValueStore::isSharedOpen() {
     return sharedSlot() != nullptr;
 }
 
-KeyValueStore::KeyValueStore(std::filesystem::path file)
+KeyValueStore::KeyValueStore(Token, std::filesystem::path file)
     : file_(std::move(file)), generation_(nextGeneration()) {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
@@ -334,7 +335,10 @@ bool KeyValueStore::setString(std::string_view key, std::string_view value) {
 
 bool KeyValueStore::deleteKey(std::string_view key) {
     if (!hasKey(key)) return true;
-    if (!db_ || !remove_) return false;
+    if (!db_ || !remove_) {
+        logSqlError("delete of " + std::string(key));
+        return false;
+    }
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int code = sqlite3_step(remove_);
     if (code != SQLITE_DONE) logSqlError("delete of " + std::string(key));
@@ -346,7 +350,10 @@ bool KeyValueStore::deleteKey(std::string_view key) {
 }
 
 bool KeyValueStore::deleteAll() {
-    if (!db_ || !removeAll_) return false;
+    if (!db_ || !removeAll_) {
+        logSqlError("delete all");
+        return false;
+    }
     const int code = sqlite3_step(removeAll_);
     if (code != SQLITE_DONE) logSqlError("delete all");
     sqlite3_reset(removeAll_);

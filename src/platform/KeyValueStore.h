@@ -33,6 +33,12 @@ class KeyValueStore {
     static void closeShared();
     static bool isSharedOpen();
 
+    // Only the shared slot makes stores (one connection per process).
+    class Token {
+        Token() = default;
+        friend class KeyValueStore;
+    };
+    KeyValueStore(Token, std::filesystem::path file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -66,8 +72,6 @@ class KeyValueStore {
     std::size_t size() const { return cache_.size(); }
 
   private:
-    explicit KeyValueStore(std::filesystem::path file);
-
     enum class Kind : int { Int = 1, Float = 2, Text = 3 };
     using Value = std::variant<std::int64_t, double, std::string>;
 

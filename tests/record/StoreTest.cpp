@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/Log.h"
 #include "platform/ObscuredStore.h"
 #include "record/RecordFixture.h"
 
@@ -104,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+// A path the store cannot open at all is not "broken": nothing is moved, the run goes on in memory.
+TEST_F(StoreTest, UnopenablePathRunsOnMemory) {
+    KeyValueStore::closeShared();
+    const auto blocked = dir_ / "blocked.db";
+    std::filesystem::create_directories(blocked / "inside");
+    const std::size_t from = Logger::instance().nextIndex();
+    KeyValueStore::open(blocked);
+    auto& kv = KeyValueStore::shared();
+    EXPECT_FALSE(kv.persistent());
+    EXPECT_FALSE(kv.movedAside());
+    EXPECT_TRUE(std::filesystem::exists(blocked / "inside"));
+    UserData::AddCoin(25);
+    EXPECT_EQ(UserData::Coin(), 25);
+    bool logged = false;
+    for (const auto& e : Logger::instance().since(from)) logged |= e.level == LogLevel::Error;
+    EXPECT_TRUE(logged);
+}
 
 TEST_F(StoreTest, ObscuredSlotsKeepTheirTypes) {
     auto& o = ObscuredStore::shared();
