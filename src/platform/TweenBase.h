@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/Math2D.h"
@@ -27,6 +26,8 @@ class TweenSequence;
 class TweenManager;
 using TweenPtr = std::shared_ptr<Tween>;
 using TweenCallback = std::function<void()>;
+// Uniform float in [lo, hi]; shakes draw from it (by default the platform generator).
+using TweenRandom = std::function<float(float, float)>;
 
 // A callback slot; the version tells whether it was set again while it ran.
 struct TweenCallbackSlot {
@@ -37,8 +38,6 @@ struct TweenCallbackSlot {
         ++version;
     }
 };
-// Uniform float in [lo, hi]; shakes draw from it (by default the platform generator).
-using TweenRandom = std::function<float(float, float)>;
 
 enum class LoopType {
     Restart,      // every pass plays from the start

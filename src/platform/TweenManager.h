@@ -39,10 +39,10 @@ class TweenManager {
     TweenPtr to(TweenGetter<T> get, TweenSetter<T> set, T end, float duration) {
         return makeValue<T>(std::move(get), std::move(set), TweenMode::To, end, end, duration);
     }
-    // From `from` to the value the getter gives at the start.
+    // From `start` to the value the getter gives when the tween starts.
     template <TweenLerpValue T>
-    TweenPtr from(TweenGetter<T> get, TweenSetter<T> set, T from, float duration) {
-        return makeValue<T>(std::move(get), std::move(set), TweenMode::From, from, from, duration);
+    TweenPtr from(TweenGetter<T> get, TweenSetter<T> set, T start, float duration) {
+        return makeValue<T>(std::move(get), std::move(set), TweenMode::From, start, start, duration);
     }
     // From the value at the start, by `delta`.
     template <TweenLerpValue T>
