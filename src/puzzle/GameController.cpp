@@ -1,0 +1,141 @@
+#include "puzzle/GameController.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "player/UserData.h"
+#include "puzzle/GamePlayer.h"
+
+namespace corvel {
+
+std::map<std::string, GameController::Factory>& GameController::Resources() {
+    static std::map<std::string, Factory> resources;
+    return resources;
+}
+
+void GameController::RegisterResource(const std::string& path, Factory factory) {
+    Resources()[path] = std::move(factory);
+}
+
+bool GameController::HasResource(const std::string& path) {
+    return Resources().count(path) != 0;
+}
+
+void GameController::awake() {
+    if (ins && ins != this) {
+        duplicate_ = true;
+        Engine::instance().scene().destroy(&gameObject());
+        return;
+    }
+    ins = this;
+}
+
+void GameController::onDestroy() {
+    if (duplicate_) return;
+    TimerService& timers = Engine::instance().timers();
+    if (secondTimer_) timers.Cancel(secondTimer_);
+    if (minuteTimer_) timers.Cancel(minuteTimer_);
+    if (ins == this) ins = nullptr;
+}
+
+void GameController::start() {
+    UserData::LaunchCount(UserData::LaunchCount() + 1);
+    // The frame-rate target is the engine's fixed 60 frames per second.
+    TimerService& timers = Engine::instance().timers();
+    secondTimer_ = timers.Register(
+        1.0,
+        [this] {
+            const GamePlayer* gp = GamePlayer::ins;
+            if (gp && gp->GetGameState() == GameState::Play) {
+                ++RoundSecond;
+                ++AdLastDuration;
+            }
+        },
+        true);
+    minuteTimer_ = timers.Register(
+        60.0, [] { UserData::Task_MinutesOnline(UserData::Task_MinutesOnline() + 1); }, true);
+}
+
+void GameController::update(float) {
+    if (Engine::instance().input().consumeBack()) OnBackButtonPressed();
+}
+
+void GameController::RestartGamePlay() {
+    if (GamePlayer::ins) GamePlayer::ins->Restart_Game();
+}
+
+GameObject* GameController::Spawn(const std::string& path, const std::string& name, bool push) {
+    auto it = Resources().find(path);
+    if (it == Resources().end()) {
+        Debug::LogWarning("no screen resource " + path);
+        return nullptr;
+    }
+    if (name == "GamePlay" || name == "GamePlay_help" || name == "GamePlay_hex") {
+        if (GameObject* top = PeekWindow()) {
+            PopWindow();
+            Engine::instance().scene().destroy(top);
+        }
+    }
+    GameObject* parent = UICanvas ? UICanvas : &Engine::instance().scene().root();
+    GameObject* screen = it->second(parent);
+    if (!screen) return nullptr;
+    screen->setName(name);
+    screen->rect().anchorMin = {0, 0};
+    screen->rect().anchorMax = {1, 1};
+    screen->rect().sizeDelta = {0, 0};
+    screen->setActive(true);
+    if (push) PushWindow(screen);
+    return screen;
+}
+
+GameObject* GameController::SpawnUIScreen(const std::string& name, bool push) {
+    return Spawn("UIScreens/" + name, name, push);
+}
+
+GameObject* GameController::SpawnPrefab(const std::string& name, bool push) {
+    return Spawn("Prefabs/GamePlay/" + name, name, push);
+}
+
+void GameController::PushWindow(GameObject* screen) {
+    if (!screen) return;
+    std::erase_if(WindowStack, [](const ObjectRef& r) { return !r.get(); });
+    for (const ObjectRef& r : WindowStack)
+        if (r.get() == screen) return;
+    WindowStack.emplace_back(screen);
+}
+
+GameObject* GameController::PopWindow() {
+    while (!WindowStack.empty()) {
+        GameObject* top = WindowStack.back().get();
+        WindowStack.pop_back();
+        if (top) return top;
+    }
+    return nullptr;
+}
+
+GameObject* GameController::PeekWindow() const {
+    for (auto it = WindowStack.rbegin(); it != WindowStack.rend(); ++it)
+        if (GameObject* o = it->get()) return o;
+    return nullptr;
+}
+
+void GameController::OnBackButtonPressed() {
+    GameObject* top = PeekWindow();
+    const std::string name = top ? top->name() : "";
+    Scene& scene = Engine::instance().scene();
+    if (name == "MainScreen" || name == "GamePlay") {
+        SpawnUIScreen("Quit-Confirm-Game", true);
+    } else if (name == "GameOver") {
+        PopWindow();
+        scene.destroy(top);
+        if (GameObject* below = PopWindow()) scene.destroy(below);
+        SpawnUIScreen("MainScreen", true);
+    } else if (top) {
+        PopWindow();
+        scene.destroy(top);
+    }
+    Engine::instance().input().disableFor(0.5, Engine::instance().time().unscaledTime());
+}
+
+}  // namespace corvel

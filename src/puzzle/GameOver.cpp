@@ -1,0 +1,165 @@
+#include "puzzle/GameOver.h"
+
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Particles.h"
+#include "platform/Selectable.h"
+#include "platform/Tweens.h"
+#include "player/UserData.h"
+#include "puzzle/GamePlayer.h"
+#include "puzzle/PuzzleHooks.h"
+#include "puzzle/QuadrelTrayMgr.h"
+#include "shell/I18NManager.h"
+
+namespace corvel {
+
+void GameOver::awake() {
+    GameObject& o = gameObject();
+    auto text = [&](const char* name) -> Text* {
+        GameObject* t = o.findDeep(name);
+        return t ? t->getComponent<Text>() : nullptr;
+    };
+    auto button = [&](const char* name) -> Button* {
+        GameObject* b = o.findDeep(name);
+        return b ? b->getComponent<Button>() : nullptr;
+    };
+    if (!txtScore) txtScore = text("ScoreText");
+    if (!txtBest) txtBest = text("BestText");
+    if (!title) title = o.findDeep("Title");
+    if (!trophy)
+        if (GameObject* t = o.findDeep("Trophy")) trophy = t->getComponent<SkeletonAnimation>();
+    if (!newScorePart) newScorePart = o.findDeep("NewScore");
+    if (!txtNewScore) txtNewScore = text("NewScoreText");
+    if (!retryGroup) retryGroup = o.findDeep("RetryGroup");
+    if (!btnRetry) btnRetry = button("btn_retry");
+    if (!btnNo) btnNo = button("btn_no");
+    if (confetti.empty())
+        for (int i = 0;; ++i) {
+            GameObject* c = o.findDeep("Confetti_" + std::to_string(i));
+            if (!c) break;
+            confetti.push_back(c);
+        }
+    if (btnRetry) btnRetry->onClick.add([this] { OnRetryButtonPressed(); });
+    if (btnNo) btnNo->onClick.add([this] { OnRetryButtonPressed(); });
+}
+
+void GameOver::Show(GameMode m, int score, int best) {
+    if (IsShown()) return;
+    mode = m;
+    auto& hooks = PuzzleHooks::Installed();
+    gameObject().setActive(true);
+    newBest_ = false;
+    revealed_ = false;
+    if (trophy) {
+        trophy->clearTrack(0);
+        trophy->onComplete = nullptr;
+    }
+    if (txtScore) txtScore->text = std::to_string(score);
+    if (txtBest) {
+        txtBest->text = std::to_string(best);
+        txtBest->fontSize = I18NManager::area == Area::PHP ? 16 : 20;
+    }
+    if (txtNewScore) txtNewScore->text = std::to_string(best);
+    for (GameObject* c : confetti) c->setActive(true);
+
+    if (score > best) {
+        newBest_ = true;
+        if (txtBest) txtBest->text = std::to_string(score);
+        CallHook(hooks.playAudio, "NewScore");
+        CallHook(hooks.playAudio, "Fireworks");
+        UserData::SetBestScoreByGameMode(GameModeName(m), score);
+        for (GameObject* c : confetti) c->setActive(false);
+    } else {
+        CallHook(hooks.playAudio, "GameOver");
+    }
+
+    if (newScorePart) newScorePart->setActive(false);
+    if (txtNewScore) txtNewScore->color = txtNewScore->color.withAlpha(0.f);
+    for (GameObject* g : {retryGroup, txtScore ? &txtScore->gameObject() : nullptr,
+                          txtBest ? &txtBest->gameObject() : nullptr}) {
+        if (!g) continue;
+        Tweens::kill(*g);
+        g->setLocalScale(0.f);
+    }
+    if (title) title->setActive(false);
+
+    if (newBest_ && trophy) {
+        if (newScorePart) newScorePart->setActive(true);
+        if (txtNewScore) Tweens::fade(*txtNewScore, 1.f, 0.1f);
+        trophy->gameObject().setLocalScale(1.f);
+        trophy->setAnimation(0, "pojilu_appear", false);
+        trophy->onComplete = [this, best, score](int, const std::string& anim) {
+            if (anim != "pojilu_appear") return;
+            trophy->onComplete = nullptr;
+            trophy->setAnimation(0, "pojilu_loop", true);
+            if (!txtNewScore) {
+                Reveal();
+                return;
+            }
+            Text* t = txtNewScore;
+            auto seq = Tweens::sequence();
+            seq->append(Tweens::counter(t->gameObject(), best, score, 1.f, [t](int v) {
+                            t->text = std::to_string(v);
+                        })->setEase(Ease::Linear));
+            seq->appendInterval(1.f);
+            seq->append(Tweens::fade(*t, 0.f, 0.1f));
+            seq->appendCallback([this] {
+                trophy->setAnimation(0, "pojilu_disappear", false);
+                trophy->addAnimation(0, "pojilu_loop2", true);
+                Reveal();
+            });
+            seq->setTarget(&gameObject());
+        };
+    } else {
+        if (trophy) {
+            GameObject& tg = trophy->gameObject();
+            tg.setLocalScale(0.f);
+            Tweens::scale(tg, 1.f, 0.3f)->setEase(Ease::OutBack);
+        }
+        Reveal();
+    }
+    CallHook(hooks.trackEvent, "LevelStart", nlohmann::json::object());
+    if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
+}
+
+void GameOver::Reveal() {
+    revealed_ = true;
+    auto& hooks = PuzzleHooks::Installed();
+    if (title) {
+        title->setActive(true);
+        CallHook(hooks.startAttentionAnimation, *title);
+    }
+    if (retryGroup) {
+        retryGroup->setLocalScale(1.f);
+        CallHook(hooks.startAttentionAnimation, *retryGroup);
+    }
+    for (Text* t : {txtScore, txtBest}) {
+        if (!t) continue;
+        Tweens::scale(t->gameObject(), 1.f, 0.3f)->setEase(Ease::OutBack).setDelay(0.15f);
+    }
+}
+
+void GameOver::OnRetryButtonPressed() {
+    if (!IsShown()) return;
+    InputSystem& input = Engine::instance().input();
+    if (!input.isEnabledNow()) return;
+    input.disableFor(0.5, Engine::instance().time().unscaledTime());
+    Hide();
+    CallHook(PuzzleHooks::Installed().playAudio, "ButtonClick");
+    if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Reset_Game();
+    if (GamePlayer::ins) GamePlayer::ins->Restart_Game();
+}
+
+void GameOver::Hide() {
+    if (!gameObject().activeSelf()) return;
+    auto& hooks = PuzzleHooks::Installed();
+    if (retryGroup) CallHook(hooks.stopAttentionAnimation, *retryGroup);
+    CallHook(hooks.stopChannel, "NewScore");
+    CallHook(hooks.stopChannel, "GameOver");
+    Tweens::kill(gameObject());
+    if (trophy) trophy->onComplete = nullptr;
+    gameObject().setActive(false);
+    if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
+}
+
+}  // namespace corvel

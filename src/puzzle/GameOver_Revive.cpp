@@ -1,0 +1,233 @@
+#include "puzzle/GameOver_Revive.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Log.h"
+#include "platform/Selectable.h"
+#include "platform/Tweens.h"
+#include "player/UserData.h"
+#include "puzzle/GameOver.h"
+#include "puzzle/GamePlayer.h"
+#include "puzzle/PuzzleHooks.h"
+#include "puzzle/PuzzleRules.h"
+#include "puzzle/QuadrelTrayMgr.h"
+#include "puzzle/RewardedVideo.h"
+#include "shell/LocalizationManager.h"
+
+namespace corvel {
+
+namespace {
+void Track(const nlohmann::json& props) {
+    CallHook(PuzzleHooks::Installed().trackEvent, "gamerevive", props);
+}
+void Cue(const char* cue) {
+    CallHook(PuzzleHooks::Installed().playAudio, cue);
+}
+}  // namespace
+
+void GameOver_Revive::awake() {
+    GameObject& o = gameObject();
+    auto button = [&](const char* name) -> Button* {
+        GameObject* b = o.findDeep(name);
+        return b ? b->getComponent<Button>() : nullptr;
+    };
+    auto text = [&](const char* name) -> Text* {
+        GameObject* t = o.findDeep(name);
+        return t ? t->getComponent<Text>() : nullptr;
+    };
+    if (!title) title = o.findDeep("Title");
+    if (!tipText) tipText = text("TipText");
+    if (!btnRevive) btnRevive = button("btn_revive");
+    if (!btnNo) btnNo = button("btn_no");
+    if (!countDown) countDown = o.findDeep("CountDown");
+    if (!countNumber) countNumber = text("Number");
+    if (!countFill)
+        if (GameObject* f = o.findDeep("Fill")) countFill = f->getComponent<Image>();
+    if (!countPointer) countPointer = o.findDeep("Pointer");
+    if (!countLight) countLight = o.findDeep("Light");
+    if (btnRevive) btnRevive->onClick.add([this] { OnReviveButton(); });
+    if (btnNo) btnNo->onClick.add([this] { OnNoButton(); });
+}
+
+void GameOver_Revive::onDestroy() {
+    StopCountdown();
+}
+
+float GameOver_Revive::Fill() const {
+    return countFill ? countFill->fillAmount : 0.f;
+}
+
+void GameOver_Revive::Show(bool revived, GameMode m, int s, int best) {
+    if (IsShown()) return;
+    mode = m;
+    score = s;
+    bestScore = best;
+    const int recordBest = UserData::GetBestScoreByGameMode(GameModeName(m));
+    if (!PuzzleRules::ReviveOffered(s, recordBest, revived)) {
+        Cancel();
+        return;
+    }
+    gameObject().setActive(true);
+    auto& hooks = PuzzleHooks::Installed();
+    if (tipText) {
+        tipText->gameObject().setActive(s > 500);
+        if (s > 500) {
+            const int n = std::clamp((s - 500) / 100, 1, 100);
+            tipText->text = TrFormat("scoreRankDesc", {std::to_string(n)});
+        }
+    }
+    lastNumber_ = kCountdownSeconds;
+    if (countNumber) countNumber->text = std::to_string(kCountdownSeconds);
+    if (countFill) countFill->fillAmount = 1.f;
+    if (title) CallHook(hooks.startAttentionAnimation, *title);
+    if (btnRevive) {
+        btnRevive->interactable = true;
+        CallHook(hooks.startAttentionAnimation, btnRevive->gameObject());
+    }
+    if (countDown) {
+        Tweens::kill(*countDown);
+        countDown->setLocalScale(0.f);
+        Tweens::scale(*countDown, 1.f, 0.5f)->setEase(Ease::OutBack);
+    }
+    if (countLight) {
+        countLight->setActive(false);
+        countLight->setLocalRotation(0.f);
+    }
+    if (countPointer) countPointer->setLocalRotation(0.f);
+    if (countNumber) {
+        GameObject& num = countNumber->gameObject();
+        Tweens::kill(num);
+        num.setLocalScale(0.f);
+        Tweens::scale(num, 1.f, 0.7f)->setEase(Ease::OutBack).setDelay(0.2f).onComplete([this] {
+            StartCountdown();
+        });
+    } else {
+        StartCountdown();
+    }
+    // The close button comes a moment later, so the offer is seen first.
+    if (btnNo) {
+        GameObject* no = &btnNo->gameObject();
+        no->setActive(false);
+        btnNo->interactable = true;
+        Tweens::delayedCall(3.f, [no] { no->setActive(true); })->setTarget(&gameObject());
+    }
+    ++count;
+    Track({{"open", "open_revive"}, {"count", count}});
+    if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
+}
+
+void GameOver_Revive::StartCountdown() {
+    if (!countFill) return;
+    if (countdown_) countdown_->kill();
+    Image* fill = countFill;
+    countdown_ = Tweens::fill(*fill, 0.f, static_cast<float>(kCountdownSeconds));
+    countdown_->setEase(Ease::Linear)
+        .setDelay(0.3f)
+        .onStart([this] {
+            if (countLight) countLight->setActive(true);
+        })
+        .onUpdate([this] { OnCountdownUpdate(); })
+        .onComplete([this] {
+            const GamePlayer* gp = GamePlayer::ins;
+            if (gp && gp->GetGameState() == GameState::Play) return;
+            if (countLight) countLight->setActive(false);
+            Cancel();
+            Track({{"result", "countdownOver"}});
+        });
+    if (requestPending_) countdown_->pause();
+}
+
+void GameOver_Revive::OnCountdownUpdate() {
+    const float fill = countFill ? countFill->fillAmount : 0.f;
+    const int number = static_cast<int>(fill * kCountdownSeconds);
+    if (number != lastNumber_) {
+        lastNumber_ = number;
+        if (countNumber) countNumber->text = std::to_string(number);
+        Cue("CountDown");
+    }
+    const float angle = (fill <= 0.f || fill >= 1.f) ? 0.f : fill * 360.f;
+    if (countPointer) countPointer->setLocalRotation(angle);
+    if (countLight) countLight->setLocalRotation(angle);
+}
+
+void GameOver_Revive::StopCountdown() {
+    if (countdown_) countdown_->kill();
+    countdown_.reset();
+    if (countDown) Tweens::kill(*countDown);
+    if (countNumber) Tweens::kill(countNumber->gameObject());
+}
+
+void GameOver_Revive::DisableFor3s(Button* button) {
+    if (!button) return;
+    button->interactable = false;
+    Tweens::delayedCall(3.f, [button] { button->interactable = true; })->setTarget(&button->gameObject());
+}
+
+void GameOver_Revive::OnReviveButton() {
+    if (!IsShown() || requestPending_) return;
+    Cue("ButtonClick");
+    DisableFor3s(btnRevive);
+    // The video covers the game, as on a phone where the app pauses under it: the countdown
+    // waits for the answer instead of running out behind the ad.
+    requestPending_ = true;
+    if (countdown_) countdown_->pause();
+    const std::uint64_t id = ++requestId_;
+    RewardedVideoService::Current().RequestRewardedVideo(
+        RvFromType::RV_gameOverRevive_clickAdBtn,
+        [this, id](const std::string&) {
+            if (id == requestId_) OnAdComplete();
+        },
+        [this, id](const std::string&) {
+            if (id == requestId_) OnAdError();
+        });
+}
+
+void GameOver_Revive::OnAdComplete() {
+    requestPending_ = false;
+    if (!IsShown()) {
+        Debug::LogWarning("revive video completed after the offer closed; ignored");
+        return;
+    }
+    StopCountdown();
+    Cue("Revive");
+    if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Revive_Game();
+    if (GamePlayer::ins) GamePlayer::ins->Revive_Game();
+    Hide();
+    Track({{"result", "adComplete"}});
+}
+
+void GameOver_Revive::OnAdError() {
+    requestPending_ = false;
+    Track({{"result", "adError"}});
+    if (countdown_ && IsShown()) countdown_->play();
+}
+
+void GameOver_Revive::OnNoButton() {
+    if (!IsShown()) return;
+    DisableFor3s(btnNo);
+    Cue("ButtonClick");
+    Cancel();
+}
+
+void GameOver_Revive::Cancel() {
+    StopCountdown();
+    if (GameOver* screen = GamePlayer::ins ? GamePlayer::ins->gameOverScreen : nullptr)
+        screen->Show(mode, score, bestScore);
+    Hide();
+}
+
+void GameOver_Revive::Hide() {
+    if (!gameObject().activeSelf()) return;
+    StopCountdown();
+    Tweens::kill(gameObject());
+    requestPending_ = false;
+    ++requestId_;  // a late answer to an earlier request is dropped
+    if (btnRevive) CallHook(PuzzleHooks::Installed().stopAttentionAnimation, btnRevive->gameObject());
+    gameObject().setActive(false);
+    if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
+}
+
+}  // namespace corvel

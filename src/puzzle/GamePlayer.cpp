@@ -1,0 +1,447 @@
+// GamePlayer: start-up of the play screen, round start and state, the move test, game over,
+// revive and the banner calls. Dragging, clearing and the tools live in GamePlayer_*.cpp.
+#include "puzzle/GamePlayer.h"
+
+#include <algorithm>
+
+#include "online/RewardGiftSDK.h"
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Log.h"
+#include "platform/Particles.h"
+#include "platform/Platform.h"
+#include "platform/Selectable.h"
+#include "platform/Tweens.h"
+#include "player/UserData.h"
+#include "puzzle/GameController.h"
+#include "puzzle/GameOver.h"
+#include "puzzle/GameOver_Revive.h"
+#include "puzzle/PuzzleHooks.h"
+#include "puzzle/PuzzleLayout.h"
+#include "puzzle/Quadrel.h"
+#include "puzzle/QuadrelContainer.h"
+#include "puzzle/QuadrelManager.h"
+#include "puzzle/QuadrelTrayMgr.h"
+#include "puzzle/ShakeCamera.h"
+#include "shell/I18NManager.h"
+#include "shell/LocalizationManager.h"
+#include "shell/util/Math.h"
+
+namespace corvel {
+
+namespace {
+
+const char* kMode = GameModeName(GameMode::classic);
+
+Text* TextIn(GameObject* o, const char* name) {
+    GameObject* t = o ? o->findDeep(name) : nullptr;
+    return t ? t->getComponent<Text>() : nullptr;
+}
+
+}  // namespace
+
+float GamePlayer::WorldUnit() {
+    const Scene& scene = Engine::instance().scene();
+    const float ortho = scene.cameraOrthoSize() > 0 ? scene.cameraOrthoSize() : 7.4f;
+    return scene.referenceResolution().y / (2.f * ortho);
+}
+
+void GamePlayer::PlayCue(const std::string& cue) const {
+    CallHook(PuzzleHooks::Installed().playAudio, cue);
+}
+
+Vec2 GamePlayer::WorldOfObject(const char* name, Vec2 fallback) const {
+    GameObject* o = Engine::instance().scene().find(name, false);
+    return o ? o->worldCenter() : fallback;
+}
+
+void GamePlayer::awake() {
+    if (!ins) ins = this;
+    DragPosOffset = PuzzleLayout::kDragPosOffset;
+    GameObject& root = gameObject();
+    auto find = [&](const char* name) { return root.findDeep(name); };
+    if (!btn_rotate) btn_rotate = find("btn_rotate");
+    if (!btn_refresh) btn_refresh = find("btn_refresh");
+    if (!btn_undo) btn_undo = find("btn_undo");
+    // The tool buttons' ad badges and count texts, when the layout did not assign them.
+    if (GameObject* b = btn_rotate.get()) {
+        if (!rotateAdTips) rotateAdTips = b->find("AdTips");
+        if (!txtRotateCount) txtRotateCount = TextIn(b, "Text");
+    }
+    if (GameObject* b = btn_refresh.get()) {
+        if (!refreshAdTips) refreshAdTips = b->find("AdTips");
+        if (!txtRefreshCount) txtRefreshCount = TextIn(b, "Text");
+    }
+    if (!txtScore) txtScore = TextIn(&root, "txtScore");
+    if (!txtBestScore) txtBestScore = TextIn(&root, "txtBestScore");
+    if (!txtMaxinumTip) txtMaxinumTip = TextIn(&root, "txtMaxinumTip");
+    if (!txtScorePopup) txtScorePopup = TextIn(&root, "txtScorePopup");
+    if (!header) header = find("Header");
+    if (!toolRow) toolRow = find("ToolRow");
+    if (!board) board = find("QuadrelManager");
+    const char* grey[4] = {"GrayLeft", "GrayRight", "GrayTop", "GrayBottom"};
+    for (int i = 0; i < 4; ++i)
+        if (!grayPanels[static_cast<std::size_t>(i)]) grayPanels[static_cast<std::size_t>(i)] = find(grey[i]);
+    if (!darkMask)
+        if (GameObject* m = find("DarkMask")) darkMask = m->getComponent<Image>();
+    if (!encouragingTips)
+        if (GameObject* e = find("EncouragingTips")) encouragingTips = e->getComponent<SkeletonAnimation>();
+    if (!revivePanel)
+        if (GameObject* p = find("GameOver_Revive")) revivePanel = p->getComponent<GameOver_Revive>();
+    if (!gameOverScreen)
+        if (GameObject* s = find("GameOver")) gameOverScreen = s->getComponent<GameOver>();
+    if (!shakeCamera)
+        if (GameObject* c = Engine::instance().scene().find("MainCamera"))
+            shakeCamera = c->getComponent<ShakeCamera>();
+    if (!helpHand) helpHand = find("helpHand");
+    if (!spinHandTip) spinHandTip = find("spinHandTip");
+    for (int s = 0; s < 3; ++s)
+        if (!rotateIcons[static_cast<std::size_t>(s)])
+            rotateIcons[static_cast<std::size_t>(s)] = find(("rotateIcon_" + std::to_string(s)).c_str());
+
+    if (continuityEliminateLine.empty())
+        for (int i = 1; i <= 5; ++i)
+            continuityEliminateLine.push_back({"combo" + std::to_string(i), "Combo" + std::to_string(i)});
+    if (encouragingTips_2.empty()) encouragingTips_2 = {{"good", "Good"}, {"great", "Great"}};
+    if (encouragingTips_3.empty())
+        encouragingTips_3 = {
+            {"excellent", "Excellent"}, {"amazing", "Amazing"}, {"unbelievable", "Unbelievable"}};
+
+    CallHook(PuzzleHooks::Installed().flyingGiftBoxShow);
+}
+
+void GamePlayer::onDestroy() {
+    TimerService& timers = Engine::instance().timers();
+    for (auto id : {startContinuityEliminateLineTimer, moveDoneTimer_, dragEndTimer_})
+        if (id) timers.Cancel(id);
+    if (ins == this) ins = nullptr;
+}
+
+void GamePlayer::start() {
+    auto& hooks = PuzzleHooks::Installed();
+    const Area area = I18NManager::area;
+    // 1. The tool row.
+    if (toolRow)
+        toolRow->setAnchoredPosition(
+            {0, area == Area::USD ? PuzzleLayout::kToolRowY_USD : PuzzleLayout::kToolRowY});
+    if (GameObject* b = btn_refresh.get()) b->setAnchoredPosition({PuzzleLayout::kToolX, 0});
+    if (GameObject* b = btn_rotate.get()) b->setAnchoredPosition({-PuzzleLayout::kToolX, 0});
+    // 2. Tall screens move the header up and show the game banner.
+    const Vec2 screen = Engine::instance().scene().screenSize();
+    IsXShowBanner = screen.x > 0 && screen.y / screen.x > 2.f;
+    if (header) header->setAnchoredPosition({header->anchoredPosition().x, IsXShowBanner ? 50.f : 0.f});
+    // 3.
+    CallHook(hooks.scratchCardBadge, UserData::TodayUsedScrapingCardTimes());
+    if (encouragingTips) encouragingTips->gameObject().setActive(false);
+    On_GameOver_Reset_Mask();
+    CallHook(hooks.updateCoinAndMoney, 0.8f);
+    // 4.
+    BestScore = UserData::GetBestScoreByGameMode(kMode);
+    if (txtBestScore) txtBestScore->text = Tr("Best : ") + std::to_string(BestScore);
+    if (txtScore) txtScore->text = std::to_string(Score);
+    // 5. Buttons.
+    CallHook(hooks.startOfferwallCheck);
+    if (GameObject* b = btn_refresh.get())
+        if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnRefreshButton(); });
+    if (GameObject* b = btn_rotate.get())
+        if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnRotateButton(); });
+    if (GameObject* b = btn_undo.get())
+        if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnUndoButton(); });
+    CallHook(hooks.wireHeaderButtons);
+    UseRotate(false);
+    HideRotateIcons();
+    // 6. Board and dealing pool.
+    if (QuadrelManager::ins) QuadrelManager::ins->InitializeQuadrel();
+    if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Init();
+    CallHook(hooks.stageGiftSetProgressBar, gameObject().findDeep("StageGiftProgress"));
+    // 7.
+    Restart_Game();
+    // 8. Resume an interrupted round (this also deals the first hand when there is none).
+    if (gameState_ == GameState::Play && QuadrelManager::ins) QuadrelManager::ins->ResumeGame();
+    // 9. Tutorial and start-up tips.
+    if (GameObject* bg = gameObject().findDeep("btnTutorialsBg")) bg->setActive(false);
+    if (gameState_ == GameState::Help) CallHook(hooks.tutorialHelp);
+    Engine::instance().startCoroutine(&gameObject(), StartUp());
+    // 10.
+    if (!RewardGiftSDK::Instance().IsRewardClosed()) {
+        GameObject* slot = gameObject().findDeep("InteractiveSlot");
+        if (slot && slot->childCount() == 0) CallHook(hooks.showInteractiveIcon, slot);
+    }
+    // 11.
+    ShowGameBanner();
+}
+
+Task GamePlayer::StartUp() {
+    auto& hooks = PuzzleHooks::Installed();
+    co_await WaitUntil([] {
+        const auto& h = PuzzleHooks::Installed();
+        return !h.loadingClosed || h.loadingClosed();
+    });
+    if (GameObject* anim = gameObject().findDeep("MoneyAnim")) anim->setActive(false);
+    co_await WaitSeconds(4.0);
+    if (hooks.dailyGiftWantsAttention && hooks.dailyGiftWantsAttention()) CallHook(hooks.dailyGiftSwing);
+    if (hooks.piggyWantsAttention && hooks.piggyWantsAttention()) {
+        co_await WaitUntil([] {
+            const auto& h = PuzzleHooks::Installed();
+            return !h.piggyHoldsCoins || h.piggyHoldsCoins();
+        });
+        CallHook(hooks.piggySwing);
+    }
+}
+
+void GamePlayer::update(float) {
+    // The gap to the best score, under the score, outside area PHP.
+    if (!txtMaxinumTip) return;
+    const bool show = Score < BestScore && I18NManager::area != Area::PHP;
+    GameObject& line = txtMaxinumTip->gameObject();
+    if (!show) {
+        if (line.activeSelf()) line.setActive(false);
+        gapTarget_ = -1;
+        return;
+    }
+    if (!line.activeSelf()) line.setActive(true);
+    const int gap = BestScore - Score;
+    if (gap == gapTarget_) return;
+    const int from = shownGap_ < 0 ? gap : shownGap_;
+    gapTarget_ = gap;
+    Tweens::kill(line);
+    Text* t = txtMaxinumTip;
+    auto write = [this, t](int v) {
+        shownGap_ = v;
+        t->text = TrFormat("{0} points from the maxinum", {std::to_string(v)});
+    };
+    write(from);
+    Tweens::counter(line, from, gap, 1.f, write)->setEase(Ease::Linear);
+}
+
+// ---- Round start and state
+
+void GamePlayer::Restart_Game() {
+    auto& hooks = PuzzleHooks::Installed();
+    PlayCue("MainBGM");
+    Score = 0;
+    // A fresh round's score is in the record at once, so a save before the first move
+    // cannot bring back the last round's score.
+    UserData::SetLastScoreByGameMode(kMode, 0);
+    if (txtScore) txtScore->text = "0";
+    CallHook(hooks.butterflyRestart);
+    EndRotateCharge(false);
+    placeCount = 0;
+    roundOpenCollectboxTimes = 0;
+    roundeliminateTimes_collectbox = 0;
+    CallHook(hooks.flyingGiftBoxStop);
+    if (startContinuityEliminateLineTimer)
+        Engine::instance().timers().Cancel(startContinuityEliminateLineTimer);
+    startContinuityEliminateLineTimer = 0;
+    isContinuityEliminateLine = false;
+    continuityEliminateLineTimes = -1;
+    if (GameController::ins) GameController::ins->RoundSecond = 0;
+    ++currentGameTimes;
+    CallHook(hooks.stageGiftNewGame);
+    if (I18NManager::area == Area::PHP) CallHook(hooks.collectBoxRedraw);
+    CallHook(hooks.collectBoxSetIdle);
+    HideRotateIcons();
+    UserData::RefreshTimes(std::max(UserData::RefreshTimes(), 3));
+    UserData::RotateTimes(std::max(UserData::RotateTimes(), 3));
+    UserData::UndoTimes(std::max(UserData::UndoTimes(), 3));
+    Update_Tools_UI();
+    BestScore = UserData::GetBestScoreByGameMode(kMode);
+    if (txtBestScore) txtBestScore->text = Tr("Best : ") + std::to_string(BestScore);
+
+    if (UserData::HelpStep() < 8 && hooks.tutorialHelp) {
+        if (UserData::HelpStep() > 2) UserData::HelpStep(2);
+        SetGameState(GameState::Help);
+    } else {
+        // Without the tutorial in this build, a first start plays at once instead of waiting
+        // in a tutorial that never comes; the step is kept for when it is there.
+        if (hooks.tutorialHelp) UserData::HelpStep(8);
+        SetGameState(GameState::Play);
+        const int played = UserData::play_game_times() + 1;
+        UserData::play_game_times(played);
+        CallHook(hooks.setUserProperty, "play_game_times", played);
+        CallHook(hooks.setUserPropertyOnce, "first_play_game", UserData::first_play_game());
+        UserData::first_play_game(false);  // the first time also stamps first_login_date
+    }
+    revived = false;
+    placeTipControler.HidePlaceTip();
+    if (QuadrelManager::ins) QuadrelManager::ins->ResetBlockGrid();
+    On_GameOver_Reset_Mask();
+}
+
+void GamePlayer::SetGameState(GameState state) {
+    gameState_ = state;
+    QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
+    switch (state) {
+        case GameState::GameOver:
+            CallHook(PuzzleHooks::Installed().stopMusic);
+            break;
+        case GameState::Help:
+            PlayCue("MainBGM");
+            if (tray) tray->refreshMode = QuadrelRefreshMode::WaitAllEmpty;
+            break;
+        case GameState::Play:
+            PlayCue("MainBGM");
+            if (tray)
+                tray->refreshMode = I18NManager::area == Area::USD ? QuadrelRefreshMode::AnyEmpty
+                                                                   : QuadrelRefreshMode::WaitAllEmpty;
+            break;
+        case GameState::GameOverGrayscale:
+            break;
+    }
+}
+
+HandIndices GamePlayer::Hand() const {
+    return QuadrelTrayMgr::ins ? QuadrelTrayMgr::ins->Hand() : HandIndices{-1, -1, -1};
+}
+
+// ---- Can the player still move
+
+void GamePlayer::ApplyMoveTest(const MoveTestResult& result, bool markOnlyPlacement) {
+    QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
+    if (!tray) return;
+    for (int s = 0; s < 3; ++s) {
+        QuadrelContainer* slot = tray->nextBlockContainers[static_cast<std::size_t>(s)];
+        if (!slot || !slot->block) continue;
+        const auto i = static_cast<std::size_t>(s);
+        if (result.canPlace[i] >= 0) slot->block->canPlace = result.canPlace[i] == 1;
+        if (result.fitsNow[i] && slot->IsTurnMePulsing()) slot->CancelTipRotateCanntPlace();
+        if (result.pulse[i]) slot->TipRotateCanntPlace();
+    }
+    if (markOnlyPlacement && result.onlyPlacement != 0 && QuadrelManager::ins) {
+        std::vector<BlockData*> cells;
+        for (BlockData& d : QuadrelManager::ins->BlockList) {
+            if (!board::InBoard(d.rowId, d.columnId)) continue;
+            if (!board::Test(result.onlyPlacement, board::CellId(d.rowId, d.columnId))) continue;
+            if (d.filledImg) {
+                d.filledImg->sprite = PuzzleSprites::spBlockGuide;
+                d.filledImg->color = Color::white();
+            }
+            cells.push_back(&d);
+        }
+        placeTipControler.ShowPlaceTip(cells);
+    }
+}
+
+bool GamePlayer::CheckForRestObjectPlacing(bool allowTurns) {
+    placeTipControler.HidePlaceTip();
+    QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
+    QuadrelManager* boardMgr = QuadrelManager::ins;
+    if (!tray || !boardMgr) return false;
+    const bool charges = UserData::RotateTimes() > 0 || useRotate_;
+    const MoveTestResult result =
+        PuzzleRules::MoveTest(tray->blockList, boardMgr->Occupancy(), tray->Hand(), allowTurns, charges);
+    ApplyMoveTest(result, true);
+    return result.canMove;
+}
+
+bool GamePlayer::CheckLastBlockCanPlace(const Quadrel& piece) {
+    QuadrelManager* boardMgr = QuadrelManager::ins;
+    if (!boardMgr || !piece.shape) return false;
+    const BoardBits anchors = PuzzleRules::FitAnchors(*piece.shape, boardMgr->Occupancy());
+    if (board::PopCount(anchors) == 1) {
+        MoveTestResult only;
+        only.onlyPlacement = PuzzleRules::PlacementCells(*piece.shape, board::LowestBit(anchors));
+        ApplyMoveTest(only, true);
+    }
+    return anchors != 0;
+}
+
+// ---- Game over
+
+void GamePlayer::StartGreyOut() {
+    static constexpr Vec3 kFull{1, 1, 1};
+    for (GameObject* p : grayPanels) {
+        if (!p) continue;
+        p->setActive(true);
+        Tweens::kill(*p);
+        Tweens::scale(*p, kFull, 1.f)->setEase(Ease::InCubic);
+    }
+    PlayCue("GameOver_Grayscale");
+    if (darkMask) {
+        GameObject& m = darkMask->gameObject();
+        m.setActive(true);
+        Tweens::kill(m);
+        darkMask->color = Color::black().withAlpha(0.f);
+        Tweens::fade(*darkMask, 0.2f, 3.f)->setEase(Ease::Linear);
+    }
+}
+
+Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
+    (void)reason;  // not shown
+    gameOverRunning_ = true;
+    SetGameState(GameState::GameOver);
+    UserData::Task_RoundTimes(UserData::Task_RoundTimes() + 1);
+    // A finished round is not resumed at the next start; a revive saves it again.
+    UserData::GameState(0);
+    CallHook(PuzzleHooks::Installed().flyingGiftBoxStop);
+    On_GameOver_Reset_Mask();
+    StartGreyOut();
+    co_await WaitSeconds(1.75);
+    gameOverRunning_ = false;
+    if (revivePanel) revivePanel->Show(revived, GamePlayMode, Score, BestScore);
+    CallHook(PuzzleHooks::Installed().trackEvent, "GameLevel",
+             nlohmann::json{{"game_count_total", UserData::play_game_times()},
+                            {"game_count_current", currentGameTimes}});
+}
+
+void GamePlayer::On_GameOver_Reset_Mask() {
+    if (darkMask) {
+        Tweens::kill(darkMask->gameObject());
+        darkMask->color = Color::black().withAlpha(0.f);
+        darkMask->gameObject().setActive(false);
+    }
+    if (!board) return;
+    const Vec2 size = board->size();
+    const Vec2 centre = board->anchoredPosition();
+    static constexpr Vec2 kPivots[4] = {{0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 1.f}, {0.5f, 0.f}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* p = grayPanels[static_cast<std::size_t>(i)];
+        if (!p) continue;
+        Tweens::kill(*p);
+        const Vec2 pivot = kPivots[i];
+        p->setSize(size);
+        p->rect().pivot = pivot;
+        // Same rectangle as the board, pivot on the board-side edge.
+        p->setAnchoredPosition({centre.x + (pivot.x - 0.5f) * size.x, centre.y + (pivot.y - 0.5f) * size.y});
+        p->setLocalScale(i < 2 ? Vec3{0, 1, 1} : Vec3{1, 0, 1});
+    }
+}
+
+void GamePlayer::Revive_Game() {
+    revived = true;
+    On_GameOver_Reset_Mask();
+    EndRotateCharge(false);
+    SetGameState(GameState::Play);
+}
+
+// ---- Banners
+
+void GamePlayer::ShowGameBanner() {
+    if (IsXShowBanner && UserData::LoginDays() >= UserData::BannerDays())
+        CallHook(PuzzleHooks::Installed().showAdBanner);
+}
+
+void GamePlayer::ShowBanner() {
+    auto& hooks = PuzzleHooks::Installed();
+    const int draw = Math::Random(0, 100);
+    const bool adReady = hooks.adBannerReady && hooks.adBannerReady();
+    if (draw < 10 || !adReady) {
+        CallHook(hooks.showInHouseBanner);
+    } else {
+        CallHook(hooks.showAdBanner);
+        CallHook(hooks.hideInHouseBanner);
+    }
+}
+
+void GamePlayer::HidePopBanner() {
+    if (IsXShowBanner && UserData::LoginDays() >= UserData::BannerDays()) return;
+    auto& hooks = PuzzleHooks::Installed();
+    CallHook(hooks.hideAdBanner);
+    CallHook(hooks.hideInHouseBanner);
+}
+
+void GamePlayer::HideGameBanner() {
+    CallHook(PuzzleHooks::Installed().hideAdBanner);
+}
+
+}  // namespace corvel
