@@ -40,14 +40,6 @@ bool setUpPlatform(const AppOptions& o) {
     return true;
 }
 
-// Leaving the app: what a phone does when it is sent away and closed.
-void leave() {
-    auto& e = Engine::instance();
-    e.setFocus(false);
-    e.setPaused(true);
-    e.frame(0);
-}
-
 int runAutomation() {
     std::string line;
     auto& reg = AutomationRegistry::instance();
@@ -55,7 +47,7 @@ int runAutomation() {
         if (line.empty()) continue;
         std::cout << reg.handleLine(line) << '\n' << std::flush;
     }
-    leave();
+    LeaveGame();
     return 0;
 }
 
@@ -71,7 +63,7 @@ int runHeadless(const AppOptions& o) {
             rc = 1;
         }
     }
-    leave();
+    LeaveGame();
     return rc;
 }
 

@@ -1,5 +1,8 @@
 #include "app/game/GameAssembly.h"
 
+#include "app/game/RecordAutomation.h"
+#include "platform/KeyValueStore.h"
+
 #include "platform/Engine.h"
 #include "platform/Graphic.h"
 #include "platform/Log.h"
@@ -9,6 +12,14 @@
 
 namespace corvel {
 namespace {
+
+// Makes the store's recent writes durable whenever the app is sent away.
+class AppLifecycle : public Component {
+public:
+    void onApplicationPause(bool paused) override {
+        if (paused) KeyValueStore::shared().save();
+    }
+};
 
 // A first screen with a button and a pulsing title until the game's screens are assembled.
 void BuildDemoScreen() {
@@ -58,11 +69,23 @@ void BuildDemoScreen() {
 }  // namespace
 
 void BuildGame(const GameOptions& options) {
+    StartPlayerRecord();
+    RegisterRecordAutomation();
+    Engine::instance().scene().createObject("AppLifecycle")->addComponent<AppLifecycle>();
     if (options.scene == "demo") {
         BuildDemoScreen();
         return;
     }
     BuildDemoScreen();
+}
+
+void LeaveGame() {
+    auto& e = Engine::instance();
+    e.setFocus(false);
+    e.setPaused(true);
+    e.frame(0);
+    // Recent writes are safe against power loss from here on.
+    KeyValueStore::shared().save();
 }
 
 }  // namespace corvel

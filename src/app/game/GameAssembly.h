@@ -10,5 +10,8 @@ struct GameOptions {
 };
 
 void BuildGame(const GameOptions& options);
+// Leaving the app, as a phone does when it is sent away and closed: focus lost, paused,
+// everything persisted.
+void LeaveGame();
 
 }  // namespace corvel
