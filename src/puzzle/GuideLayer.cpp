@@ -1,0 +1,124 @@
+#include "puzzle/GuideLayer.h"
+
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Selectable.h"
+#include "platform/Tweens.h"
+#include "puzzle/CircleGuide.h"
+#include "puzzle/GuideBase.h"
+#include "puzzle/PuzzleHooks.h"
+
+namespace corvel {
+
+namespace {
+void Stretch(GameObject& o) {
+    o.rect().anchorMin = {0, 0};
+    o.rect().anchorMax = {1, 1};
+    o.rect().sizeDelta = {0, 0};
+    o.setAnchoredPosition({0, 0});
+}
+}  // namespace
+
+GuideLayer* GuideLayer::Build(GameObject& parent) {
+    Scene& scene = Engine::instance().scene();
+    GameObject* root = scene.createObject("GuideLayer", &parent);
+    Stretch(*root);
+
+    GameObject* mask = scene.createObject("Mask", root);
+    Stretch(*mask);
+    auto* shade = mask->addComponent<Image>();
+    shade->sprite = "guide_mask";
+    shade->color = Color(0, 0, 0, 0.7f);
+    auto* maskImage = mask->addComponent<GuideMaskImage>();
+    maskImage->material = std::make_shared<GuideMaterial>();
+    maskImage->material->name = "GuideCircle";
+    maskImage->material->hole = GuideHole::Circle;
+    mask->addComponent<CircleGuide>();
+
+    GameObject* maskBtn = scene.createObject("MaskButton", root);
+    maskBtn->addComponent<Image>()->color = Color::clear();
+    maskBtn->addComponent<Button>();
+
+    GameObject* cancel = scene.createObject("CancelButton", root);
+    cancel->rect().anchorMin = cancel->rect().anchorMax = {1, 1};
+    cancel->rect().pivot = {1, 1};
+    cancel->setAnchoredPosition({-40, -160});
+    cancel->rect().sizeDelta = {120, 120};
+    cancel->addComponent<Image>()->sprite = "btn_close";
+    cancel->addComponent<Button>();
+
+    auto* layer = root->addComponent<GuideLayer>();
+    root->setActive(false);
+    return layer;
+}
+
+void GuideLayer::awake() {
+    Popup::awake();
+    if (!Ins) Ins = this;
+    GameObject& o = gameObject();
+    if (!btnMask)
+        if (GameObject* b = o.find("MaskButton")) btnMask = b->getComponent<Button>();
+    if (!btnCancel)
+        if (GameObject* b = o.find("CancelButton")) btnCancel = b->getComponent<Button>();
+    if (!guide)
+        if (GameObject* m = o.find("Mask")) guide = m->getComponent<CircleGuide>();
+    if (btnMask) {
+        btnMask->interactable = false;
+        btnMask->onClick.add([this] { OnMaskClick(); });
+    }
+    if (btnCancel) btnCancel->onClick.add([this] { OnCancelClick(); });
+    if (guide)
+        if (auto* mask = guide->gameObject().getComponent<GuideMaskImage>(); mask && btnMask)
+            mask->touchHole = &btnMask->gameObject();
+}
+
+void GuideLayer::onDestroy() {
+    if (Ins == this) Ins = nullptr;
+}
+
+void GuideLayer::InitDate() {
+    if (guide) guide->InitData();
+}
+
+void GuideLayer::Guide(GameObject* target, float scale, float time) {
+    if (!target) return;
+    if (btnMask) {
+        btnMask->interactable = false;
+        // The mask button takes the target's place and size.
+        GameObject& b = btnMask->gameObject();
+        b.rect().anchorMin = b.rect().anchorMax = {0.5f, 0.5f};
+        b.rect().pivot = {0.5f, 0.5f};
+        b.rect().localScale = {1, 1, 1};
+        const Vec2 scaleOf = target->lossyScale();
+        b.setSize(target->size() * scaleOf);
+        b.setWorldPosition(target->worldCenter());
+    }
+    if (guide) guide->Guide(canvas.get(), target, scale, time);
+    Tweens::delayedCall(time + 0.5f, [this] {
+        if (btnMask) btnMask->interactable = true;
+    })->setTarget(&gameObject());
+}
+
+void GuideLayer::Open(GameObject* target) {
+    Show();
+    Guide(target, kOpenScale, kOpenTime);
+}
+
+void GuideLayer::Report(const char* buttonId) {
+    CallHook(PuzzleHooks::Installed().trackEvent, std::string("button_click"),
+             nlohmann::json{{"button_scene", "FragmentGuide"}, {"button_id", buttonId}});
+}
+
+void GuideLayer::OnMaskClick() {
+    Hide();
+    Report("guideOpenFragmentBtn");
+    if (onOpen) onOpen();
+}
+
+void GuideLayer::OnCancelClick() {
+    Hide();
+    Report("guideCancelFragmentBtn");
+    if (onCancel) onCancel();
+}
+
+}  // namespace corvel

@@ -1,0 +1,77 @@
+#include "puzzle/TutorialsSkip.h"
+
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Selectable.h"
+#include "shell/I18NManager.h"
+#include "shell/LocalizationManager.h"
+
+namespace corvel {
+
+namespace {
+
+GameObject* MakeButton(GameObject& parent, const char* name, const char* sprite, Color textColor) {
+    Scene& scene = Engine::instance().scene();
+    GameObject* b = scene.createObject(name, &parent);
+    b->rect().sizeDelta = {220, 96};
+    b->addComponent<Image>()->sprite = sprite;
+    b->addComponent<Button>();
+    GameObject* label = scene.createObject("Text", b);
+    label->rect().anchorMin = {0, 0};
+    label->rect().anchorMax = {1, 1};
+    label->rect().sizeDelta = {0, 0};
+    auto* text = label->addComponent<Text>();
+    text->text = LocalizationManager::Instance().GetTermTranslation("Skip");
+    text->fontSize = 44;
+    text->color = textColor;
+    return b;
+}
+
+}  // namespace
+
+TutorialsSkip* TutorialsSkip::Build(GameObject& parent) {
+    Scene& scene = Engine::instance().scene();
+    GameObject* root = scene.createObject("TutorialsSkip", &parent);
+    root->rect().anchorMin = root->rect().anchorMax = {1, 1};
+    root->rect().pivot = {1, 1};
+    root->rect().sizeDelta = {240, 110};
+    root->setAnchoredPosition({-30, -250});
+    MakeButton(*root, kPhpButton, "btn_orange", Color::white());
+    MakeButton(*root, kOtherButton, "btn_grey", Color::white());
+    auto* skip = root->addComponent<TutorialsSkip>();
+    root->setActive(false);
+    return skip;
+}
+
+void TutorialsSkip::awake() {
+    if (!skipButtonPHP) skipButtonPHP = gameObject().find(kPhpButton);
+    if (!skipButton) skipButton = gameObject().find(kOtherButton);
+    for (GameObject* b : {skipButtonPHP.get(), skipButton.get()})
+        if (auto* btn = b ? b->getComponent<Button>() : nullptr) btn->onClick.add([this] { OnSkip(); });
+}
+
+void TutorialsSkip::start() {
+    ChooseForArea();
+}
+
+void TutorialsSkip::ChooseForArea() {
+    if (chosen_) return;
+    chosen_ = true;
+    const bool php = I18NManager::area == Area::PHP;
+    GameObject* keep = php ? skipButtonPHP.get() : skipButton.get();
+    GameObject* drop = php ? skipButton.get() : skipButtonPHP.get();
+    if (keep) keep->setActive(true);
+    if (drop) Engine::instance().scene().destroy(drop);
+}
+
+GameObject* TutorialsSkip::ActiveButton() const {
+    if (!chosen_) return nullptr;
+    return I18NManager::area == Area::PHP ? skipButtonPHP.get() : skipButton.get();
+}
+
+void TutorialsSkip::OnSkip() {
+    gameObject().setActive(false);
+    if (onSkip) onSkip();
+}
+
+}  // namespace corvel
