@@ -1,59 +1,60 @@
 #include "online/AdController.h"
 
 #include <array>
+#include <exception>
+#include <sstream>
 
+#include "online/RewardGiftSDK.h"
+#include "online/SdkManager.h"
+#include "platform/Attribution.h"
 #include "platform/Engine.h"
+#include "platform/Graphic.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "player/UserData.h"
+#include "puzzle/PuzzleHooks.h"
+#include "shell/util/Math.h"
 
 namespace corvel {
 
 namespace {
-constexpr std::array<std::string_view, 21> kRvNames = {"RV_bigWinDialogUI_clickAdBtn",
-                                                       "RV_gameOverRevive_clickAdBtn",
-                                                       "RV_gamePlay_clickRefreshAdBtn",
-                                                       "RV_gamePlay_clickRotateAdBtn",
-                                                       "RV_GiftBoxDialogUI_clickAdBtn",
-                                                       "RV_GiftBoxDialogUI_clickKeyRandomBtn",
-                                                       "RV_OfflineRewardUI_clickAdBtn",
-                                                       "RV_IvShowFailCallRv",
-                                                       "RV_SuperMultipleUI_clickAdBtn",
-                                                       "RV_SettleRewardUI_NewScore",
-                                                       "RV_SettleRewardUI_Normal",
-                                                       "RV_ScartchCard_clickAdBtn",
-                                                       "RV_TurnplateEnter_clickAdBtn",
-                                                       "RV_TurnplateTryAgain_clickAdBtn",
-                                                       "RV_TurnplateSystem_clickAdBtn",
-                                                       "RV_gamePlay_clickUndoAdBtn",
-                                                       "RV_coinBuffUI_clickAdBtn",
-                                                       "RV_stageReward_clickAdBtn",
-                                                       "RV_flyBoxReward_adBtn",
-                                                       "RV_frag_spin",
-                                                       "RV_frag_bubble"};
+
 constexpr std::array<std::string_view, 8> kIvNames = {
     "IV_click_restart",     "IV_click_giftBoxDialog_close",  "IV_click_bigWinDialog_close",
     "IV_RvShowFailCallIv",  "IV_click_settleRewardUI_close", "IV_click_superMultipleUI_close",
     "IV_click_scratchCard", "IV_click_turnplateSystem_close"};
+
+std::string text(const std::optional<double>& v) {
+    if (!v) return "null";
+    std::ostringstream s;
+    s << *v;
+    return s.str();
+}
+
+AdMediation& network() {
+    return AdMediation::instance();
+}
+
 }  // namespace
 
-std::string_view RvFromTypeName(RvFromType t) {
-    auto i = static_cast<std::size_t>(t);
-    return i < kRvNames.size() ? kRvNames[i] : std::string_view{};
-}
 std::string_view IvFromTypeName(IvFromType t) {
     auto i = static_cast<std::size_t>(t);
     return i < kIvNames.size() ? kIvNames[i] : std::string_view{};
 }
+
 std::optional<RvFromType> ParseRvFromType(std::string_view name) {
-    for (std::size_t i = 0; i < kRvNames.size(); ++i)
-        if (kRvNames[i] == name) return static_cast<RvFromType>(i);
+    for (int i = 0; i <= static_cast<int>(RvFromType::RV_frag_bubble); ++i)
+        if (RvFromTypeName(static_cast<RvFromType>(i)) == name) return static_cast<RvFromType>(i);
     return std::nullopt;
 }
+
 std::optional<IvFromType> ParseIvFromType(std::string_view name) {
     for (std::size_t i = 0; i < kIvNames.size(); ++i)
         if (kIvNames[i] == name) return static_cast<IvFromType>(i);
     return std::nullopt;
 }
+
+// ---------------------------------------------------------------- life
 
 AdController& AdController::Get() {
     if (!Instance) {
@@ -65,38 +66,206 @@ AdController& AdController::Get() {
 }
 
 AdController::AdController() = default;
+
 AdController::~AdController() {
     if (Instance == this) Instance = nullptr;
 }
+
 void AdController::awake() {
-    if (!Instance) Instance = this;
+    if (!Instance) {
+        Instance = this;
+    } else if (Instance != this) {
+        Debug::Log("AdController already exists on " + Instance->gameObject().name() + "; destroying " +
+                   gameObject().name());
+        Engine::instance().scene().destroy(&gameObject());
+    }
 }
+
 void AdController::onDestroy() {
+    Unsubscribe();
+    auto& timers = Engine::instance().timers();
+    if (reloadTimer_) timers.Cancel(reloadTimer_);
+    if (lateRewardTimer_) timers.Cancel(lateRewardTimer_);
+    reloadTimer_ = lateRewardTimer_ = 0;
+    if (&RewardedVideoService::Current() == this) RewardedVideoService::Install(nullptr);
     if (Instance == this) Instance = nullptr;
 }
-void AdController::onApplicationPause(bool) {}
+
+void AdController::onApplicationPause(bool paused) {
+    network().onApplicationPause(paused);
+}
 
 void AdController::Init(const std::function<void()>& callback) {
     isShowRvInt = false;
     isBannerReady = false;
+    Subscribe();
+    InstallPuzzleHooks();
     initialized_ = true;
     Debug::Log("AdController >>> Init >>>");
     if (callback) callback();
 }
-void AdController::InitAds(const std::string&) {
-    Init();
+
+// A coroutine's parameters live in its frame (a lambda's captures would not).
+Task AdController::FirstLoads(AdController* self) {
+    co_await WaitUntil([] { return !LoadingClosedHook || LoadingClosedHook(); });
+    self->loadInterstitial();
+    self->loadBanner();
+}
+
+void AdController::InitAds(const std::string& appKey) {
+    network().init(appKey);
+    network().shouldTrackNetworkState(true);
+    Init(nullptr);
+    if (bannerWaiter_) return;
+    // First interstitial and banner once the loading screen has closed.
+    bannerWaiter_ = Engine::instance().startCoroutine(&gameObject(), FirstLoads(this));
+}
+
+void AdController::Subscribe() {
+    AdMediation& m = network();
+    if (subscribedTo_ == &m) return;
+    Unsubscribe();
+    subscribedTo_ = &m;
+    auto keep = [this](auto& signal, auto fn) {
+        const int id = signal.add(std::move(fn));
+        unsubscribe_.push_back([&signal, id] { signal.remove(id); });
+    };
+    keep(m.onRewardedVideoAvailable, [this](const AdInfo& i) { OnRewardedVideoAvailable(i); });
+    keep(m.onInterstitialReadyWithInfo, [this](const AdInfo& i) { OnInterstitialReadyWithInfo(i); });
+    keep(m.onRewardedVideoOpened, [this](const AdInfo&) { OnRewardedVideoOpened(); });
+    keep(m.onRewardedVideoStarted, [this] { OnRewardedVideoStarted(); });
+    keep(m.onRewardedVideoEnded, [this] { OnRewardedVideoEnded(); });
+    keep(m.onRewardedVideoClosed, [this](const AdInfo&) { OnRewardedVideoClosed(); });
+    keep(m.onRewardedVideoRewarded,
+         [this](const AdPlacement& p, const AdInfo&) { OnRewardedVideoRewarded(p); });
+    keep(m.onRewardedVideoShowFailed, [this](const AdError& e) { OnRewardedVideoShowFailed(e); });
+    keep(m.onRewardedVideoClicked, [this](const AdPlacement&) { OnRewardedVideoClicked(); });
+    keep(m.onInterstitialReady, [this] { OnInterstitialReady(); });
+    keep(m.onInterstitialLoadFailed, [this](const AdError& e) { OnInterstitialLoadFailed(e); });
+    keep(m.onInterstitialOpened, [this](const AdInfo&) { OnInterstitialOpened(); });
+    keep(m.onInterstitialShowSucceeded, [this](const AdInfo&) { OnInterstitialShowSucceeded(); });
+    keep(m.onInterstitialShowFailed, [this](const AdError& e) { OnInterstitialShowFailed(e); });
+    keep(m.onInterstitialClicked, [this](const AdInfo&) { OnInterstitialClicked(); });
+    keep(m.onInterstitialClosed, [this](const AdInfo&) { OnInterstitialClosed(); });
+    keep(m.onBannerLoaded, [this](const AdInfo&) { OnBannerLoaded(); });
+    keep(m.onImpressionDataReady, [this](const ImpressionData* d) { OnImpressionDataReady(d); });
+}
+
+void AdController::Unsubscribe() {
+    // The network may have been replaced (tests); its signals are gone with it then.
+    if (subscribedTo_ && subscribedTo_ == AdMediation::existing())
+        for (auto& u : unsubscribe_) u();
+    unsubscribe_.clear();
+    subscribedTo_ = nullptr;
+}
+
+void AdController::InstallPuzzleHooks() {
+    RewardedVideoService::Install(this);
+    auto& h = PuzzleHooks::Installed();
+    h.trackEvent = [](const std::string& name, const nlohmann::json& p) { SdkManager::TaEventLog(name, p); };
+    h.timeEvent = [](const std::string& name) { SdkManager::TaTimeEvent(name); };
+    h.setUserProperty = [](const std::string& name, const nlohmann::json& v) {
+        SdkManager::TaSetUserProperties(name, v);
+    };
+    h.setUserPropertyOnce = [](const std::string& name, const nlohmann::json& v) {
+        SdkManager::TaSetUserPropertiesOnce(nlohmann::json{{name, v}});
+    };
+    h.showAdBanner = [] {
+        if (Instance) Instance->ShowBanner();
+    };
+    h.hideAdBanner = [] {
+        if (Instance) Instance->HideBanner();
+    };
+    h.adBannerReady = [] { return Instance && Instance->IsBannerReady(); };
+    h.showInHouseBanner = [] {
+        if (Instance) Instance->ShowInHouseBanner();
+    };
+    h.hideInHouseBanner = [] {
+        if (Instance) Instance->HideInHouseBanner();
+    };
+}
+
+// ---------------------------------------------------------------- analytics
+
+void AdController::Track(const std::string& from, bool withFrom, std::optional<bool> isReady,
+                         const char* type, const char* step, std::optional<int> errorCode) {
+    nlohmann::json p = nlohmann::json::object();
+    if (withFrom) p["from"] = from;
+    if (isReady) p["isReady"] = *isReady;
+    p["type"] = type;
+    p["step"] = step;
+    if (errorCode) p["errorCode"] = *errorCode;
+    SdkManager::TaEventLog("ZevrinTrack", p);
+}
+
+void AdController::AdClickEvent(const std::string& value) {
+    Debug::Log("AdClickEvent: " + value);
+    Attribution::instance().sendEvent("ad click user", {{"ad click", "user"}});
+}
+
+void AdController::SendAttributionEvent(const std::string& value) {
+    Attribution::instance().sendEvent(value, {{"ad click", "user"}});
+}
+
+// ---------------------------------------------------------------- rewarded requests
+
+void AdController::RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
+                                      std::function<void()> onClosedEarly) {
+    if (pending_) {
+        // A new request replaces one that never got an answer; the old one is over.
+        Debug::LogWarning("AdController: a rewarded request replaces an unanswered one (" + rv_from + ")");
+        Pending old = std::move(*pending_);
+        pending_.reset();
+        if (old.onClosedEarly) old.onClosedEarly();
+    }
+    pending_ = Pending{nextRequestId_++, std::move(onComplete), std::move(onError), std::move(onClosedEarly)};
+    ShowRewardVideoAd(rvFromType);
+}
+
+void AdController::RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) {
+    // The round counts a video closed before its end as not shown.
+    auto shared = std::make_shared<Handler>(onError);
+    const std::string name(RvFromTypeName(from));
+    RequestRewardVideo(from, std::move(onComplete), std::move(onError), [shared, name] {
+        if (*shared) (*shared)(name);
+    });
 }
 
 void AdController::ShowRewardVideoAd(RvFromType t) {
-    rv_from = std::string(RvFromTypeName(t));
-    Debug::Log("激励没有填充");
-    OnRewardAdError(rv_from);
+    CancelLateRewardWait();
+    ++requestSerial_;
+    const int depth = errorDepth_;
+    try {
+        rv_from = std::string(RvFromTypeName(t));
+        const bool substitute = intAdInfo && (!rvAdInfo || (rvAdInfo->revenue && intAdInfo->revenue &&
+                                                            *intAdInfo->revenue >= *rvAdInfo->revenue));
+        if (substitute) {
+            if (rvAdInfo)
+                Debug::Log("--On IntRevenue:" + text(intAdInfo->revenue) +
+                           "   rvRevenue:" + text(rvAdInfo->revenue));
+            if (ShowRvInt(kIntRv)) return;
+            // The interstitial reported ready earlier but is gone now: the request goes on as a
+            // rewarded one rather than ending without an answer.
+            Debug::Log("AdController: the standing-in interstitial is gone; trying the rewarded video");
+        }
+        ShowRewardedPath();
+    } catch (const std::exception& e) {
+        Debug::LogException(std::string("AdController: rewarded request failed: ") + e.what());
+        // Once per request: an error handler that throws must not be called again.
+        if (errorDepth_ == depth) OnRewardAdError(rv_from);
+    }
 }
 
-void AdController::RequestRewardVideo(RvFromType t, AdHandler onComplete, AdHandler onError,
-                                      std::function<void()> onClosedEarly) {
-    pending_ = Pending{nextRequestId_++, std::move(onComplete), std::move(onError), std::move(onClosedEarly)};
-    ShowRewardVideoAd(t);
+void AdController::ShowRewardedPath() {
+    const bool ready = network().isRewardedVideoAvailable();
+    Track(rv_from, true, ready, "rv", "call");
+    if (ready) {
+        network().showRewardedVideo(rv_from);
+    } else {
+        Debug::Log("激励没有填充");
+        OnRewardAdError(rv_from);
+    }
+    AdClickEvent("RewardVideoAd");
 }
 
 void AdController::FinishPending(bool completed, const std::string& from) {
@@ -111,63 +280,328 @@ void AdController::FinishPending(bool completed, const std::string& from) {
 }
 
 void AdController::OnRewardComplete(const std::string& from) {
+    CancelLateRewardWait();
     onRewardVideoComplete.invoke(from);
     FinishPending(true, from);
 }
+
 void AdController::OnRewardAdError(const std::string& from) {
+    CancelLateRewardWait();
+    ++errorDepth_;
     onRewardVideoError.invoke(from);
     FinishPending(false, from);
     if (from != kRvIvShowFailCallRv) ShowTip(kErrorTip, 2.0f);
 }
-void AdController::ShowTip(const std::string& term, float seconds) {
-    if (ShowTipHook)
-        ShowTipHook(term, seconds);
-    else
-        Debug::Log("Tip: " + term);
+
+void AdController::CancelLateRewardWait() {
+    if (lateRewardTimer_) Engine::instance().timers().Cancel(lateRewardTimer_);
+    lateRewardTimer_ = 0;
 }
+
+void AdController::AbandonAfterEarlyClose(std::uint64_t serial) {
+    lateRewardTimer_ = 0;
+    if (serial != requestSerial_) return;
+    // Closed before the end and no reward came: the request is over. Its handlers must not
+    // answer the next request.
+    Debug::Log("AdController: rewarded video closed before the end (" + rv_from + ")");
+    onRewardVideoComplete.clear();
+    onRewardVideoError.clear();
+    if (pending_) {
+        Pending p = std::move(*pending_);
+        pending_.reset();
+        if (p.onClosedEarly) p.onClosedEarly();
+    }
+}
+
+void AdController::ShowTip(const std::string& term, float seconds) {
+    if (ShowTipHook) {
+        ShowTipHook(term, seconds);
+        return;
+    }
+    if (auto& hook = PuzzleHooks::Installed().showTip) {
+        hook(term, seconds);
+        return;
+    }
+    Debug::Log("Tip (no tip manager yet): " + term);
+}
+
+// ---------------------------------------------------------------- interstitials
 
 void AdController::ShowIv(IvFromType from) {
     ShowInterstitial(from, "0");
 }
-void AdController::ShowInterstitial(IvFromType from, const std::string&) {
+
+void AdController::ShowInterstitial(IvFromType from, const std::string& adUnitId) {
     isShowRvInt = false;
     iv_from = std::string(IvFromTypeName(from));
-    if (onInterstitialError) onInterstitialError();
+    Debug::Log("显示插屏广告 >>> unitid=" + adUnitId + ", from=" + iv_from);
+    if (SkipAdToggleHook && SkipAdToggleHook()) {
+        OnInterstitialClosed();
+        ShowTip("Skip Show Iv", 3.0f);
+    } else {
+        const bool ready = network().isInterstitialReady();
+        Track(iv_from, true, ready, "isv", "call");
+        if (ready) {
+            intAdInfo.reset();
+            network().showInterstitial(iv_from);
+        } else if (onInterstitialError) {
+            onInterstitialError();
+        }
+    }
+    AdClickEvent("InterstitialVideoAd");
 }
+
 bool AdController::ShowRvInt(const std::string& from) {
     iv_from = from;
-    return false;
+    Debug::Log("竞价显示插屏广告 >>> from=" + from);
+    const bool ready = network().isInterstitialReady();
+    Track(from, true, ready, "isv", "call");
+    AdClickEvent("InterstitialVideoAd");
+    if (!ready) return false;
+    isShowRvInt = true;
+    intAdInfo.reset();
+    network().showInterstitial(iv_from);
+    return true;
 }
-void AdController::loadInterstitial() {}
-void AdController::loadBanner() {}
-void AdController::ShowBanner() {}
-void AdController::HideBanner() {}
+
+void AdController::loadInterstitial() {
+    if (network().isInterstitialReady()) {
+        Debug::Log("插页广告已加载完成，等待展示插页广告");
+        return;
+    }
+    Debug::Log("插页广告未加载完成，开始加载插页广告");
+    intAdInfo.reset();
+    network().loadInterstitial();
+}
+
 bool AdController::IsRewardedVideoReady() const {
-    return false;
+    return network().isRewardedVideoAvailable();
 }
 bool AdController::IsInterstitialVideoReady() const {
-    return false;
+    return network().isInterstitialReady();
 }
-void AdController::AdClickEvent(const std::string&) {}
-void AdController::SendAttributionEvent(const std::string&) {}
+
+// ---------------------------------------------------------------- banners
+
+void AdController::loadBanner() {
+    network().loadBanner();
+    HideBanner();
+}
+
+void AdController::ShowBanner() {
+    network().displayBanner();
+    bannerShown_ = true;
+}
+
+void AdController::HideBanner() {
+    network().hideBanner();
+    bannerShown_ = false;
+}
 
 bool AdController::IsTallScreen(Vec2 s) {
     return s.x > 0 && s.y / s.x > 2.0f;
 }
-bool AdController::GameBannerAllowed(bool) {
-    return false;
+
+bool AdController::GameBannerAllowed(bool isXShowBanner) {
+    return isXShowBanner && UserData::LoginDays() >= UserData::BannerDays();
 }
-void AdController::ShowGameBanner(bool) {}
-void AdController::HideGameBanner() {}
-void AdController::ShowPopBanner() {}
-void AdController::HidePopBanner(bool) {}
-void AdController::ShowInHouseBanner() {}
-void AdController::HideInHouseBanner() {}
-bool AdController::IsInHouseBannerShown() const {
-    return false;
+
+void AdController::ShowGameBanner(bool isXShowBanner) {
+    if (GameBannerAllowed(isXShowBanner)) ShowBanner();
 }
+
+void AdController::HideGameBanner() {
+    HideBanner();
+    HideInHouseBanner();
+}
+
+void AdController::ShowPopBanner() {
+    const int draw = Math::Random(0, 100);
+    if (draw < 10 || !IsBannerReady()) {
+        ShowInHouseBanner();
+    } else {
+        ShowBanner();
+        HideInHouseBanner();
+    }
+}
+
+void AdController::HidePopBanner(bool isXShowBanner) {
+    if (GameBannerAllowed(isXShowBanner)) return;
+    HideBanner();
+    HideInHouseBanner();
+}
+
 GameObject* AdController::inHouseBanner() {
-    return inHouseBanner_.get();
+    if (GameObject* o = inHouseBanner_.get()) return o;
+    Scene& scene = Engine::instance().scene();
+    GameObject* o = scene.createObject(kInHouseBannerName);
+    auto& r = o->rect();
+    r.anchorMin = r.anchorMax = {0.5f, 0};
+    r.pivot = {0.5f, 0};
+    r.anchoredPosition = {0, 0};
+    o->setSize({960, 150});
+    auto* img = o->addComponent<Image>();
+    img->color = Color{0.98f, 0.85f, 0.35f, 1.f};
+    GameObject* label = scene.createObject("Label", o);
+    label->setSize({900, 120});
+    auto* t = label->addComponent<Text>();
+    t->text = "Corvel Games";
+    t->fontSize = t->maxSize = 36;
+    t->color = Color{0.25f, 0.15f, 0.05f, 1.f};
+    o->setActive(false);
+    inHouseBanner_ = o;
+    return o;
+}
+
+void AdController::ShowInHouseBanner() {
+    // The in-house banner promotes cash rewards: not while the reward gate is closed.
+    if (RewardGiftSDK::Instance().IsRewardClosed()) {
+        HideInHouseBanner();
+        return;
+    }
+    GameObject* o = inHouseBanner();
+    o->setActive(true);
+    o->setAsLastSibling();
+    if (GameObject* overlay = network().overlay()) overlay->setAsLastSibling();
+}
+
+void AdController::HideInHouseBanner() {
+    if (GameObject* o = inHouseBanner_.get()) o->setActive(false);
+}
+
+bool AdController::IsInHouseBannerShown() const {
+    GameObject* o = inHouseBanner_.get();
+    return o && o->activeSelf();
+}
+
+// ---------------------------------------------------------------- the network's events
+
+void AdController::OnRewardedVideoAvailable(const AdInfo& info) {
+    Debug::Log("--OnRvAdReady---");
+    rvAdInfo = info;
+}
+
+void AdController::OnInterstitialReadyWithInfo(const AdInfo& info) {
+    Debug::Log("--OnIntAdReady---");
+    intAdInfo = info;
+}
+
+void AdController::OnRewardedVideoOpened() {
+    rvAdInfo.reset();
+    rvRewardedThisShow_ = false;
+    Track(rv_from, true, std::nullopt, "rv", "opened");
+}
+
+void AdController::OnRewardedVideoStarted() {
+    Debug::Log("激励展示成功");
+    Track(rv_from, true, std::nullopt, "rv", "started");
+}
+
+void AdController::OnRewardedVideoEnded() {
+    Track(rv_from, true, std::nullopt, "rv", "ended");
+}
+
+void AdController::OnRewardedVideoClosed() {
+    Debug::Log("激励隐藏");
+    Track(rv_from, true, std::nullopt, "rv", "closed");
+    if (rvRewardedThisShow_) return;
+    // No reward yet: networks may still deliver it just after the close.
+    CancelLateRewardWait();
+    const std::uint64_t serial = requestSerial_;
+    lateRewardTimer_ = Engine::instance().timers().Register(
+        kLateRewardSeconds, [this, serial] { AbandonAfterEarlyClose(serial); }, false, true);
+}
+
+void AdController::OnRewardedVideoRewarded(const AdPlacement& placement) {
+    rvRewardedThisShow_ = true;
+    Debug::Log("激励完成:【" + placement.rewardName + "】" + std::to_string(placement.rewardAmount));
+    Track(rv_from, true, std::nullopt, "rv", "complete");
+    OnRewardComplete(rv_from);
+    SendAttributionEvent("RV");
+    UserData::ads_amout(UserData::ads_amout() + 1);
+    UserData::rewardvideo_amout(UserData::rewardvideo_amout() + 1);
+    SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
+    SdkManager::TaSetUserProperties(UserDataKey::rewardvideo_amout, UserData::rewardvideo_amout());
+}
+
+void AdController::OnRewardedVideoShowFailed(const AdError& error) {
+    Debug::Log("激励展示失败:【" + std::to_string(error.code) + "】" + error.description);
+    Track(rv_from, true, std::nullopt, "rv", "showFail", error.code);
+    OnRewardAdError(rv_from);
+}
+
+void AdController::OnRewardedVideoClicked() {
+    Track(rv_from, true, std::nullopt, "rv", "clicked");
+}
+
+void AdController::OnInterstitialReady() {
+    Track("", false, std::nullopt, "iv", "ready");
+}
+
+void AdController::OnInterstitialLoadFailed(const AdError& error) {
+    Debug::Log("插屏加载失败，重新加载插屏广告:【" + std::to_string(error.code) + "】" + error.description);
+    Track("", false, std::nullopt, "iv", "loadFailed", error.code);
+    auto& timers = Engine::instance().timers();
+    if (reloadTimer_) timers.Cancel(reloadTimer_);
+    reloadTimer_ = timers.Register(kInterstitialRetrySeconds, [this] {
+        reloadTimer_ = 0;
+        loadInterstitial();
+    });
+}
+
+void AdController::OnInterstitialOpened() {
+    Debug::Log("插屏成功打开");
+    Track(iv_from, true, std::nullopt, "iv", "opened");
+}
+
+void AdController::OnInterstitialShowSucceeded() {
+    Debug::Log("插屏成功展示");
+    Track(iv_from, true, std::nullopt, "iv", "showSuccess");
+    UserData::ads_amout(UserData::ads_amout() + 1);
+    UserData::interstitial_amout(UserData::interstitial_amout() + 1);
+    SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
+    SdkManager::TaSetUserProperties(UserDataKey::interstitial_amout, UserData::interstitial_amout());
+}
+
+void AdController::OnInterstitialShowFailed(const AdError& error) {
+    Debug::Log("插屏展示失败:【" + std::to_string(error.code) + "】" + error.description);
+    Track(iv_from, true, std::nullopt, "iv", "showFail", error.code);
+    if (isShowRvInt) {
+        // Only the handlers: a failed stand-in shows no tip.
+        onRewardVideoError.invoke(kIntRv);
+        FinishPending(false, kIntRv);
+    } else if (onInterstitialError) {
+        onInterstitialError();
+    }
+}
+
+void AdController::OnInterstitialClicked() {
+    Track(iv_from, true, std::nullopt, "iv", "clicked");
+}
+
+void AdController::OnInterstitialClosed() {
+    SendAttributionEvent("INT");
+    Debug::Log("插屏隐藏");
+    Track(iv_from, true, std::nullopt, "iv", "closed");
+    if (isShowRvInt)
+        OnRewardComplete(kIntRv);
+    else if (onInterstitialClose)
+        onInterstitialClose();
+    loadInterstitial();
+}
+
+void AdController::OnBannerLoaded() {
+    isBannerReady = true;
+}
+
+void AdController::OnImpressionDataReady(const ImpressionData* data) {
+    if (!data) return;
+    SdkManager::TaEventLog("ad_revenue", nlohmann::json{{"countryCode", data->country},
+                                                        {"revenue", SdkManager::NullableValue(data->revenue)},
+                                                        {"networkName", data->adNetwork},
+                                                        {"adFormat", AdFormatOf(data->adUnit)},
+                                                        {"adUnitId", data->instanceName},
+                                                        {"placement", data->placement}});
 }
 
 std::string AdController::AdFormatOf(std::string_view adUnit) {

@@ -27,33 +27,13 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Selectable.h"
+#include "platform/Task.h"
+#include "puzzle/RewardedVideo.h"
 
 namespace corvel {
 
-// Rewarded sources; the name goes out as the placement and as the analytics "from".
-enum class RvFromType : int {
-    RV_bigWinDialogUI_clickAdBtn = 0,
-    RV_gameOverRevive_clickAdBtn = 1,
-    RV_gamePlay_clickRefreshAdBtn = 2,
-    RV_gamePlay_clickRotateAdBtn = 3,
-    RV_GiftBoxDialogUI_clickAdBtn = 4,
-    RV_GiftBoxDialogUI_clickKeyRandomBtn = 5,
-    RV_OfflineRewardUI_clickAdBtn = 6,
-    RV_IvShowFailCallRv = 7,
-    RV_SuperMultipleUI_clickAdBtn = 8,
-    RV_SettleRewardUI_NewScore = 9,
-    RV_SettleRewardUI_Normal = 10,
-    RV_ScartchCard_clickAdBtn = 11,
-    RV_TurnplateEnter_clickAdBtn = 12,
-    RV_TurnplateTryAgain_clickAdBtn = 13,
-    RV_TurnplateSystem_clickAdBtn = 14,
-    RV_gamePlay_clickUndoAdBtn = 15,
-    RV_coinBuffUI_clickAdBtn = 16,
-    RV_stageReward_clickAdBtn = 17,
-    RV_flyBoxReward_adBtn = 18,
-    RV_frag_spin = 19,
-    RV_frag_bubble = 20,
-};
+// RvFromType, the rewarded sources, comes with the round's rewarded-video interface (so the
+// round needs no ad code); the name goes out as the placement and as the analytics "from".
 
 // Interstitial sources.
 enum class IvFromType : int {
@@ -67,13 +47,12 @@ enum class IvFromType : int {
     IV_click_turnplateSystem_close = 7,
 };
 
-// The value's name ("RV_frag_spin"); "" for a value outside the enumeration.
-std::string_view RvFromTypeName(RvFromType t);
+// The value's name ("IV_click_restart"); "" for a value outside the enumeration.
 std::string_view IvFromTypeName(IvFromType t);
 std::optional<RvFromType> ParseRvFromType(std::string_view name);
 std::optional<IvFromType> ParseIvFromType(std::string_view name);
 
-class AdController : public Component {
+class AdController : public Component, public RewardedVideoService {
   public:
     using AdHandler = std::function<void(const std::string& from)>;
 
@@ -110,8 +89,6 @@ class AdController : public Component {
     static inline std::function<bool()> SkipAdToggleHook;
     // The loading screen has closed (first interstitial and banner loads wait for it).
     static inline std::function<bool()> LoadingClosedHook;
-    // The reward gate of the operations client: the in-house banner stays hidden while closed.
-    static inline std::function<bool()> RewardClosedHook;
 
     AdController();
     ~AdController() override;
@@ -133,6 +110,11 @@ class AdController : public Component {
     void RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
                             std::function<void()> onClosedEarly = nullptr);
     bool HasPendingRequest() const { return pending_.has_value(); }
+    // The round's interface: the same as RequestRewardVideo.
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override;
+    // Puts the controller and the analytics facade behind the round's interfaces (the rewarded
+    // video service, the analytics and banner hooks). Called by Init.
+    void InstallPuzzleHooks();
     void ShowIv(IvFromType from);
     void ShowInterstitial(IvFromType from, const std::string& adUnitId);
     bool ShowRvInt(const std::string& from);
@@ -202,8 +184,10 @@ class AdController : public Component {
     void Track(const std::string& from, bool withFrom, std::optional<bool> isReady, const char* type,
                const char* step, std::optional<int> errorCode = std::nullopt);
     void FinishPending(bool completed, const std::string& from);
-    void DropPendingAfterEarlyClose(std::uint64_t id);
+    void AbandonAfterEarlyClose(std::uint64_t requestSerial);
+    void CancelLateRewardWait();
     void ShowRewardedPath();
+    static Task FirstLoads(AdController* self);
     void Subscribe();
     void Unsubscribe();
     void ShowTip(const std::string& term, float seconds);
@@ -212,6 +196,10 @@ class AdController : public Component {
     bool subscribed_ = false;
     bool bannerShown_ = false;
     bool rvRewardedThisShow_ = false;
+    std::uint64_t requestSerial_ = 0;  // counts ShowRewardVideoAd calls
+    int errorDepth_ = 0;
+    AdMediation* subscribedTo_ = nullptr;
+    TaskHandle bannerWaiter_;
     std::optional<Pending> pending_;
     std::uint64_t nextRequestId_ = 1;
     std::uint64_t reloadTimer_ = 0;

@@ -2,50 +2,105 @@
 
 #include <cstdio>
 
+#include "online/AdController.h"
 #include "online/FixedEventLogMgr.h"
+#include "online/TrackMgr.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/Scene.h"
 
 namespace corvel {
+
+SdkManager& SdkManager::Ensure() {
+    if (!ins) {
+        GameObject* o = Engine::instance().scene().createObject(kTypeName);
+        o->addComponent<SdkManager>();
+        if (!ins) ins = o->getComponent<SdkManager>();
+    }
+    return *ins;
+}
 
 SdkManager::SdkManager() = default;
 SdkManager::~SdkManager() {
     if (ins == this) ins = nullptr;
 }
+
 void SdkManager::awake() {
-    if (!ins) ins = this;
+    if (!ins) {
+        ins = this;
+    } else if (ins != this) {
+        Debug::Log("SdkManager already exists on " + ins->gameObject().name() + "; destroying " +
+                   gameObject().name());
+        Engine::instance().scene().destroy(&gameObject());
+    }
 }
+
 void SdkManager::onDestroy() {
     if (ins == this) ins = nullptr;
 }
 
-void SdkManager::TaEventLog(const std::string& name, bool) {
-    TaEventLog(name, Json::object());
+void SdkManager::start() {
+    if (ins != this || started_) return;
+    started_ = true;
+    if (IsShowLog) Logger::instance().setShowLog(true);
+    InitSdk();
+    InitAds();
+}
+
+void SdkManager::InitSdk() {
+    TrackMgr::ins().Init(gameObject());
+    TrackMgr::ins().EnableAutoTrack();
+    if (!fixedEventLogMgr) fixedEventLogMgr = std::make_unique<FixedEventLogMgr>();
+}
+
+void SdkManager::InitAds() {
+    AdController::Get().InitAds(kAdAppKey);
+}
+
+void SdkManager::TaEventLog(const std::string& name, bool isIgnore) {
+    (void)isIgnore;
+    TrackMgr::ins().Track(name, Json::object());
 }
 void SdkManager::TaEventLog(const std::string& name, const Json& properties) {
-    Debug::Log("track " + name + " " + properties.dump());
+    if (properties.is_object() || properties.is_null()) {
+        TrackMgr::ins().Track(name, properties.is_null() ? Json::object() : properties);
+    } else {
+        Debug::LogWarning("TaEventLog " + name + ": properties are not a map: " + properties.dump());
+        TrackMgr::ins().Track(name, Json::object());
+    }
 }
 void SdkManager::TaEventLog(const std::string& name, const std::string& key, const Json& value) {
-    TaEventLog(name, Json{{key, value}});
+    TrackMgr::ins().Track(name, Json{{key, value}});
 }
-void SdkManager::TaTimeEvent(const std::string&) {}
-void SdkManager::TaSetUserProperties(const Json&) {}
+void SdkManager::TaTimeEvent(const std::string& name) {
+    TrackMgr::ins().TimeEvent(name);
+}
+
+void SdkManager::TaSetUserProperties(const Json& properties) {
+    TrackMgr::ins().UserSet(properties);
+}
 void SdkManager::TaSetUserProperties(UserDataKey key, const Json& value) {
-    TaSetUserProperties(Json{{std::string(KeyName(key)), value}});
+    TrackMgr::ins().UserSet(std::string(KeyName(key)), value);
 }
 void SdkManager::TaSetUserProperties(const std::map<UserDataKey, Json>& properties) {
     Json j = Json::object();
     for (auto& [k, v] : properties) j[std::string(KeyName(k))] = v;
-    TaSetUserProperties(j);
+    TrackMgr::ins().UserSet(j);
 }
 void SdkManager::TaSetUserProperties(const std::string& name, const Json& value) {
-    TaSetUserProperties(Json{{name, value}});
+    TrackMgr::ins().UserSet(name, value);
 }
 void SdkManager::TaSetUserPropertiesOnce(UserDataKey key, const Json& value) {
-    TaSetUserPropertiesOnce(Json{{std::string(KeyName(key)), value}});
+    TrackMgr::ins().UserSetOnce(Json{{std::string(KeyName(key)), value}});
 }
-void SdkManager::TaSetUserPropertiesOnce(const Json&) {}
-void SdkManager::TaSetUserPropertiesAdd(const Json&) {}
+void SdkManager::TaSetUserPropertiesOnce(const Json& properties) {
+    TrackMgr::ins().UserSetOnce(properties);
+}
+void SdkManager::TaSetUserPropertiesAdd(const Json& properties) {
+    TrackMgr::ins().UserAdd(properties);
+}
 
 SdkManager::Json SdkManager::DateTimeValue(const LocalDateTime& t) {
     char buf[40];

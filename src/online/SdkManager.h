@@ -20,6 +20,21 @@
 #include "platform/DeviceClock.h"
 #include "player/UserDataKey.h"
 
+// Build settings (pass -D... to a release build to use its own values).
+#ifndef CORVEL_AD_APP_KEY
+#define CORVEL_AD_APP_KEY "1c3f9a7e"
+#endif
+#ifndef CORVEL_ATTRIBUTION_DEV_KEY
+#define CORVEL_ATTRIBUTION_DEV_KEY "Kq7Rw2ZpL9xTb4Hn6Vc3Md"
+#endif
+#ifndef CORVEL_ANALYTICS_APP_ID
+#define CORVEL_ANALYTICS_APP_ID "7f3e2b9c4d5a61f08e7b2c9d3a4f5e60"
+#endif
+// Empty: no collector configured; the queue keeps everything until an uploader has one.
+#ifndef CORVEL_ANALYTICS_SERVER_URL
+#define CORVEL_ANALYTICS_SERVER_URL ""
+#endif
+
 namespace corvel {
 
 class FixedEventLogMgr;
@@ -33,6 +48,11 @@ class SdkManager : public Component {
     // Makes the persistent object when it is missing.
     static SdkManager& Ensure();
 
+    static constexpr const char* kAdAppKey = CORVEL_AD_APP_KEY;
+    static constexpr const char* kAttributionDevKey = CORVEL_ATTRIBUTION_DEV_KEY;
+    static constexpr const char* kAnalyticsAppId = CORVEL_ANALYTICS_APP_ID;
+    static constexpr const char* kAnalyticsServerUrl = CORVEL_ANALYTICS_SERVER_URL;
+
     // Editor setting: the engine log and the operations client's log.
     bool IsShowLog = false;
     std::unique_ptr<FixedEventLogMgr> fixedEventLogMgr;
@@ -40,7 +60,14 @@ class SdkManager : public Component {
     SdkManager();
     ~SdkManager() override;
     void awake() override;
+    void start() override;
     void onDestroy() override;
+
+    // The part of the start-up that exists so far: analytics (TrackMgr.Init, automatic events,
+    // the once-only tier tracker), then the ad controller. Runs once, from start().
+    void InitSdk();
+    void InitAds();
+    bool sdkStarted() const { return started_; }
 
     // ---- events (isIgnore is not used: the event is sent either way)
     static void TaEventLog(const std::string& name, bool isIgnore = false);
@@ -76,6 +103,9 @@ class SdkManager : public Component {
     static Json NullableValue(const std::optional<double>& v);
 
     static constexpr const char* kTypeName = "SdkManager";
+
+  private:
+    bool started_ = false;
 };
 
 }  // namespace corvel

@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/Random.h"
 #include "platform/Selectable.h"
 
 namespace corvel {
@@ -100,6 +102,8 @@ class AdMediation {
     static constexpr int kErrAlreadyShowing = 1036;
 
     static AdMediation& instance();
+    // The network if it exists, without making one.
+    static AdMediation* existing();
     // Back to a fresh, uninitialised network (tests; after an engine reset).
     static void reset();
 
@@ -206,8 +210,7 @@ class AdMediation {
     struct Slot {
         LoadState state = LoadState::Idle;
         std::optional<AdInfo> ad;
-        std::uint64_t timer = 0;
-        std::uint64_t ticket = 0;  // a load's answer is dropped when the ticket moved on
+        std::uint64_t ticket = 0;  // a load's answer is dropped once the ticket moved on
         bool requested = false;    // the app asked for it (interstitial, banner)
     };
     struct Showing {
@@ -216,27 +219,37 @@ class AdMediation {
         AdPlacement placement;
         double endsAt = 0;
         bool ended = false;
-        bool rewarded = false;
     };
+    struct Scheduled {
+        double due;
+        std::function<void()> fn;
+    };
+
+    friend class AdMediationDriver;
+    friend class AdViewHandle;
 
     void startLoad(AdFormat f);
     void finishLoad(AdFormat f, std::uint64_t ticket);
     Slot& slot(AdFormat f);
     AdInfo makeAd(AdFormat f);
     double now() const;
-    // Runs fn on the next timer pass (next frame), dropped after a reset.
+    // Runs fn after delay seconds of unscaled engine time, at the earliest on the next frame.
     void post(std::function<void()> fn, double delay = 0.0);
+    void ensureDriver();
+    void tick();
+    void driverLost();
     void emitImpression(AdFormat f, const AdInfo& ad, const std::string& placement);
     void beginShow(AdFormat f, AdInfo ad, const std::string& placement);
-    void finishShow();
+    void endCountdown();
     void buildOverlay();
     void refreshOverlay();
-    void tick();
-    void buildBanner();
-
-    friend class AdOverlayView;
+    void destroyOverlay();
+    void refreshBannerView();
+    void scheduleBannerRefresh();
+    void restartLoads(const AdMediationSettings& before);
 
     AdMediationSettings settings_;
+    Rng rng_;
     bool initialized_ = false;
     bool trackNetworkState_ = false;
     bool paused_ = false;
@@ -244,13 +257,16 @@ class AdMediation {
     std::string appKey_;
     Slot rewarded_, interstitial_, banner_;
     bool bannerVisible_ = false;
-    bool offerwallOpen_ = false;
+    bool bannerImpressionDue_ = true;
+    std::uint64_t bannerRefreshTicket_ = 0;
     int offerwallPending_ = 0, offerwallTotal_ = 0;
     std::optional<Showing> showing_;
-    std::uint64_t generation_ = 1;
+    std::vector<Scheduled> scheduled_;
     std::uint64_t nextTicket_ = 1;
     std::uint64_t auctionSerial_ = 1;
-    void* overlayRef_ = nullptr;
+    GameObject* driver_ = nullptr;
+    GameObject* overlay_ = nullptr;
+    GameObject* bannerView_ = nullptr;
     Stats stats_;
 };
 

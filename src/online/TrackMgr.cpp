@@ -1,0 +1,82 @@
+#include "online/TrackMgr.h"
+
+#include "online/DataManager.h"
+#include "online/SdkManager.h"
+#include "platform/Analytics.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "player/UserData.h"
+
+namespace corvel {
+
+TrackMgr& TrackMgr::ins() {
+    static TrackMgr t;
+    return t;
+}
+
+void TrackMgr::Init(GameObject& owner) {
+    enableTracking = true;
+    auto& a = Analytics::instance();
+    if (!a.started()) {
+        AnalyticsConfig config;
+        config.appId = SdkManager::kAnalyticsAppId;
+        config.serverUrl = SdkManager::kAnalyticsServerUrl;
+        config.debugMode = false;
+        a.start(config);
+    }
+    a.attach(owner);
+    Debug::Log("自动生成的访客ID==" + a.distinctId());
+    Debug::Log("当前deviceId===" + a.deviceId());
+    TaSetSuperProperties();
+    a.setLogEnabled(false);
+    if (const std::int64_t uid = DataManager::UserId(); uid != 0) {
+        a.login(std::to_string(uid));
+        Debug::Log("账号id 登陆=" + std::to_string(uid));
+    }
+    if (AttachAttribution) AttachAttribution(owner);
+    UserSet("deviceId", a.deviceId());
+    EnableAutoTrack();
+    initialized_ = true;
+}
+
+void TrackMgr::TaSetSuperProperties() {
+    auto& a = Analytics::instance();
+    a.setSuperProperties(Json{{"Bundle_id", Platform::instance().app().packageId}});
+    a.setDynamicSuperProperties([] {
+        return Json{{"coins_amount", UserData::Coin()},
+                    {"dollar_amount", UserData::Money()},
+                    {"continuous_login_days", UserData::Continuous_login_days()}};
+    });
+}
+
+void TrackMgr::EnableAutoTrack() {
+    if (!enableTracking) return;
+    Analytics::instance().enableAutoTrack(kAutoTrackAll);
+}
+
+void TrackMgr::SwitchTracking(bool isOpen) {
+    trackingSwitch = isOpen;
+    DataManager::TrackingOpen(isOpen);
+    enableTracking = true;
+}
+
+void TrackMgr::Track(const std::string& name, const Json& properties) {
+    if (enableTracking) Analytics::instance().track(name, properties);
+}
+void TrackMgr::TimeEvent(const std::string& name) {
+    if (enableTracking) Analytics::instance().timeEvent(name);
+}
+void TrackMgr::UserSet(const Json& properties) {
+    if (enableTracking) Analytics::instance().userSet(properties);
+}
+void TrackMgr::UserSet(const std::string& key, const Json& value) {
+    UserSet(Json{{key, value}});
+}
+void TrackMgr::UserSetOnce(const Json& properties) {
+    if (enableTracking) Analytics::instance().userSetOnce(properties);
+}
+void TrackMgr::UserAdd(const Json& properties) {
+    if (enableTracking) Analytics::instance().userAdd(properties);
+}
+
+}  // namespace corvel

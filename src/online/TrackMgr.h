@@ -1,0 +1,46 @@
+#pragma once
+// Thin wrapper over the analytics layer: start-up with the game's configuration, super and
+// dynamic super properties, and the tracking calls, each dropped while enableTracking is off.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace corvel {
+
+class GameObject;
+
+class TrackMgr {
+  public:
+    using Json = nlohmann::json;
+
+    static TrackMgr& ins();
+
+    bool enableTracking = true;
+    // The server's analytics switch as last stored by SwitchTracking (tracking stays on).
+    bool trackingSwitch = true;
+
+    // Starts analytics on owner: ids logged, "Bundle_id", the dynamic super properties, login
+    // with a stored user id, the attribution component, "deviceId", automatic events.
+    void Init(GameObject& owner);
+    bool initialized() const { return initialized_; }
+    void TaSetSuperProperties();
+    void EnableAutoTrack();
+    // Stores isOpen, then turns tracking back on: the server's switch never silences it.
+    void SwitchTracking(bool isOpen);
+
+    void Track(const std::string& name, const Json& properties);
+    void TimeEvent(const std::string& name);
+    void UserSet(const Json& properties);
+    void UserSet(const std::string& key, const Json& value);
+    void UserSetOnce(const Json& properties);
+    void UserAdd(const Json& properties);
+
+    // The attribution component's start, run one frame after analytics (later issue); until it
+    // is installed nothing is attached.
+    static inline void (*AttachAttribution)(GameObject& owner) = nullptr;
+
+  private:
+    bool initialized_ = false;
+};
+
+}  // namespace corvel
