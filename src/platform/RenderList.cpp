@@ -190,6 +190,11 @@ void RenderList::addSkeleton(const SkeletonAnimation& sk, const GameObject& o, c
         it.rect = {-p.size.x * 0.5f, -p.size.y * 0.5f, p.size.x, p.size.y};
         it.color = col;
         it.sprite = p.sprite;
+        if (p.text) {
+            it.kind = DrawKind::Text;
+            it.text = p.text;
+            it.sprite = nullptr;
+        }
         it.clip = static_cast<std::int16_t>(clip);
         it.objectId = o.id();
         items_.push_back(it);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 namespace corvel {
 namespace {
@@ -16,7 +18,7 @@ const std::string kChestBase = "chest_base", kChestLid = "chest_lid", kCoin = "c
 const std::string kTrophy = "trophy", kConfetti = "confetti";
 const std::string kFoxBody = "fox_body", kFoxHead = "fox_head", kFoxHeadBlink = "fox_head_blink",
                   kFoxHeadHappy = "fox_head_happy", kFoxTail = "fox_tail", kFoxLeg = "fox_leg";
-const std::string kPuff = "smoke_puff";
+const std::string kPuff = "smoke_puff", kRibbon = "ribbon";
 
 float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
 float easeOutCubic(float t) { return 1 - std::pow(1 - clamp01(t), 3.f); }
@@ -223,6 +225,57 @@ void sparkle(float time, float duration, std::vector<PosePart>& out) {
     }
 }
 
+// The encouraging banners: a ribbon with the word, popping in and fading away.
+const Text& bannerWord(std::string_view anim) {
+    static std::map<std::string, Text, std::less<>> words;
+    auto it = words.find(anim);
+    if (it != words.end()) return it->second;
+    std::string word(anim);
+    if (anim.rfind("combo", 0) == 0) {
+        const int n = std::atoi(std::string(anim.substr(5)).c_str());
+        word = "Combo x" + std::to_string(std::max(1, n) + 1);
+    } else if (!word.empty()) {
+        word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        word += "!";
+    }
+    Text t;
+    t.text = word;
+    t.fontSize = 84;
+    t.fontStyle = FontStyle::Bold;
+    t.color = Color::white();
+    t.outline = Color::rgb(0x7a1f3d);
+    t.bestFit = true;
+    t.maxSize = 84;
+    t.minSize = 40;
+    t.richText = false;
+    return words.emplace(std::string(anim), std::move(t)).first->second;
+}
+
+void banner(std::string_view anim, float time, float duration, std::vector<PosePart>& out) {
+    const float t = duration > 0 ? clamp01(time / duration) : 0.f;
+    const float in = easeOutBack(t / 0.18f);
+    const float outK = clamp01((t - 0.82f) / 0.18f);
+    const float s = in * (1 + 0.12f * outK) * (1 + 0.03f * std::sin(t * 20) * (1 - outK));
+    const float alpha = 1 - outK;
+    const bool combo = anim.rfind("combo", 0) == 0;
+    const Color ribbonTint = combo ? Color::rgb(0xb28cff) : Color::white();
+    add(out, kRays, {0, 0}, 40 * time, {s * 1.6f, s * 0.8f}, {300, 300}, 0.5f * alpha, Color::rgb(0xfff3b0));
+    add(out, kRibbon, {0, -6}, 0, {s, s}, {600, 150}, alpha, ribbonTint);
+    PosePart word{&kRibbon, Affine::trs({0, 6}, 0, {s, s}), {520, 110}, Color::white().withAlpha(alpha), &bannerWord(anim)};
+    if (alpha > 0.003f && s > 1e-3f) out.push_back(word);
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * kPi / 3 + 0.5f;
+        const float d = 180 + 60 * easeOutCubic(t);
+        add(out, kStar, {std::cos(a) * d, std::sin(a) * d * 0.45f}, 120 * t, {s * 0.8f, s * 0.8f}, {40, 40},
+            alpha * (0.5f + 0.5f * std::sin(t * 14 + static_cast<float>(i))), Color::rgb(0xfff3b0));
+    }
+}
+
+bool isBannerWord(std::string_view s) {
+    return s == "good" || s == "great" || s == "excellent" || s == "amazing" || s == "unbelievable" ||
+           s.rfind("combo", 0) == 0;
+}
+
 bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
 
 Figure byWords(std::string_view s) {
@@ -241,6 +294,7 @@ Figure SkeletonPoser::figureFor(std::string_view asset, std::string_view animati
     std::string a(asset);
     std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (Figure f = byWords(a); f != Figure::None) return f;
+    if (isBannerWord(animation)) return Figure::Banner;
     return byWords(animation);
 }
 
@@ -253,6 +307,7 @@ Vec2 SkeletonPoser::boxSize(Figure f) {
         case Figure::Fox: return {260, 200};
         case Figure::Smoke: return {120, 120};
         case Figure::Sparkle: return {100, 100};
+        case Figure::Banner: return {640, 240};
         case Figure::None: break;
     }
     return {100, 100};
@@ -267,6 +322,7 @@ void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float dura
         case Figure::Fox: fox(anim, time, duration, out); break;
         case Figure::Smoke: smoke(time, duration, out); break;
         case Figure::Sparkle: sparkle(time, duration, out); break;
+        case Figure::Banner: banner(anim, time, duration, out); break;
         case Figure::None: break;
     }
 }

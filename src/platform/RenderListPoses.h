@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Graphic.h"
 #include "platform/Math2D.h"
 
 namespace corvel {
@@ -16,9 +17,10 @@ struct PosePart {
     Affine local;   // part box (centred at its origin) -> figure box
     Vec2 size;      // the part's size in figure units
     Color tint = Color::white();
+    const Text* text = nullptr;  // a word drawn in the part's box instead of a picture
 };
 
-enum class Figure { None, Butterfly, GoldButterfly, Chest, Trophy, Fox, Smoke, Sparkle };
+enum class Figure { None, Butterfly, GoldButterfly, Chest, Trophy, Fox, Smoke, Sparkle, Banner };
 
 class SkeletonPoser {
 public:

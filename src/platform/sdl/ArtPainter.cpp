@@ -260,6 +260,17 @@ void tile(Pen& pen, const json& p, Vec2 c, Vec2 s) {
              vgrad(Color{1, 1, 1, 0.38f}, Color{1, 1, 1, 0.05f}, c.y + face.y, c.y));
     pen.fill([&](Vec2 q) { return sdCircle(q, c + Vec2{-face.x * 0.62f, face.y * 0.62f}, u * 0.06f); },
              solid(Color{1, 1, 1, 0.85f}), u * 0.02f);
+    if (flag(p, "paw", false)) {  // the game's mark: a paw print pressed into the face
+        const Vec2 pc = c + Vec2{0, -u * 0.06f};
+        auto paw = [&](Vec2 q) {
+            float d = sdEllipse(q, pc + Vec2{0, -u * 0.05f}, {u * 0.14f, u * 0.11f});
+            const float toes[4][2] = {{-0.16f, 0.08f}, {-0.06f, 0.16f}, {0.06f, 0.16f}, {0.16f, 0.08f}};
+            for (auto& t : toes) d = std::min(d, sdEllipse(q, pc + Vec2{t[0] * u, t[1] * u}, {u * 0.05f, u * 0.06f}));
+            return d;
+        };
+        pen.fill([&](Vec2 q) { return paw(q + Vec2{0, u * 0.012f}); }, solid(Color{1, 1, 1, 0.25f}));
+        pen.fill(paw, solid(shade(base, -0.18f).withAlpha(0.75f)));
+    }
 }
 
 void glow(Pen& pen, const json& p, Vec2 c, Vec2 s) {
