@@ -88,6 +88,7 @@ public:
     bool initialLoop = true;
     std::function<void(int, const std::string&)> onComplete;  // fired at the end of each pass
     Color color = Color::white();
+    std::string material;  // the material the view draws with (per-market swaps)
 
     void start() override;
     bool wantsUpdate() const override { return true; }

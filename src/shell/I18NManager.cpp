@@ -3,6 +3,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "shell/LocalizationManager.h"
+#include "shell/UIManager.h"
 
 namespace corvel {
 
@@ -49,9 +51,10 @@ void I18NManager::SetLanguage(int language) {
         area = Area::USD;
     }
     Language = language == 1 || language == 2 ? language : 0;
-    // The localisation package switches its term tables to LanguageName() here, and the UI hub
-    // rebuilds its language-dependent screens (ResetLanguage); both arrive with the UI shell.
+    // The area is set first so that texts and pictures told of the switch read the new market.
+    LocalizationManager::Instance().SetLanguage(LanguageName(Language));
     oldLanguage = language;
+    if (UIManager::ins) UIManager::ins->ResetLanguage();
 }
 
 }  // namespace corvel

@@ -1,0 +1,54 @@
+#pragma once
+// The displayed forms of the balances. Money is a whole count of units shown in the market's
+// currency at its display rate (1, 48.72, 14528.15); all arithmetic is done in exact hundredths
+// of the display currency so no balance ever shows a float artefact.
+//
+//   CurrencyDisplay::BalanceText(12345, Area::PHP)   -> "Php601,448"
+//   CurrencyDisplay::CoinValueText(5000, Area::USD)  -> "$25.00"
+//   CurrencyDisplay::CoinValueText(5000, Area::ID)   -> "Rp363,203"
+#include <cstdint>
+#include <string>
+
+#include "player/Area.h"
+
+namespace corvel {
+
+class CurrencyDisplay {
+  public:
+    // The display rate in hundredths (100, 4872, 1452815).
+    static std::int64_t RateHundredths(Area area);
+    static std::string Symbol(Area area);
+
+    // rate x money, exactly, in hundredths of the display currency.
+    static std::int64_t CashHundredths(std::int64_t money, Area area);
+    // rate x money truncated toward zero: the number the counters show.
+    static std::int64_t CashWhole(std::int64_t money, Area area);
+
+    // Symbol + the grouped whole number ("$25", "Php601,448").
+    static std::string BalanceText(int money);
+    static std::string BalanceText(int money, Area area);
+    // The top bar's form: the same number without the symbol.
+    static std::string BalanceNumber(int money);
+    static std::string BalanceNumber(int money, Area area);
+
+    // What coins are worth: coins / 200 at the display rate, rounded to cents; whole units in
+    // every market but USD.
+    static std::string CoinValueText(int coins);
+    static std::string CoinValueText(int coins, Area area);
+
+    // Fly-up texts: "+1,500" / "-20" for coins; for cash the change rounded to cents without
+    // trailing zeros ("+48.72", "+50", "-0.5").
+    static std::string CoinTip(std::int64_t delta);
+    static std::string CashTipHundredths(std::int64_t deltaHundredths);
+    static std::string CashTip(double delta);
+
+    // Wheel slot and prize texts: trunc(count x rate), plain digits.
+    static std::string PlainAmount(int count, Area area);
+    // Cash-out tier amounts (their table holds floats): trunc(amount x rate), grouped.
+    static std::string TierAmountText(double amount, Area area);
+
+    // Hundredths printed with two decimals and grouping ("1,218.00").
+    static std::string TwoDecimals(std::int64_t hundredths);
+};
+
+}  // namespace corvel

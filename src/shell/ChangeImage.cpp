@@ -1,0 +1,15 @@
+#include "shell/ChangeImage.h"
+
+#include "platform/Engine.h"
+#include "shell/UIManager.h"
+
+namespace corvel {
+
+void ChangeImage::onEnable() { Engine::instance().startCoroutine(&gameObject(), Apply()); }
+
+Task ChangeImage::Apply() {
+    co_await WaitUntil([] { return UIManager::BoardExists(); });
+    imageConfig.InitImageConfig();
+}
+
+}  // namespace corvel

@@ -1,0 +1,18 @@
+#pragma once
+// Puts the market's picture on an image each time it is enabled, once the board exists.
+#include "platform/Component.h"
+#include "platform/Task.h"
+#include "shell/ImageConfig.h"
+
+namespace corvel {
+
+class ChangeImage : public ComponentOf<ChangeImage> {
+  public:
+    ImageConfig imageConfig;
+    void onEnable() override;
+
+  private:
+    Task Apply();
+};
+
+}  // namespace corvel
