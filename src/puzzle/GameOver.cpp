@@ -90,7 +90,7 @@ void GameOver::Show(GameMode m, int score, int best) {
         trophy->setAnimation(0, "pojilu_appear", false);
         trophy->onComplete = [this, best, score](int, const std::string& anim) {
             if (anim != "pojilu_appear") return;
-            trophy->onComplete = nullptr;
+            // Only the appear pass acts; the slot is cleared by the next Show or Hide.
             trophy->setAnimation(0, "pojilu_loop", true);
             if (!txtNewScore) {
                 Reveal();

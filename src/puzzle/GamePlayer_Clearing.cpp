@@ -98,8 +98,9 @@ void GamePlayer::Show_Encouraging_Tips(int lines) {
     const std::string name = entry->animName;
     anim->onComplete = [anim, name](int, const std::string& done) {
         if (done != name) return;
-        anim->onComplete = nullptr;
-        anim->gameObject().setActive(false);
+        SkeletonAnimation* a = anim;  // the closure goes away with the next line
+        a->onComplete = nullptr;
+        a->gameObject().setActive(false);
     };
     bannerShown_ = entry->animName;
 }

@@ -1,0 +1,54 @@
+#include "app/game/PuzzleAutomation.h"
+
+#include "app/game/PuzzleDriver.h"
+#include "platform/Automation.h"
+#include "platform/Engine.h"
+#include "puzzle/GameController.h"
+
+namespace corvel {
+
+namespace {
+
+Json WithState(Json reply) {
+    Json state = PuzzleDriver::State();
+    for (auto it = state.begin(); it != state.end(); ++it) reply[it.key()] = it.value();
+    return reply;
+}
+
+int IntField(const Json& request, const char* key) {
+    if (!request.contains(key) || !request[key].is_number_integer())
+        throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number");
+    return request[key].get<int>();
+}
+
+}  // namespace
+
+void RegisterPuzzleAutomation() {
+    auto& registry = AutomationRegistry::instance();
+    registry.add("state", [](const Json&) { return WithState(Json{{"ok", true}}); });
+    registry.add("place", [](const Json& request) {
+        const int slot = IntField(request, "slot");
+        const int row = IntField(request, "row");
+        const int col = IntField(request, "col");
+        std::string error;
+        PuzzleDriver driver;
+        const bool placed = driver.Place(slot, row, col, &error);
+        if (!error.empty()) return automationError(error);
+        return WithState(Json{{"ok", true}, {"placed", placed}});
+    });
+    registry.add("focus", [](const Json& request) {
+        if (!request.contains("focused") || !request["focused"].is_boolean())
+            return automationError("\"focused\" must be true or false");
+        Engine::instance().setFocus(request["focused"].get<bool>());
+        PuzzleDriver().RunFrames(1);
+        return WithState(Json{{"ok", true}});
+    });
+    registry.add("back", [](const Json&) {
+        Engine::instance().input().pushBack();
+        PuzzleDriver().RunFrames(1);
+        GameObject* top = GameController::ins ? GameController::ins->PeekWindow() : nullptr;
+        return WithState(Json{{"ok", true}, {"top", top ? top->name() : std::string()}});
+    });
+}
+
+}  // namespace corvel

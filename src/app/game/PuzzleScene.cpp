@@ -1,0 +1,267 @@
+#include "app/game/PuzzleScene.h"
+
+#include "platform/Engine.h"
+#include "platform/Graphic.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Particles.h"
+#include "platform/Selectable.h"
+#include "puzzle/BlockCell.h"
+#include "puzzle/GameController.h"
+#include "puzzle/GameOver.h"
+#include "puzzle/GameOver_Revive.h"
+#include "puzzle/GamePlayer.h"
+#include "puzzle/PuzzleLayout.h"
+#include "puzzle/QuadrelCatalogue.h"
+#include "puzzle/QuadrelContainer.h"
+#include "puzzle/QuadrelManager.h"
+#include "puzzle/QuadrelTrayMgr.h"
+#include "puzzle/ShakeCamera.h"
+#include "puzzle/UndoManager.h"
+#include "shell/LocalizationManager.h"
+
+namespace corvel {
+
+namespace {
+
+using L = PuzzleLayout;
+
+GameObject* Make(const std::string& name, GameObject* parent, Vec2 pos = {}, Vec2 size = {100, 100}) {
+    GameObject* o = Engine::instance().scene().createObject(name, parent);
+    o->setAnchoredPosition(pos);
+    o->setSize(size);
+    return o;
+}
+
+GameObject* Stretch(GameObject* o) {
+    o->rect().anchorMin = {0, 0};
+    o->rect().anchorMax = {1, 1};
+    o->rect().sizeDelta = {0, 0};
+    o->setAnchoredPosition({0, 0});
+    return o;
+}
+
+Image* Img(GameObject* o, const std::string& sprite, Color color = Color::white(), bool raycast = false) {
+    auto* img = o->addComponent<Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->raycastTarget = raycast;
+    return img;
+}
+
+Text* Txt(GameObject* o, const std::string& text, int fontSize, Color color = Color::white()) {
+    auto* t = o->addComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+Button* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& sprite,
+            const std::string& label, int fontSize = 56) {
+    GameObject* o = Make(name, parent, pos, size);
+    Img(o, sprite, Color::white(), true);
+    auto* b = o->addComponent<Button>();
+    if (!label.empty()) Txt(Stretch(Make("Label", o)), Tr(label), fontSize);
+    return b;
+}
+
+void BuildHeader(GameObject* root) {
+    GameObject* header = Make("Header", root, {0, 0}, {1080, 330});
+    header->rect().anchorMin = header->rect().anchorMax = {0.5f, 1.f};
+    header->rect().pivot = {0.5f, 1.f};
+    Txt(Make("txtBestScore", header, {0, 110}, {700, 70}), Tr("Best : ") + "0", 44);
+    Txt(Make("txtScore", header, {0, 20}, {700, 120}), "0", 96);
+    Txt(Make("txtMaxinumTip", header, {0, -60}, {900, 60}), "", 36, Color::rgb(0xffe08a))
+        ->gameObject()
+        .setActive(false);
+    Txt(Make("txtScorePopup", header, {260, 20}, {220, 80}), "", 48, Color::rgb(0xffe08a));
+    Img(Make("CoinIcon", header, {-420, 110}, {80, 80}), "icon_coin");
+    Img(Make("MoneyIcon", header, {420, 110}, {80, 80}), "icon_money");
+    Img(Make("btn_piggyBank", header, {-420, -50}, {110, 110}), "btn_piggy");
+    Img(Make("btn_collectBox", header, {420, -50}, {110, 110}), "btn_collectbox");
+    Txt(Make("PiggyTip", header, {-420, 20}, {160, 60}), "", 40)->gameObject().setActive(false);
+}
+
+void BuildBoard(GameObject* root) {
+    GameObject* board = Make("QuadrelManager", root, L::kBoardCenter, {L::kBoardSize, L::kBoardSize});
+    Img(board, "board_bg", Color::rgb(0x1d2746));
+    for (int r = 0; r < QuadrelManager::TotalRows; ++r) {
+        for (int c = 0; c < QuadrelManager::TotalColumns; ++c) {
+            GameObject* cell = Make("Block_" + std::to_string(r) + "_" + std::to_string(c), board,
+                                    L::CellLocal(r, c), {L::kCellSize, L::kCellSize});
+            cell->setTag("BlockCell");
+            cell->setLayer(0);
+            Img(cell, PuzzleSprites::blockImg);
+            // The touch area covers the whole pitch, so no gap between cells loses a drop.
+            cell->addComponent<BoxCollider2D>()->size = {L::kCellPitch, L::kCellPitch};
+            cell->addComponent<BlockCell>();
+        }
+    }
+    Stretch(Make("GiftBoxLayer", root));
+    Stretch(Make("SpotLayer", root));
+    const char* grey[4] = {"GrayLeft", "GrayRight", "GrayTop", "GrayBottom"};
+    for (const char* name : grey)
+        Img(Make(name, root, L::kBoardCenter, {L::kBoardSize, L::kBoardSize}), "gray_panel",
+            Color{0.25f, 0.25f, 0.28f, 0.85f});
+}
+
+void BuildTray(GameObject* root, GameObject*& trayOut) {
+    GameObject* tray = Make("QuadrelTrayMgr", root, {0, L::kTrayY}, {960, L::kTraySlotSize});
+    for (int s = 0; s < 3; ++s) {
+        GameObject* slot = Make("objcontainer_" + std::to_string(s), tray, {L::kTraySlotX[s], 0},
+                                {L::kTraySlotSize, L::kTraySlotSize});
+        slot->setTag("BlockContainer");
+        Img(slot, "slot_bg", Color::white().withAlpha(0.04f), true);
+        GameObject* marker = Make("imgRotate", slot, {80, 80}, {60, 60});
+        Img(marker, PuzzleSprites::rotateMarker);
+        marker->setActive(false);
+        slot->addComponent<QuadrelContainer>();
+        GameObject* icon =
+            Make("rotateIcon_" + std::to_string(s), root, {L::kTraySlotX[s], L::kTrayY + 130}, {60, 60});
+        Img(icon, "rotate_icon");
+        icon->setActive(false);
+    }
+    trayOut = tray;
+}
+
+void BuildTools(GameObject* root) {
+    GameObject* row = Make("ToolRow", root, {0, L::kToolRowY}, {1080, L::kToolButtonSize + 10});
+    const Vec2 size{L::kToolButtonSize, L::kToolButtonSize};
+    for (const char* name : {"btn_rotate", "btn_refresh"}) {
+        Button* b = Btn(name, row, {0, 0}, size, name, "");
+        GameObject& o = b->gameObject();
+        Txt(Make("Text", &o, {48, -48}, {80, 60}), "3", 40);
+        GameObject* badge = Make("AdTips", &o, {48, 48}, {70, 50});
+        Img(badge, "ad_badge");
+        badge->setActive(false);
+    }
+    // Undo is counted but not a move in play; its button stays out of sight.
+    Btn("btn_undo", row, {0, 0}, size, "btn_undo", "")->gameObject().setActive(false);
+}
+
+void BuildEffects(GameObject* root) {
+    GameObject* banner = Make("EncouragingTips", root, {0, 0}, {800, 300});
+    auto* anim = banner->addComponent<SkeletonAnimation>();
+    std::vector<std::pair<std::string, float>> anims;
+    for (int i = 1; i <= 5; ++i) anims.emplace_back("combo" + std::to_string(i), 1.2f);
+    for (const char* a : {"good", "great", "excellent", "amazing", "unbelievable"})
+        anims.emplace_back(a, 1.2f);
+    anim->setSkeleton("encouraging", anims);
+    banner->setActive(false);
+    GameObject* hand = Make("helpHand", root, {0, 0}, {140, 160});
+    Img(hand, "help_hand");
+    hand->setActive(false);
+    GameObject* spin = Make("spinHandTip", root, {0, 0}, {160, 160});
+    Img(spin, "spin_tip");
+    spin->setActive(false);
+    GameObject* mask = Stretch(Make("DarkMask", root));
+    Img(mask, "white", Color::black().withAlpha(0.f), true);
+    mask->setActive(false);
+}
+
+void BuildRevive(GameObject* root) {
+    GameObject* panel = Stretch(Make("GameOver_Revive", root));
+    Img(panel, "white", Color::black().withAlpha(0.75f), true);
+    Img(Make("Title", panel, {0, 560}, {800, 200}), "title_revive");
+    Txt(Make("TipText", panel, {0, 400}, {900, 80}), "", 44);
+    GameObject* countDown = Make("CountDown", panel, {0, 100}, {380, 380});
+    auto* fill = Img(Make("Fill", countDown, {0, 0}, {380, 380}), "countdown_ring");
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Radial360;
+    fill->fillOrigin = 2;
+    Img(Make("Pointer", countDown, {0, 0}, {40, 380}), "countdown_pointer");
+    GameObject* light = Make("Light", countDown, {0, 0}, {380, 380});
+    Img(light, "countdown_light");
+    light->setActive(false);
+    Txt(Make("Number", countDown, {0, 0}, {300, 200}), "6", 160);
+    Btn("btn_revive", panel, {0, -260}, {520, 170}, "btn_green", "Revive", 64);
+    Btn("btn_no", panel, {0, -470}, {420, 110}, "btn_plain", "No, thanks", 44)->gameObject().setActive(false);
+    panel->addComponent<GameOver_Revive>();
+    panel->setActive(false);
+}
+
+void BuildGameOver(GameObject* root) {
+    GameObject* screen = Stretch(Make("GameOver", root));
+    Img(screen, "bg_gameover", Color::rgb(0x1b2340), true);
+    GameObject* title = Make("Title", screen, {0, 680}, {800, 180});
+    Txt(title, Tr("Game Over"), 88);
+    GameObject* trophy = Make("Trophy", screen, {0, 330}, {500, 420});
+    trophy->addComponent<SkeletonAnimation>()->setSkeleton(
+        "trophy",
+        {{"pojilu_appear", 0.8f}, {"pojilu_loop", 1.0f}, {"pojilu_disappear", 0.5f}, {"pojilu_loop2", 1.0f}});
+    GameObject* newScore = Make("NewScore", trophy, {0, -150}, {500, 120});
+    Img(newScore, "new_score_ribbon");
+    Txt(Make("NewScoreText", newScore, {0, 0}, {460, 110}), "0", 72);
+    newScore->setActive(false);
+    Txt(Make("ScoreText", screen, {0, 20}, {800, 160}), "0", 128);
+    // The best line keeps the layout's small font sizes (16 / 20) and is drawn at triple scale.
+    GameObject* best = Make("BestText", screen, {0, -110}, {260, 40});
+    Txt(best, "0", 20);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* c =
+            Make("Confetti_" + std::to_string(i), screen, {i == 0 ? -300.f : 300.f, 700}, {10, 10});
+        auto* ps = c->addComponent<ParticleSystem>();
+        ps->sprite = "confetti";
+        ps->loop = true;
+        ps->ratePerSecond = 30;
+        ps->playOnAwake = true;
+    }
+    GameObject* group = Make("RetryGroup", screen, {0, -420}, {600, 400});
+    Btn("btn_retry", group, {0, 60}, {520, 170}, "btn_green", "Retry", 64);
+    Btn("btn_no", group, {0, -130}, {420, 110}, "btn_plain", "No, thanks", 44);
+    screen->addComponent<GameOver>();
+    screen->setActive(false);
+    best->setLocalScale(3.f);
+}
+
+}  // namespace
+
+bool BuildPuzzleScene(std::string* error, GameObject* parent) {
+    std::string loadError;
+    auto catalogue = QuadrelCatalogue::LoadFromFile(QuadrelCatalogue::DefaultPath(), &loadError);
+    if (!catalogue) {
+        Debug::LogError(loadError);
+        if (error) *error = loadError;
+        return false;
+    }
+    Scene& scene = Engine::instance().scene();
+    if (!parent) parent = &scene.root();
+
+    scene.createObject("MainCamera", parent)->addComponent<ShakeCamera>();
+    GameObject* controllerObj = scene.createObject("GameController", parent);
+    auto* controller = controllerObj->addComponent<GameController>();
+    scene.createObject("UndoManager", parent)->addComponent<UndoManager>();
+
+    // Built inactive, then switched on: every component wakes with the whole tree in place.
+    GameObject* gamePlay = Stretch(Make("GamePlay", parent));
+    gamePlay->setActive(false);
+    GameObject* root = Stretch(Make("GamePlayer", gamePlay));
+    Img(root, "bg_game", Color::rgb(0x24305e), true);
+    BuildHeader(root);
+    BuildBoard(root);
+    GameObject* tray = nullptr;
+    BuildTray(root, tray);
+    BuildTools(root);
+    BuildEffects(root);
+    BuildRevive(root);
+    BuildGameOver(root);
+
+    root->findDeep("QuadrelManager")->addComponent<QuadrelManager>();
+    auto* trayMgr = tray->addComponent<QuadrelTrayMgr>();
+    trayMgr->SetCatalogue(std::move(*catalogue));
+    root->addComponent<GamePlayer>();
+
+    if (QuadrelManager* board = root->findDeep("QuadrelManager")->getComponent<QuadrelManager>()) {
+        board->giftBoxLayer = root->findDeep("GiftBoxLayer");
+        board->spotLayer = root->findDeep("SpotLayer");
+    }
+    gamePlay->setActive(true);
+    if (controller && GameController::ins == controller) {
+        controller->UICanvas = parent;
+        controller->PushWindow(gamePlay);
+    }
+    return true;
+}
+
+}  // namespace corvel

@@ -1,0 +1,213 @@
+// Dragging and placing through the input layer, the preview, and the clearing that follows.
+#include <algorithm>
+
+#include "platform/Graphic.h"
+#include "puzzle/PlayFixture.h"
+#include "puzzle/PuzzleLayout.h"
+#include "puzzle/ShakeCamera.h"
+
+namespace corvel::test {
+namespace {
+
+class PlacementTest : public PlayTest {
+  protected:
+    // Row 4 and column 6 full except their crossing.
+    static std::vector<std::string> CrossBoard() {
+        std::vector<std::string> rows(10, "......#...");
+        rows[4] = "######.###";
+        return rows;
+    }
+    static int Filled() {
+        const std::string b = PuzzleDriver::BoardText();
+        return static_cast<int>(std::count_if(b.begin(), b.end(), [](char c) { return c != '.'; }));
+    }
+};
+
+TEST_F(PlacementTest, DragPlacesThePieceAndScoresTwoPerCell) {
+    StartGame();
+    Deal(17, 9, 0);  // square 2x2, bar of four, single
+    std::string error;
+    ASSERT_TRUE(driver_.Place(0, 4, 4, &error)) << error;
+    const std::string board = PuzzleDriver::BoardText();
+    for (int cell : {44, 45, 54, 55}) EXPECT_EQ(board[static_cast<std::size_t>(cell)], '#') << cell;
+    EXPECT_EQ(Filled(), 4);
+    EXPECT_EQ(Player().Score, 8);
+    EXPECT_EQ(Player().placeCount, 1);
+    EXPECT_EQ(UserData::GetLastScoreByGameMode("classic"), 8);
+    EXPECT_EQ(CueCount("BlockPlace"), 1);
+    // Area USD refills the emptied slot at once, without a fit check.
+    EXPECT_NE(Slot(0).block, nullptr);
+}
+
+TEST_F(PlacementTest, PieceHalfOffTheBoardOrOnTakenCellsFliesBack) {
+    StartGame();
+    SetBoard({"..........", ".....#...."});
+    Deal(9, 9, 0);
+    struct Case {
+        int row, col;
+    } cases[] = {{0, 8}, {0, 0}, {1, 5}, {1, 4}};  // off the right, off the left, on a taken cell twice
+    for (const auto& c : cases) {
+        EXPECT_FALSE(driver_.Place(0, c.row, c.col)) << c.row << "," << c.col;
+        driver_.Advance(0.5);  // the piece glides back and wobbles
+        EXPECT_EQ(Slot(0).block->blockIndex, 9);
+        EXPECT_EQ(Slot(0).block->gameObject().localScale().x, 1.f);
+    }
+    EXPECT_EQ(CueCount("CancelSelectedObject"), 4);
+    EXPECT_EQ(Player().Score, 0);
+    EXPECT_EQ(Filled(), 1);
+}
+
+TEST_F(PlacementTest, PreviewLightsARowAndAColumnTogetherIncludingTheCrossing) {
+    StartGame();
+    SetBoard(CrossBoard());
+    Deal(0, 0, 0);
+    ASSERT_TRUE(driver_.Lift(0, 4, 6));
+    const BlockData& crossing = *Board().At(4, 6);
+    EXPECT_TRUE(crossing.isShadow);
+    EXPECT_EQ(crossing.filledImg->sprite, Board().lightImg);
+    EXPECT_FALSE(crossing.baiMaoZhuaImg->activeSelf());
+    EXPECT_TRUE(Slot(0).block->glows[0]->activeSelf());
+    for (const BlockData* lit : {Board().At(4, 0), Board().At(4, 9), Board().At(0, 6), Board().At(9, 6)}) {
+        EXPECT_TRUE(lit->baiMaoZhuaImg->activeSelf());
+        EXPECT_EQ(lit->huiMaoZhuaImg->sprite, Board().lightImg);
+    }
+    EXPECT_FALSE(Board().At(3, 5)->baiMaoZhuaImg->activeSelf());
+    ASSERT_TRUE(driver_.Drop());
+}
+
+TEST_F(PlacementTest, RowAndColumnAtOnceScoreAHundredShakeAndEmptyTheCrossingInBothWaves) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    StartGame();
+    SetBoard(CrossBoard());
+    Deal(0, 0, 0);
+    const int moneyBefore = UserData::Money();
+    ASSERT_TRUE(driver_.Place(0, 4, 6));
+    const ClearingReport& report = Player().LastClearing();
+    EXPECT_EQ(report.lines, 2);
+    EXPECT_EQ(report.points, 100);
+    EXPECT_EQ(Player().Score, 102);
+    EXPECT_TRUE(report.shake);
+    ASSERT_EQ(report.waves.size(), 2u);
+    // Column 6 first, then row 4; both start at the placed cell and spread outwards.
+    const std::vector<int> column = {46, 36, 56, 26, 66, 16, 76, 6, 86, 96};
+    const std::vector<int> row = {46, 45, 47, 44, 48, 43, 49, 42, 41, 40};
+    EXPECT_EQ(report.waves[0], column);
+    EXPECT_EQ(report.waves[1], row);
+    EXPECT_EQ(Filled(), 0);
+    // Each of the two lines pays 2..4.
+    EXPECT_GE(UserData::Money() - moneyBefore, 4);
+    EXPECT_LE(UserData::Money() - moneyBefore, 8);
+    EXPECT_EQ(report.cash, UserData::Money() - moneyBefore);
+    ShakeCamera* shake = Player().shakeCamera;
+    ASSERT_NE(shake, nullptr);
+    EXPECT_GT(shake->shakeSteps, 0);
+    driver_.Advance(0.6);
+    EXPECT_FALSE(shake->enabled());
+    EXPECT_EQ(shake->viewport.x, 0.f);
+    EXPECT_EQ(Engine::instance().scene().cameraOffset().x, 0.f);
+    EXPECT_FALSE(report.banner.empty());  // two lines: an encouraging banner
+}
+
+TEST_F(PlacementTest, OneLineScoresFiftyWithoutShakeAndPaysOneOrTwo) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    StartGame();
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "#########.";
+    SetBoard(rows);
+    Deal(0, 0, 0);
+    const int moneyBefore = UserData::Money();
+    ASSERT_TRUE(driver_.Place(0, 9, 9));
+    EXPECT_EQ(Player().LastClearing().points, 50);
+    EXPECT_FALSE(Player().LastClearing().shake);
+    EXPECT_FALSE(Player().shakeCamera->enabled());
+    EXPECT_TRUE(Player().LastClearing().banner.empty());
+    const int paid = UserData::Money() - moneyBefore;
+    EXPECT_GE(paid, 1);
+    EXPECT_LE(paid, 2);
+    // The first placement's cells were all cleared: no gift box for it.
+    EXPECT_FALSE(Board().hasBox);
+    EXPECT_EQ(PuzzleDriver::BoardText().find('G'), std::string::npos);
+}
+
+TEST_F(PlacementTest, FirstPlacementWithSurvivingCellsGetsAGiftBoxWhenRewardsAreOn) {
+    for (bool rewardsOn : {false, true}) {
+        RewardGiftSDK::Instance().isRewardOpen = rewardsOn;
+        StartGame();
+        Deal(17, 0, 0);
+        ASSERT_TRUE(driver_.Place(0, 2, 2));
+        const std::string board = PuzzleDriver::BoardText();
+        EXPECT_EQ(std::count(board.begin(), board.end(), 'G'), rewardsOn ? 1 : 0);
+        EXPECT_EQ(Board().hasBox, rewardsOn);
+        Engine::reset();
+    }
+}
+
+TEST_F(PlacementTest, ComboWindowDecidesTheBanner) {
+    StartGame();
+    std::vector<std::string> rows(10, "..........");
+    rows[7] = rows[8] = rows[9] = "#########.";
+    rows[0] = "#########.";
+    SetBoard(rows);
+    Deal(0, 10, 0);                       // single, vertical bar of four
+    ASSERT_TRUE(driver_.Place(0, 0, 9));  // one line, window closed: no banner
+    EXPECT_TRUE(Player().LastClearing().banner.empty());
+    EXPECT_EQ(Player().continuityEliminateLineTimes, 0);
+    // Within 5 s: three lines at once show the combo banner, not the three-line one.
+    Deal(12, 0, 0);  // vertical five covering rows 5..9 of column 9
+    ASSERT_TRUE(driver_.Place(0, 7, 9));
+    EXPECT_EQ(Player().LastClearing().lines, 3);
+    EXPECT_EQ(Player().LastClearing().banner, "combo1");
+    // Five seconds after the last clear the window has closed: one line shows nothing.
+    driver_.Advance(5.1);
+    EXPECT_FALSE(Player().isContinuityEliminateLine);
+    rows.assign(10, "..........");
+    rows[3] = "#########.";
+    SetBoard(rows);
+    Deal(0, 0, 0);
+    ASSERT_TRUE(driver_.Place(0, 3, 9));
+    EXPECT_TRUE(Player().LastClearing().banner.empty());
+}
+
+TEST_F(PlacementTest, LightSpotClearedWithRewardsOffPaysCoinsOnly) {
+    StartGame();
+    ASSERT_TRUE(RewardGiftSDK::Instance().IsRewardClosed());
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "#########.";
+    SetBoard(rows);
+    Board().CreateLightSpotForQuadrel(1);
+    driver_.Advance(1.2);
+    std::string board = PuzzleDriver::BoardText();
+    ASSERT_EQ(std::count(board.begin(), board.end(), 'L'), 1);
+    Deal(0, 0, 0);
+    const int coins = UserData::Coin();
+    ASSERT_TRUE(driver_.Place(0, 9, 9));
+    driver_.Advance(4.0);  // the sparks jump, wait and fly to the header
+    EXPECT_EQ(UserData::Money(), 0);
+    EXPECT_GT(UserData::Coin(), coins);
+    EXPECT_EQ((UserData::Coin() - coins) % 5, 0);
+    ASSERT_NE(LastEvent("TriggerReward"), nullptr);
+    EXPECT_EQ((*LastEvent("TriggerReward"))["From"], "destory_lightspot");
+}
+
+TEST_F(PlacementTest, LastPieceWithOnePlaceLeftMarksIt) {
+    I18NManager::area = Area::ID;  // hands refill only when all three slots are empty
+    StartGame();
+    std::vector<std::string> rows(10, std::string(10, '#'));
+    for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
+    rows[0][1] = '.';
+    SetBoard(rows);
+    Deal(-1, 1, -1);  // one horizontal domino left
+    ASSERT_TRUE(Player().CheckForRestObjectPlacing(true));
+    EXPECT_TRUE(Player().placeTipControler.isShowPlaceTip);
+    ASSERT_EQ(Player().placeTipControler.curShowList.size(), 2u);
+    const BlockData& a = *Board().At(0, 0);
+    EXPECT_EQ(a.filledImg->sprite, PuzzleSprites::spBlockGuide);
+    driver_.Advance(0.5);
+    EXPECT_GT(a.tipImg->color.a, 0.2f);  // pulsing towards 1
+    ASSERT_TRUE(driver_.Place(1, 0, 0));
+    EXPECT_FALSE(Player().placeTipControler.isShowPlaceTip);
+    EXPECT_EQ(Board().At(0, 0)->tipImg->color.a, 0.f);
+}
+
+}  // namespace
+}  // namespace corvel::test
