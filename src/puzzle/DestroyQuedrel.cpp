@@ -1,0 +1,16 @@
+#include "puzzle/DestroyQuedrel.h"
+
+#include "platform/Engine.h"
+#include "platform/Tweens.h"
+
+namespace corvel {
+
+void DestroyQuedrel::onEnable() {
+    GameObject& o = gameObject();
+    ObjectRef self(&o);
+    Tweens::scale(o, 0.f, kDuration)->onComplete([self] {
+        if (GameObject* g = self.get()) g->scene().destroy(g);
+    });
+}
+
+}  // namespace corvel

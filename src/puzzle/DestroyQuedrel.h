@@ -1,0 +1,13 @@
+#pragma once
+// Shrinks to nothing in half a second and removes its object.
+#include "platform/Component.h"
+
+namespace corvel {
+
+class DestroyQuedrel : public Component {
+public:
+    static constexpr float kDuration = 0.5f;
+    void onEnable() override;
+};
+
+}  // namespace corvel
