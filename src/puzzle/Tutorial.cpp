@@ -461,7 +461,6 @@ void Tutorial::ShowHideHelpHand(bool show, Vec2 fromWorld, Vec2 toWorld) {
     if (!show || !helpHand) return;
     Image* img = helpHand->getComponent<Image>();
     Show_Help_Hand(true);
-    helpHand->setAsLastSibling();
     helpHand->setWorldPosition(fromWorld);
     if (img) img->color = Color::white().withAlpha(0.f);
     auto seq = Tweens::sequence();
@@ -481,7 +480,6 @@ void Tutorial::ShowHelpHandAnim(Vec2 world) {
     HideHelpAnim();
     if (!helpHand) return;
     Show_Help_Hand(true);
-    helpHand->setAsLastSibling();
     helpHand->setWorldPosition(world);
     if (Image* img = helpHand->getComponent<Image>()) img->color = Color::white();
     if (spinHandTip) {
