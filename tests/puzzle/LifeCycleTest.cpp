@@ -1,0 +1,204 @@
+// Round life: the move test, game over, the revive offer and its countdown, the game-over
+// screen, retry.
+#include "platform/Graphic.h"
+#include "platform/Selectable.h"
+#include "puzzle/GameOver.h"
+#include "puzzle/GameOver_Revive.h"
+#include "puzzle/PlayFixture.h"
+
+namespace corvel::test {
+namespace {
+
+class LifeCycleTest : public PlayTest {
+  protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        I18NManager::area = Area::ID;  // hands refill only when all three slots are empty
+    }
+    // Holes on the diagonal and at (0,1), (0,5), (5,0): the horizontal domino fits only at
+    // (0,0) and completes no line; the two 3 x 3 squares fit nowhere and cannot turn.
+    void LastMoveBeforeGameOver(int scoreBefore) {
+        std::vector<std::string> rows(10, std::string(10, '#'));
+        for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
+        rows[0][1] = rows[0][5] = rows[5][0] = '.';
+        SetBoard(rows);
+        Deal(1, 18, 18);
+        Player().Score = scoreBefore;
+        ASSERT_TRUE(driver_.Place(0, 0, 0));
+    }
+    GameOver_Revive& Revive() { return *Player().revivePanel; }
+    GameOver& Screen() { return *Player().gameOverScreen; }
+    void TapButton(Button* b) { ASSERT_TRUE(driver_.Tap(&b->gameObject())); }
+    // The offer's close button shows 3 s after the offer.
+    void DeclineRevive() {
+        driver_.Advance(3.1);
+        TapButton(Revive().btnNo);
+    }
+};
+
+TEST_F(LifeCycleTest, ReviveIsOfferedFromFiftyFivePercentOfTheBest) {
+    struct Case {
+        int best, finalScore;
+        bool offered;
+    } cases[] = {{1000, 550, true}, {1000, 549, false}, {0, 10, true}};
+    for (const auto& c : cases) {
+        UserData::SetBestScoreByGameMode("classic", c.best);
+        StartGame();
+        LastMoveBeforeGameOver(c.finalScore - 4);
+        ASSERT_EQ(Player().Score, c.finalScore);
+        EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+        driver_.Advance(1.0);
+        EXPECT_FALSE(Revive().IsShown());  // the board greys out first, for 1.75 s
+        driver_.Advance(0.8);
+        EXPECT_EQ(Revive().IsShown(), c.offered) << c.finalScore << "/" << c.best;
+        EXPECT_EQ(Screen().IsShown(), !c.offered) << c.finalScore << "/" << c.best;
+        Engine::reset();
+    }
+}
+
+TEST_F(LifeCycleTest, GreyOutThenOfferWithItsEventsAndTip) {
+    UserData::SetBestScoreByGameMode("classic", 1000);
+    StartGame();
+    const int rounds = UserData::Task_RoundTimes();
+    LastMoveBeforeGameOver(1246);
+    EXPECT_EQ(UserData::Task_RoundTimes(), rounds + 1);
+    driver_.Advance(1.1);
+    for (GameObject* p : Player().grayPanels)
+        EXPECT_FLOAT_EQ(std::min(p->localScale().x, p->localScale().y), 1.f);
+    driver_.Advance(0.7);
+    ASSERT_TRUE(Revive().IsShown());
+    ASSERT_NE(LastEvent("GameLevel"), nullptr);
+    EXPECT_EQ((*LastEvent("gamerevive"))["open"], "open_revive");
+    EXPECT_EQ((*LastEvent("gamerevive"))["count"], 1);
+    EXPECT_EQ(Revive().tipText->text, "You beat 7% of players!");  // 1250: (1250 - 500) / 100
+    EXPECT_FALSE(Revive().btnNo->gameObject().activeSelf());
+    driver_.Advance(3.1);
+    EXPECT_TRUE(Revive().btnNo->gameObject().activeSelf());
+    EXPECT_GT(CueCount("CountDown"), 0);
+    EXPECT_NEAR(Player().darkMask->color.a, 0.2f, 0.01f);
+}
+
+TEST_F(LifeCycleTest, TipIsClampedUpToOne) {
+    StartGame();
+    LastMoveBeforeGameOver(497);  // 501, best 0: offered
+    driver_.Advance(1.8);
+    ASSERT_TRUE(Revive().IsShown());
+    EXPECT_EQ(Revive().tipText->text, "You beat 1% of players!");
+}
+
+TEST_F(LifeCycleTest, CompletedVideoRevivesWithThreeSingleCellsAndASecondGameOverSkipsTheOffer) {
+    StartGame();
+    LastMoveBeforeGameOver(96);
+    driver_.Advance(1.8);
+    ASSERT_TRUE(Revive().IsShown());
+    ads_.answer = ScriptedAds::Answer::Complete;
+    TapButton(Revive().btnRevive);
+    EXPECT_EQ(ads_.requests.back(), "RV_gameOverRevive_clickAdBtn");
+    EXPECT_FALSE(Revive().IsShown());
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+    EXPECT_TRUE(Player().revived);
+    EXPECT_EQ(PuzzleDriver::State()["tray"], nlohmann::json({0, 0, 0}));
+    EXPECT_EQ((*LastEvent("gamerevive"))["result"], "adComplete");
+    EXPECT_EQ(CueCount("Revive"), 1);
+    EXPECT_FALSE(Player().darkMask->gameObject().activeSelf());
+
+    LastMoveBeforeGameOver(Player().Score);
+    driver_.Advance(1.8);
+    EXPECT_FALSE(Revive().IsShown());
+    EXPECT_TRUE(Screen().IsShown());
+}
+
+TEST_F(LifeCycleTest, FailedVideoKeepsTheOfferAndTheCountdownRunsOut) {
+    StartGame();
+    LastMoveBeforeGameOver(96);
+    driver_.Advance(1.8);
+    ASSERT_TRUE(Revive().IsShown());
+    driver_.Advance(1.0);
+    // While the video is up the countdown waits; an answer lets it go on.
+    ads_.answer = ScriptedAds::Answer::Hold;
+    TapButton(Revive().btnRevive);
+    const float held = Revive().Fill();
+    driver_.Advance(2.0);
+    EXPECT_FLOAT_EQ(Revive().Fill(), held);
+    ads_.heldError("RV_gameOverRevive_clickAdBtn");
+    EXPECT_EQ((*LastEvent("gamerevive"))["result"], "adError");
+    EXPECT_TRUE(Revive().IsShown());
+    EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+    driver_.Advance(6.5);
+    EXPECT_FALSE(Revive().IsShown());
+    EXPECT_TRUE(Screen().IsShown());
+    EXPECT_EQ((*LastEvent("gamerevive"))["result"], "countdownOver");
+    // A late answer to the closed offer changes nothing.
+    ads_.heldComplete("RV_gameOverRevive_clickAdBtn");
+    EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+}
+
+TEST_F(LifeCycleTest, GameOverScreenKeepsTheBestUnlessBeatenStrictly) {
+    for (int finalScore : {600, 601}) {
+        UserData::SetBestScoreByGameMode("classic", 600);
+        StartGame();
+        LastMoveBeforeGameOver(finalScore - 4);
+        driver_.Advance(1.8);
+        DeclineRevive();  // 600/600 is offered; say no
+        ASSERT_TRUE(Screen().IsShown());
+        const bool newBest = finalScore > 600;
+        EXPECT_EQ(Screen().ShowedNewBest(), newBest);
+        EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), newBest ? finalScore : 600);
+        EXPECT_EQ(CueCount("Fireworks"), newBest ? 1 : 0);
+        EXPECT_EQ(CueCount("GameOver"), newBest ? 0 : 1);
+        EXPECT_EQ(Screen().txtBest->text, std::to_string(newBest ? finalScore : 600));
+        driver_.Advance(4.0);
+        EXPECT_TRUE(Screen().Revealed());
+        Engine::reset();
+        cues_.clear();
+    }
+}
+
+TEST_F(LifeCycleTest, RetryStartsAFreshRoundAndTheGateDropsADoublePress) {
+    StartGame();
+    LastMoveBeforeGameOver(96);
+    driver_.Advance(1.8);
+    DeclineRevive();
+    ASSERT_TRUE(Screen().IsShown());
+    ASSERT_TRUE(driver_.RunUntil([this] { return Screen().Revealed(); }, 5.0));  // the new best plays first
+    const int played = UserData::play_game_times();
+    TapButton(Screen().btnRetry);
+    EXPECT_FALSE(Screen().IsShown());
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+    EXPECT_EQ(Player().Score, 0);
+    EXPECT_EQ(Player().placeCount, 0);
+    EXPECT_FALSE(Player().revived);
+    EXPECT_EQ(PuzzleDriver::BoardText(), std::string(100, '.'));
+    EXPECT_EQ(UserData::play_game_times(), played + 1);
+    EXPECT_EQ(UserData::GameData(), "");
+    // Touches stay off for half a second, so a second press cannot start another round.
+    EXPECT_FALSE(Engine::instance().input().isEnabledNow());
+    driver_.Advance(0.6);
+    EXPECT_TRUE(Engine::instance().input().isEnabledNow());
+    const auto hand = PuzzleDriver::State()["tray"];
+    EXPECT_FALSE(hand[0].is_null());
+    EXPECT_FALSE(hand[1].is_null());
+    EXPECT_FALSE(hand[2].is_null());
+}
+
+TEST_F(LifeCycleTest, LastPieceThatFitsOnlyTurnedKeepsTheRoundGoing) {
+    StartGame();
+    // Holes at (r, 2r mod 10) and (1, 0): the only free pair of cells is (0,0)-(1,0), upright.
+    std::vector<std::string> rows(10, std::string(10, '#'));
+    for (int r = 0; r < 10; ++r)
+        rows[static_cast<std::size_t>(r)][static_cast<std::size_t>((2 * r) % 10)] = '.';
+    rows[1][0] = '.';
+    SetBoard(rows);
+    Deal(-1, 2, -1);  // vertical domino fits as it is
+    ASSERT_TRUE(Player().CheckForRestObjectPlacing(true));
+    EXPECT_FALSE(Slot(1).IsTurnMePulsing());
+    Deal(-1, 1, -1);  // horizontal domino fits only turned
+    UserData::RotateTimes(1);
+    EXPECT_TRUE(Player().CheckForRestObjectPlacing(true));
+    EXPECT_TRUE(Slot(1).IsTurnMePulsing());
+    UserData::RotateTimes(0);
+    EXPECT_FALSE(Player().CheckForRestObjectPlacing(true));
+}
+
+}  // namespace
+}  // namespace corvel::test

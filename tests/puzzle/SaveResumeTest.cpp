@@ -1,0 +1,164 @@
+// Saving the round when the app leaves and resuming it at the next start, including whatever
+// a damaged record may hold.
+#include "platform/Graphic.h"
+#include "platform/Random.h"
+#include "puzzle/PlayFixture.h"
+
+namespace corvel::test {
+namespace {
+
+class SaveResumeTest : public PlayTest {
+  protected:
+    static nlohmann::json Hand() { return PuzzleDriver::State()["tray"]; }
+    static int Pieces() {
+        int n = 0;
+        for (const auto& s : Hand()) n += s.is_null() ? 0 : 1;
+        return n;
+    }
+    static std::string Cells(const std::string& token) {
+        std::string text;
+        for (int i = 0; i < 100; ++i) text += (i == 0 ? token : "0") + "#";
+        return text;
+    }
+};
+
+TEST_F(SaveResumeTest, LeavingInPlayAndComingBackRestoresBoardHandScoreAndTools) {
+    StartGame();
+    Deal(17, 9, 12);
+    ASSERT_TRUE(driver_.Place(0, 4, 4));
+    ASSERT_TRUE(driver_.Place(1, 0, 1));
+    UserData::RotateTimes(1);  // below the round-start top-up: kept for a resumed round
+    UserData::RefreshTimes(2);
+    const std::string board = PuzzleDriver::BoardText();
+    const auto hand = Hand();
+    const int score = Player().Score;
+    Relaunch();
+    EXPECT_EQ(UserData::GameState(), 1);
+    EXPECT_EQ(PuzzleDriver::BoardText(), board);
+    EXPECT_EQ(Hand(), hand);
+    EXPECT_EQ(Player().Score, score);
+    EXPECT_EQ(UserData::RotateTimes(), 1);
+    EXPECT_EQ(UserData::RefreshTimes(), 2);
+    EXPECT_EQ(Player().txtRotateCount->text, "1");
+    // The resumed round plays on.
+    std::string error;
+    EXPECT_TRUE(driver_.Place(0, 8, 8, &error) || driver_.Place(1, 8, 0, &error)) << error;
+}
+
+TEST_F(SaveResumeTest, SavedHandTextIsRestoredSlotBySlotOrDealtAfresh) {
+    struct Case {
+        const char* saved;
+        nlohmann::json tray;  // null: any fresh hand of three
+    } cases[] = {
+        {"12#3##", {12, 3, nullptr}}, {"#0#36#", {nullptr, 0, 36}}, {"", nullptr},   {"12#3", nullptr},
+        {"x#1#2#", nullptr},          {"99#1#2#", nullptr},         {"###", nullptr}};
+    for (const auto& c : cases) {
+        UserData::GameState(0);
+        UserData::NextBlocks(c.saved);
+        StartGame();
+        if (c.tray.is_null()) {
+            EXPECT_EQ(Pieces(), 3) << c.saved;
+        } else {
+            EXPECT_EQ(Hand(), c.tray) << c.saved;
+        }
+        Engine::reset();
+    }
+}
+
+TEST_F(SaveResumeTest, SavedItemsComeBackAsTheRulesAllow) {
+    struct Case {
+        const char* token;
+        bool rewardsOn;
+        Area area;
+        char expected;
+    } cases[] = {{"1|1", true, Area::USD, 'G'}, {"1|1", false, Area::USD, '#'},
+                 {"1|2", true, Area::PHP, 'L'}, {"1|2", true, Area::USD, '#'},
+                 {"1|0", true, Area::USD, '#'}, {"1|9", true, Area::USD, '#'}};
+    for (const auto& c : cases) {
+        RewardGiftSDK::Instance().isRewardOpen = c.rewardsOn;
+        I18NManager::area = c.area;
+        UserData::GameState(1);
+        UserData::GameData(Cells(c.token));
+        UserData::NextBlocks("0#0#0#");
+        StartGame();
+        EXPECT_EQ(PuzzleDriver::BoardText()[0], c.expected) << c.token << " " << c.rewardsOn;
+        Engine::reset();
+    }
+}
+
+TEST_F(SaveResumeTest, SpecialCoinIsSavedAsAPlainCell) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    StartGame();
+    SetBoard({"#........."});
+    BlockData& cell = *Board().At(0, 0);
+    cell.isSpeCoin = true;
+    Engine::instance().setFocus(false);
+    EXPECT_EQ(UserData::GameData().substr(0, 4), "1|0#");
+}
+
+TEST_F(SaveResumeTest, EmptySavedBoardInPlayGivesAFreshRound) {
+    UserData::GameState(1);
+    UserData::GameData("");
+    UserData::NextBlocks("");
+    UserData::SetLastScoreByGameMode("classic", 700);
+    StartGame();
+    EXPECT_EQ(PuzzleDriver::BoardText(), std::string(100, '.'));
+    EXPECT_EQ(Player().Score, 0);
+    EXPECT_EQ(UserData::GameData(), "");
+    EXPECT_EQ(Pieces(), 3);
+}
+
+TEST_F(SaveResumeTest, OnlyARoundInPlayIsSavedAndAFinishedOneIsNotResumed) {
+    StartGame();
+    Deal(17, 17, 17);
+    ASSERT_TRUE(driver_.Place(0, 0, 0));
+    Engine::instance().setFocus(false);
+    Engine::instance().setFocus(true);
+    ASSERT_EQ(UserData::GameState(), 1);
+    const std::string saved = UserData::GameData();
+    Player().SetGameState(GameState::GameOver);
+    UserData::GameState(0);                // as the game-over sequence leaves it
+    EXPECT_FALSE(driver_.Place(1, 5, 5));  // no drags after the game is over
+    Engine::instance().setFocus(false);
+    EXPECT_EQ(UserData::GameData(), saved);
+    EXPECT_EQ(UserData::GameState(), 0);
+    Relaunch();
+    EXPECT_EQ(PuzzleDriver::BoardText(), std::string(100, '.'));
+}
+
+TEST_F(SaveResumeTest, DamagedSavedRoundNeverStopsTheGame) {
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {Cells("0").substr(2), "1#2#3#"},             // 99 cells
+        {Cells("0") + "0#", "1#2#3#"},                // 101 cells
+        {Cells("7"), "1#2#3#"},                       // not a cell token
+        {Cells("1|1"), "99999999999999999999#1#2#"},  // a huge index
+        {Cells("1|0"), "37#38#1000#"},                // indices past the catalogue
+        {std::string(100, '#'), "-1#-2#-3#"},
+    };
+    Rng bytes(7);
+    for (int n = 0; n < 20; ++n) {
+        std::string a, b;
+        for (int i = 0; i < bytes.rangeInt(0, 400); ++i) a += static_cast<char>(bytes.rangeInt(0, 255));
+        for (int i = 0; i < bytes.rangeInt(0, 20); ++i) b += "0123456789#|-"[bytes.rangeInt(0, 12)];
+        cases.emplace_back(a, b);
+    }
+    for (const auto& [gameData, nextBlocks] : cases) {
+        UserData::GameState(1);
+        UserData::GameData(gameData);
+        UserData::NextBlocks(nextBlocks);
+        StartGame();
+        EXPECT_EQ(Player().GetGameState(), GameState::Play);
+        EXPECT_GE(Pieces(), 1);
+        const bool restored = PuzzleDriver::BoardText() != std::string(100, '.');
+        EXPECT_TRUE(restored || UserData::GameData().empty());
+        for (const auto& s : Hand()) {
+            if (!s.is_null()) {
+                EXPECT_LT(s.get<int>(), Tray().blockList.Count());
+            }
+        }
+        Engine::reset();
+    }
+}
+
+}  // namespace
+}  // namespace corvel::test
