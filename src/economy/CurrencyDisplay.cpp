@@ -10,7 +10,9 @@
 namespace corvel {
 namespace {
 
-std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
+std::int64_t Abs(std::int64_t v) {
+    return v < 0 ? -v : v;
+}
 
 // Rounds a / b to the nearest whole number, halves away from zero (b > 0).
 std::int64_t DivRound(std::int64_t a, std::int64_t b) {
@@ -31,21 +33,33 @@ std::string CurrencyDisplay::Symbol(Area area) {
     return it == UserData::CURRENCY_SYMBOL.end() ? "$" : it->second;
 }
 
-std::int64_t CurrencyDisplay::CashHundredths(std::int64_t money, Area area) { return money * RateHundredths(area); }
+std::int64_t CurrencyDisplay::CashHundredths(std::int64_t money, Area area) {
+    return money * RateHundredths(area);
+}
 
-std::int64_t CurrencyDisplay::CashWhole(std::int64_t money, Area area) { return CashHundredths(money, area) / 100; }
+std::int64_t CurrencyDisplay::CashWhole(std::int64_t money, Area area) {
+    return CashHundredths(money, area) / 100;
+}
 
-std::string CurrencyDisplay::BalanceText(int money) { return BalanceText(money, I18NManager::area); }
+std::string CurrencyDisplay::BalanceText(int money) {
+    return BalanceText(money, I18NManager::area);
+}
 
-std::string CurrencyDisplay::BalanceText(int money, Area area) { return Symbol(area) + BalanceNumber(money, area); }
+std::string CurrencyDisplay::BalanceText(int money, Area area) {
+    return Symbol(area) + BalanceNumber(money, area);
+}
 
-std::string CurrencyDisplay::BalanceNumber(int money) { return BalanceNumber(money, I18NManager::area); }
+std::string CurrencyDisplay::BalanceNumber(int money) {
+    return BalanceNumber(money, I18NManager::area);
+}
 
 std::string CurrencyDisplay::BalanceNumber(int money, Area area) {
     return MoneyFormat::GetNumTxt(CashWhole(money, area));
 }
 
-std::string CurrencyDisplay::CoinValueText(int coins) { return CoinValueText(coins, I18NManager::area); }
+std::string CurrencyDisplay::CoinValueText(int coins) {
+    return CoinValueText(coins, I18NManager::area);
+}
 
 std::string CurrencyDisplay::CoinValueText(int coins, Area area) {
     const std::int64_t hundredths = DivRound(static_cast<std::int64_t>(coins) * RateHundredths(area), 200);

@@ -1,8 +1,8 @@
 #include "economy/CurrencyHeader.h"
 
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 #include "economy/CurrencyDisplay.h"
 #include "platform/Engine.h"
@@ -71,7 +71,9 @@ void CurrencyHeader::installHooks() {
     };
 }
 
-Text* CurrencyHeader::text(const ObjectRef& ref) const { return TextOn(ref.get()); }
+Text* CurrencyHeader::text(const ObjectRef& ref) const {
+    return TextOn(ref.get());
+}
 
 std::optional<std::int64_t> CurrencyHeader::ParseCounter(const std::string& text) {
     std::string kept;
@@ -120,24 +122,28 @@ void CurrencyHeader::Update_CoinAndMoney(float delay) {
         } else {
             // The counter shows whole units; when it still shows what we wrote, the cents behind it
             // are known, so a "+n" tip carries the exact change.
-            const std::int64_t shownHundredths =
-                lastCashHundredths_ && *lastCashHundredths_ / 100 == *shown ? *lastCashHundredths_ : *shown * 100;
+            const std::int64_t shownHundredths = lastCashHundredths_ && *lastCashHundredths_ / 100 == *shown
+                                                     ? *lastCashHundredths_
+                                                     : *shown * 100;
             if (const std::int64_t diff = displayed - shownHundredths; diff != 0) {
                 if (updateMoneyTw) updateMoneyTw->kill();
                 ObjectRef textRef = txtMoney;
-                updateMoneyTw = Count(t->gameObject(), *shown, displayed / 100, delay, [textRef](std::int64_t v) {
-                    if (Text* tx = TextOn(textRef.get())) tx->text = MoneyFormat::GetNumTxt(v);
-                });
+                updateMoneyTw =
+                    Count(t->gameObject(), *shown, displayed / 100, delay, [textRef](std::int64_t v) {
+                        if (Text* tx = TextOn(textRef.get())) tx->text = MoneyFormat::GetNumTxt(v);
+                    });
                 updateMoneyTw->onStart([self, diff] {
                     if (CurrencyHeader* me = Of(self); me && me->txtMoney_addTips)
-                        me->Add_CoinAndMoney_Tips(*me->txtMoney_addTips.get(), CurrencyDisplay::CashTipHundredths(diff),
+                        me->Add_CoinAndMoney_Tips(*me->txtMoney_addTips.get(),
+                                                  CurrencyDisplay::CashTipHundredths(diff),
                                                   me->tipStart(me->txtMoney_addTips));
                 });
                 updateMoneyTw->onComplete([self, textRef] {
                     const Area now = I18NManager::area;
                     const int m = UserData::Money();
                     if (Text* tx = TextOn(textRef.get())) tx->text = CurrencyDisplay::BalanceNumber(m, now);
-                    if (CurrencyHeader* me = Of(self)) me->lastCashHundredths_ = CurrencyDisplay::CashHundredths(m, now);
+                    if (CurrencyHeader* me = Of(self))
+                        me->lastCashHundredths_ = CurrencyDisplay::CashHundredths(m, now);
                 });
             }
         }
@@ -175,7 +181,8 @@ void CurrencyHeader::ShowAmazonOrSephore(int amount, RewardType type) {
                            : type == RewardType::AmazonCard ? &txtAmazon_addTips
                                                             : nullptr;
     if (!tip || !tip->get()) return;
-    Add_CoinAndMoney_Tips(*tip->get(), CurrencyDisplay::CashTipHundredths(CurrencyDisplay::CashHundredths(amount, area)),
+    Add_CoinAndMoney_Tips(*tip->get(),
+                          CurrencyDisplay::CashTipHundredths(CurrencyDisplay::CashHundredths(amount, area)),
                           tipStart(txtMoney_addTips));
 }
 

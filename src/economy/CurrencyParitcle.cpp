@@ -28,7 +28,8 @@ float WorldDistance(Scene& scene, Vec2 a, Vec2 b) {
 void CurrencyParitcle::awake() {
     ObjectPool& pool = Engine::instance().pool();
     if (!pool.has(kPoolKey))
-        pool.registerFactory(kPoolKey, [](GameObject* parent) { return FlyCurrencyNode::Build(parent, "FlyCurrencyNode"); });
+        pool.registerFactory(
+            kPoolKey, [](GameObject* parent) { return FlyCurrencyNode::Build(parent, "FlyCurrencyNode"); });
 }
 
 int CurrencyParitcle::LaunchCount(int num, bool doubleGet, bool isClamp) {
@@ -49,15 +50,17 @@ std::string CurrencyParitcle::SpriteFor(CurrencyParitcleType type) const {
     return it == sprites.end() ? std::string() : it->second;
 }
 
-void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, const std::string& sprite, std::function<void()> onDone) {
+void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, const std::string& sprite,
+                              std::function<void()> onDone) {
     forcedSprite_ = sprite;
     Launch(num, start, end, false, false, std::move(onDone), true);
 }
 
-void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, bool doubleGet, bool money, std::function<void()> onDone,
-                              bool isClamp) {
+void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, bool doubleGet, bool money,
+                              std::function<void()> onDone, bool isClamp) {
     const int n = LaunchCount(num, doubleGet, isClamp);
-    std::string sprite = forcedSprite_ ? *forcedSprite_ : (money ? MoneySprite() : SpriteFor(CurrencyParitcleType::Coin));
+    std::string sprite =
+        forcedSprite_ ? *forcedSprite_ : (money ? MoneySprite() : SpriteFor(CurrencyParitcleType::Coin));
     forcedSprite_.reset();
     ObjectPool& pool = Engine::instance().pool();
     auto done = std::make_shared<std::function<void()>>(std::move(onDone));

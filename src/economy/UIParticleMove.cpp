@@ -37,7 +37,8 @@ void UIParticleMove::awake() {
     ObjectPool& pool = Engine::instance().pool();
     if (!pool.has(kPoolKey)) {
         const std::string name = ResPath;
-        pool.registerFactory(kPoolKey, [name](GameObject* parent) { return FlyCurrencyNode::Build(parent, name); });
+        pool.registerFactory(kPoolKey,
+                             [name](GameObject* parent) { return FlyCurrencyNode::Build(parent, name); });
     }
     // Warm the pool so the first burst makes fewer objects in its frame.
     std::vector<GameObject*> made;
@@ -53,14 +54,18 @@ void UIParticleMove::awake() {
     }
 }
 
-void UIParticleMove::onDestroy() { all_.clear(); }
+void UIParticleMove::onDestroy() {
+    all_.clear();
+}
 
 GameObject* UIParticleMove::parentOfIcons() {
     GameObject* p = ParentOfCurrency.get();
     return p ? p : &gameObject();
 }
 
-std::size_t UIParticleMove::idleIcons() const { return Engine::instance().pool().idleCount(kPoolKey); }
+std::size_t UIParticleMove::idleIcons() const {
+    return Engine::instance().pool().idleCount(kPoolKey);
+}
 
 void UIParticleMove::SetPos(Vec2 start, Vec2 end, bool isWorld) {
     if (isWorld) {
@@ -97,7 +102,8 @@ const std::string& UIParticleMove::SpriteFor(RewardType type) const {
     }
 }
 
-void UIParticleMove::BoombToCollectCurrency(int awardCount, RewardType type, std::function<void()> onEachArrival) {
+void UIParticleMove::BoombToCollectCurrency(int awardCount, RewardType type,
+                                            std::function<void()> onEachArrival) {
     if (ResPath.empty()) return;
     const int lo = std::max(0, MinIcon);
     const int count = std::clamp(awardCount, lo, std::max(lo, MaxIcon));
@@ -126,7 +132,8 @@ Task UIParticleMove::Burst(int count, RewardType type, std::function<void()> onE
             GameObject* o = pool.get(kPoolKey, parentOfIcons());
             auto* node = o ? o->getComponent<FlyCurrencyNode>() : nullptr;
             if (!node) {
-                Debug::LogError("异常信息：" + std::to_string(i) + " / " + std::to_string(pool.idleCount(kPoolKey)));
+                Debug::LogError("异常信息：" + std::to_string(i) + " / " +
+                                std::to_string(pool.idleCount(kPoolKey)));
                 if (o) pool.release(o);
                 continue;
             }
@@ -139,8 +146,8 @@ Task UIParticleMove::Burst(int count, RewardType type, std::function<void()> onE
             o->setLocalScale(0.f);  // shown from the next frame on
             taken.icons.emplace_back(o);
         } catch (const std::exception& e) {
-            Debug::LogError("异常信息：" + std::to_string(i) + " / " + std::to_string(pool.idleCount(kPoolKey)) + " " +
-                            e.what());
+            Debug::LogError("异常信息：" + std::to_string(i) + " / " +
+                            std::to_string(pool.idleCount(kPoolKey)) + " " + e.what());
         }
     }
     co_await NextFrame();
@@ -151,7 +158,8 @@ Task UIParticleMove::Burst(int count, RewardType type, std::function<void()> onE
     co_await WaitSeconds(CoinFlyInteral * static_cast<float>(count) + TimeToCollect);
 }
 
-void UIParticleMove::Fly(GameObject& icon, int index, bool coinOrMoney, const std::function<void()>& onEachArrival) {
+void UIParticleMove::Fly(GameObject& icon, int index, bool coinOrMoney,
+                         const std::function<void()>& onEachArrival) {
     Scene& scene = gameObject().scene();
     const Vec2 origin = icon.worldPosition();
     Vec2 screen = scene.worldToScreen(origin);
@@ -159,7 +167,8 @@ void UIParticleMove::Fly(GameObject& icon, int index, bool coinOrMoney, const st
     const Vec2 middle = scene.screenToWorld(screen);
     auto path = std::make_shared<Polyline>();
     const auto track = BezierCurveCalc::GetTrackPoint(
-        {Vec3{origin.x, origin.y, 0}, Vec3{middle.x, middle.y, 0}, Vec3{end_.x, end_.y, 0}}, std::max(1, SegmentNum));
+        {Vec3{origin.x, origin.y, 0}, Vec3{middle.x, middle.y, 0}, Vec3{end_.x, end_.y, 0}},
+        std::max(1, SegmentNum));
     path->points.reserve(track.size() + 1);
     path->points.push_back(origin);
     for (const Vec3& p : track) path->points.push_back({p.x, p.y});
@@ -176,8 +185,8 @@ void UIParticleMove::Fly(GameObject& icon, int index, bool coinOrMoney, const st
     GameObject* o = &icon;
     ++flying_;
     ObjectRef self(&gameObject());
-    auto follow = Tweens::manager().fromTo<float>([o, path](float t) { o->setWorldPosition(path->at(t)); }, 0.f, 1.f,
-                                                 duration);
+    auto follow = Tweens::manager().fromTo<float>([o, path](float t) { o->setWorldPosition(path->at(t)); },
+                                                  0.f, 1.f, duration);
     follow->setEase(FlyCur).setTarget(o);
     follow->onComplete([self, o, index, onEachArrival] {
         GameObject* effect = self.get();

@@ -5,7 +5,9 @@
 
 namespace corvel {
 
-void ChangeImage::onEnable() { Engine::instance().startCoroutine(&gameObject(), Apply()); }
+void ChangeImage::onEnable() {
+    Engine::instance().startCoroutine(&gameObject(), Apply());
+}
 
 Task ChangeImage::Apply() {
     co_await WaitUntil([] { return UIManager::BoardExists(); });

@@ -13,7 +13,9 @@ const std::string& ChangeRig::AnimFor(Area area) const {
     return animName_en;
 }
 
-void ChangeRig::start() { Engine::instance().startCoroutine(&gameObject(), Apply()); }
+void ChangeRig::start() {
+    Engine::instance().startCoroutine(&gameObject(), Apply());
+}
 
 Task ChangeRig::Apply() {
     co_await WaitUntil([] { return UIManager::BoardExists(); });

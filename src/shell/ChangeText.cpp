@@ -5,7 +5,9 @@
 
 namespace corvel {
 
-void ChangeText::onEnable() { Engine::instance().startCoroutine(&gameObject(), Apply()); }
+void ChangeText::onEnable() {
+    Engine::instance().startCoroutine(&gameObject(), Apply());
+}
 
 Task ChangeText::Apply() {
     co_await WaitUntil([] { return UIManager::BoardExists(); });

@@ -24,7 +24,9 @@ void SystemTipsUI::Show(const std::string& message, float hideTime) {
     });
 }
 
-void SystemTipsUI::ShowAdError() { Show(Tr(TipMgr::kAdError), 3.f); }
+void SystemTipsUI::ShowAdError() {
+    Show(Tr(TipMgr::kAdError), 3.f);
+}
 
 std::string SystemTipsUI::CurrentText() const {
     GameObject* o = text.get();

@@ -29,8 +29,8 @@ void TipLayer::ShowTip(const std::string& text) {
     gameObject().setLocalPosition({0, -500});
     if (GameObject* t = txtTip.get())
         if (auto* label = t->getComponent<Text>()) label->text = text;
-    Sequence({Fade(0.6f, 1.f)->setEase(Ease::InSine).ptr(), Delay(1.2f), Fade(0.2f, 0.f)->setEase(Ease::Linear).ptr(),
-              Finish([this] { Destroy(); })});
+    Sequence({Fade(0.6f, 1.f)->setEase(Ease::InSine).ptr(), Delay(1.2f),
+              Fade(0.2f, 0.f)->setEase(Ease::Linear).ptr(), Finish([this] { Destroy(); })});
     Sequence({Delay(0.1f), Move(1.2f, 0, 0)->setEase(Ease::OutElastic, 0.f, 0.6f).ptr(), Delay(0.5f),
               Move(0.2f, 0, 50)->setEase(Ease::OutSine).ptr()});
 }

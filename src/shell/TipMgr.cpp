@@ -20,7 +20,8 @@ void ShowFixed(const char* term) {
 void TipMgr::awake() {
     Node::awake();
     ObjectPool& pool = Engine::instance().pool();
-    if (!pool.has(poolTips)) pool.registerFactory(poolTips, [](GameObject* parent) { return TipLayer::Build(parent); });
+    if (!pool.has(poolTips))
+        pool.registerFactory(poolTips, [](GameObject* parent) { return TipLayer::Build(parent); });
 }
 
 void TipMgr::start() {
@@ -45,17 +46,28 @@ void TipMgr::Show(const std::string& text, float hideTime) {
     tip->ShowTip(text);
 }
 
-void TipMgr::ShowTerm(const std::string& term, float hideTime) { Show(Tr(term), hideTime); }
+void TipMgr::ShowTerm(const std::string& term, float hideTime) {
+    Show(Tr(term), hideTime);
+}
 
-void TipMgr::ShowAdError() { ShowFixed(kAdError); }
-void TipMgr::ShowNotEnoughDiamond() { ShowFixed(kNotEnoughDiamond); }
-void TipMgr::ShowTutorialError() { ShowFixed(kTutorialError); }
-void TipMgr::ShowActionError() { ShowFixed(kActionError); }
+void TipMgr::ShowAdError() {
+    ShowFixed(kAdError);
+}
+void TipMgr::ShowNotEnoughDiamond() {
+    ShowFixed(kNotEnoughDiamond);
+}
+void TipMgr::ShowTutorialError() {
+    ShowFixed(kTutorialError);
+}
+void TipMgr::ShowActionError() {
+    ShowFixed(kActionError);
+}
 
 std::vector<TipLayer*> TipMgr::VisibleTips() const {
     std::vector<TipLayer*> out;
     for (const auto& child : gameObject().children())
-        if (auto* tip = child->getComponent<TipLayer>(); tip && tip->IsShowing() && child->activeInHierarchy())
+        if (auto* tip = child->getComponent<TipLayer>();
+            tip && tip->IsShowing() && child->activeInHierarchy())
             out.push_back(tip);
     return out;
 }

@@ -56,7 +56,9 @@ bool UIManager::RewardClosed() {
     return RewardGiftSDK::Instance().IsRewardClosed();
 }
 
-bool UIManager::LoadingClosed() { return ins && (!ins->loadingUI || ins->loadingUI->isClose); }
+bool UIManager::LoadingClosed() {
+    return ins && (!ins->loadingUI || ins->loadingUI->isClose);
+}
 
 // ---- life cycle
 
@@ -85,7 +87,15 @@ void UIManager::onDestroy() {
 
 void UIManager::installHooks() {
     auto& puzzle = PuzzleHooks::Installed();
-    puzzle.showTip = ShowTipTerm;
+    // The round passes terms or texts it has already looked up; only terms are looked up here.
+    puzzle.showTip = [](const std::string& text, float seconds) {
+        if (LocalizationManager::Instance().HasTerm(LocalizationManager::kDefaultLanguage, text))
+            ShowTipTerm(text, seconds);
+        else if (TipMgr::Ins)
+            TipMgr::Ins->Show(text, seconds);
+        else
+            Debug::LogWarning("tip before the tip manager: " + text);
+    };
     puzzle.loadingClosed = [] { return LoadingClosed(); };
     // Titles (with their ribbon "tiao") pop in; buttons pulse.
     puzzle.startAttentionAnimation = [](GameObject& target) {
@@ -104,12 +114,13 @@ void UIManager::installHooks() {
         CurrencyHeader* header = CurrencyHeader::ins;
         const Vec2 to = header ? header->MoneyIconWorld() : ins->uiParticleMove->end();
         ins->uiParticleMove->SetPos(fromWorld, to, true);
-        ins->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money, [done = std::move(onFirstArrival)] {
-            if (done)
-                done();
-            else if (CurrencyHeader::ins)
-                CurrencyHeader::ins->HeadCurrencyShake(true);
-        });
+        ins->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money,
+                                                    [done = std::move(onFirstArrival)] {
+                                                        if (done)
+                                                            done();
+                                                        else if (CurrencyHeader::ins)
+                                                            CurrencyHeader::ins->HeadCurrencyShake(true);
+                                                    });
     };
     AdController::ShowTipHook = ShowTipTerm;
     AdController::LoadingClosedHook = [] { return LoadingClosed(); };
@@ -136,7 +147,8 @@ void UIManager::LoadTixianSystem() {
     if (hasLoadTixianSystem && tiXianSystem) return;
     GameObject* prefab = (I18NManager::area == Area::PHP ? tixianSystemPref_dny : tixianSystemPref).get();
     if (!prefab) {
-        Debug::LogWarning("UIManager: no cash-out screen template for " + std::string(AreaName(I18NManager::area)));
+        Debug::LogWarning("UIManager: no cash-out screen template for " +
+                          std::string(AreaName(I18NManager::area)));
         return;
     }
     GameObject* screen = gameObject().scene().instantiate(*prefab, &gameObject());
@@ -215,8 +227,10 @@ void UIManager::SetAdBtnAni(GameObject& button) {
     ani.popIn->setEase(Ease::OutBack);
     ani.loop = Tweens::sequence();
     ani.loop->append(Tweens::scale(button, Vec3{1.05f, 0.95f, 1.f}, 0.3f)->setEase(Ease::OutQuad).ptr());
-    ani.loop->append(
-        Tweens::scale(button, Vec3{0.95f, 1.05f, 1.f}, 0.3f)->setEase(Ease::InOutQuad).setLoops(5, LoopType::Yoyo).ptr());
+    ani.loop->append(Tweens::scale(button, Vec3{0.95f, 1.05f, 1.f}, 0.3f)
+                         ->setEase(Ease::InOutQuad)
+                         .setLoops(5, LoopType::Yoyo)
+                         .ptr());
     ani.loop->append(Tweens::scale(button, 1.f, 0.3f)->setEase(Ease::OutQuad).ptr());
     ani.loop->appendInterval(2.5f);
     ani.loop->setLoops(-1, LoopType::Restart);

@@ -14,7 +14,9 @@
 namespace corvel {
 namespace {
 
-GameObject* Make(const char* name, GameObject* parent) { return Engine::instance().scene().createObject(name, parent); }
+GameObject* Make(const char* name, GameObject* parent) {
+    return Engine::instance().scene().createObject(name, parent);
+}
 
 GameObject* Stretch(GameObject* o) {
     o->rect().anchorMin = {0, 0};

@@ -1,0 +1,75 @@
+#pragma once
+// A fresh data folder with the stores opened in it, a fresh engine, English as the starting
+// language and every hook between the features cleared.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game/ShellScene.h"
+#include "economy/CurrencyHeader.h"
+#include "online/RewardGiftSDK.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
+#include "player/UserData.h"
+#include "puzzle/PuzzleHooks.h"
+#include "shell/I18NManager.h"
+#include "shell/LocalizationManager.h"
+#include "shell/UIManager.h"
+
+namespace corvel::test {
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("corvel-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        Platform::instance().setDataDir(dir_);
+        Platform::instance().setCountry("US");
+        Platform::instance().rng().seed(42);
+        KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
+        ResetGlobals();
+        Engine::reset();
+    }
+    void TearDown() override {
+        Engine::reset();
+        ResetGlobals();
+        KeyValueStore::closeShared();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static void ResetGlobals() {
+        UserData::hooks = {};
+        PuzzleHooks::Reset();
+        UIManager::hooks = {};
+        I18NManager::oldLanguage = -1;
+        I18NManager::area = Area::USD;
+        I18NManager::Language = 0;
+        LocalizationManager::Instance().SetLanguage("English");
+        RewardGiftSDK::Instance().isRewardOpen = false;
+    }
+
+    Engine& e() { return Engine::instance(); }
+    Scene& scene() { return e().scene(); }
+
+    // The shell as the game builds it, with the waits of the hub answered by the test.
+    UIManager& BuildWithBoard(bool board = true) {
+        UIManager::hooks.boardExists = [this] { return boardExists; };
+        UIManager::hooks.operationsClientExists = [this] { return operationsExists; };
+        UIManager::hooks.rewardClosed = [this] { return rewardClosed; };
+        boardExists = board;
+        return BuildShell(scene().root());
+    }
+
+    bool boardExists = true;
+    bool operationsExists = true;
+    bool rewardClosed = false;
+    std::filesystem::path dir_;
+};
+
+}  // namespace corvel::test

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "app/game/ShellAutomation.h"
+#include "platform/Automation.h"
+#include "platform/Graphic.h"
+#include "platform/Selectable.h"
+#include "platform/Tweens.h"
+#include "shell/LoadingUI.h"
+#include "shell/SystemTipsUI.h"
+#include "shell/TipLayer.h"
+#include "shell/TipMgr.h"
+
+using namespace corvel;
+using corvel::test::ShellTest;
+using Step = UIManager::StartupStep;
+
+namespace {
+
+Text* TextOf(const ObjectRef& r) {
+    return r.get() ? r->getComponent<Text>() : nullptr;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, StartupWaitsForBoardOperationsGateAndLoadingInOrder) {
+    std::vector<bool> told;
+    UIManager::hooks.checkRewardSDKState = [&](bool on) { told.push_back(on); };
+    boardExists = false;
+    operationsExists = false;
+    rewardClosed = true;
+    UIManager& hub = BuildWithBoard(false);
+    e().runFrames(3);
+    EXPECT_EQ(hub.startupStep(), Step::WaitBoard);
+    EXPECT_TRUE(told.empty());
+    boardExists = true;
+    e().runFrames(1);
+    EXPECT_EQ(hub.startupStep(), Step::WaitOperations);
+    EXPECT_EQ(told, std::vector<bool>{false});
+    operationsExists = true;
+    e().runFrames(1);
+    EXPECT_EQ(hub.startupStep(), Step::WaitRewardGate);
+    // Rewards switched off: the hub waits as long as they stay off.
+    e().advance(1.0);
+    EXPECT_EQ(hub.startupStep(), Step::WaitRewardGate);
+    rewardClosed = false;
+    e().runFrames(1);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(hub.startupStep(), Step::WaitLoadingClosed);
+    EXPECT_TRUE(e().runUntil([&] { return hub.startupStep() == Step::Done; }, 3.0));
+    EXPECT_FALSE(hub.loadingUI->IsShown());
+}
+
+TEST_F(ShellTest, LoadingRunsTwoSecondsThenFadesAndClosesOnce) {
+    std::vector<std::string> modes;
+    UIManager::hooks.selectGameMode = [&](const std::string& m) { modes.push_back(m); };
+    UIManager& hub = BuildWithBoard();
+    GameObject* panel = scene().createObject("GamePanel");
+    panel->setAnchoredPosition({0, -2000});
+    LoadingUI* loading = hub.loadingUI;
+    loading->gamePlay = panel;
+    e().runFrames(1);
+    ASSERT_TRUE(loading->IsShown());
+    loading->Show();  // shown already: nothing restarts
+    EXPECT_EQ(TextOf(loading->version)->text, "V" + Platform::instance().app().version);
+    const std::string statement = TextOf(loading->statement)->text;
+    EXPECT_NE(statement.find(Platform::instance().app().productName), std::string::npos);
+    EXPECT_NE(statement.find("Google"), std::string::npos);
+    EXPECT_EQ(statement.find('['), std::string::npos);
+    EXPECT_FALSE(e().input().multiTouchEnabled());
+    EXPECT_FALSE(UIManager::LoadingClosed());
+
+    e().advance(1.9);
+    EXPECT_TRUE(modes.empty());
+    EXPECT_GT(loading->GetProgress(), 0.5f);
+    e().advance(0.2);
+    EXPECT_EQ(modes, std::vector<std::string>{"classic"});
+    EXPECT_EQ(panel->anchoredPosition(), (Vec2{0, 0}));
+    EXPECT_FALSE(loading->IsShown());
+    // Fade-out: 0.2 s wait, 2 s fade, 0.1 s wait.
+    e().advance(2.1);
+    EXPECT_FALSE(loading->isClose);
+    EXPECT_TRUE(loading->gameObject().activeSelf());
+    e().advance(0.3);
+    EXPECT_TRUE(loading->isClose);
+    EXPECT_FALSE(loading->gameObject().activeSelf());
+    EXPECT_TRUE(UIManager::LoadingClosed());
+    EXPECT_TRUE(PuzzleHooks::Installed().loadingClosed());
+    EXPECT_EQ(modes.size(), 1u);
+}
+
+TEST_F(ShellTest, TwoTipsPlayAtOnceFromThePoolAndTheAutomationListsThem) {
+    BuildWithBoard();
+    RegisterShellAutomation();
+    e().runFrames(1);
+    ASSERT_NE(TipMgr::Ins, nullptr);
+    TipMgr::Ins->Show("first", 3);
+    e().advance(0.5);
+    TipMgr::ShowTutorialError();
+    auto tips = TipMgr::Ins->VisibleTips();
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_NE(tips[0], tips[1]);
+    EXPECT_EQ(e().pool().liveCount(TipLayer::kPoolKey), 2u);
+    const Json reply = AutomationRegistry::instance().handle(Json{{"op", "tips"}});
+    EXPECT_EQ(reply, (Json{{"ok", true}, {"tips", {"first", "Please follow the tutorial."}}}));
+    // Each plays its own 2 s: the first goes, the second stays.
+    e().advance(1.6);
+    ASSERT_EQ(TipMgr::Ins->VisibleTexts(), std::vector<std::string>{"Please follow the tutorial."});
+    EXPECT_NEAR(tips[1]->gameObject().localPosition().y, 0.f, 30.f);  // risen from -500
+    e().advance(0.5);
+    EXPECT_TRUE(TipMgr::Ins->VisibleTips().empty());
+    EXPECT_EQ(e().pool().idleCount(TipLayer::kPoolKey), 2u);
+    // A third reuses a pooled layer.
+    TipMgr::Ins->Show("third", 3);
+    EXPECT_EQ(e().pool().idleCount(TipLayer::kPoolKey), 1u);
+}
+
+TEST_F(ShellTest, TappingATipFadesItOutEarly) {
+    BuildWithBoard();
+    e().runFrames(1);
+    TipMgr::Ins->Show("tap me", 3);
+    TipLayer* tip = TipMgr::Ins->VisibleTips().front();
+    e().advance(0.7);
+    tip->btnClose->getComponent<Button>()->click();
+    e().advance(0.2);
+    EXPECT_EQ(TipMgr::Ins->VisibleTips().size(), 1u);
+    e().advance(0.15);
+    EXPECT_TRUE(TipMgr::Ins->VisibleTips().empty());
+}
+
+TEST_F(ShellTest, FixedTipsAndTheSystemTipSpeakThePlayersLanguage) {
+    Platform::instance().setCountry("ID");
+    BuildWithBoard();
+    e().runFrames(1);
+    TipMgr::ShowAdError();
+    EXPECT_EQ(TipMgr::Ins->VisibleTexts(),
+              std::vector<std::string>{Tr("Ads loading failed, Please try again later.")});
+    EXPECT_EQ(TipMgr::Ins->VisibleTexts().front(), "Iklan gagal dimuat. Silakan coba lagi nanti.");
+    // The round's tip hook takes a term, or a text it looked up itself (shown as it is).
+    PuzzleHooks::Installed().showTip("Please don't play too fast.", 3.f);
+    PuzzleHooks::Installed().showTip("Silakan ikuti tutorialnya.", 3.f);
+    EXPECT_EQ(TipMgr::Ins->VisibleTexts(),
+              (std::vector<std::string>{"Iklan gagal dimuat. Silakan coba lagi nanti.",
+                                        "Jangan bermain terlalu cepat.", "Silakan ikuti tutorialnya."}));
+    SystemTipsUI* sys = SystemTipsUI::Find();
+    ASSERT_NE(sys, nullptr);
+    sys->Show("one", 1.f);
+    e().advance(0.8);
+    sys->ShowAdError();  // the earlier hide is cancelled
+    e().advance(0.5);
+    EXPECT_TRUE(sys->IsShowing());
+    EXPECT_EQ(sys->CurrentText(), "Iklan gagal dimuat. Silakan coba lagi nanti.");
+    e().advance(2.6);
+    EXPECT_FALSE(sys->IsShowing());
+}
+
+TEST_F(ShellTest, AdButtonPulsesUntilCancelled) {
+    UIManager& hub = BuildWithBoard();
+    GameObject* button = scene().createObject("btnRevive");
+    hub.SetAdBtnAni(*button);
+    EXPECT_FLOAT_EQ(button->localScale().x, 0.f);
+    e().advance(0.3);
+    EXPECT_NEAR(button->localScale().x, 1.f, 0.02f);
+    e().advance(0.3);
+    EXPECT_NEAR(button->localScale().x, 1.05f, 0.02f);
+    EXPECT_NEAR(button->localScale().y, 0.95f, 0.02f);
+    // 0.3 + 1.5 + 0.3 + 2.5 s per pass; the next pass squeezes again.
+    e().advance(4.3);
+    EXPECT_NEAR(button->localScale().x, 1.f, 0.02f);
+    e().advance(0.3);
+    EXPECT_NEAR(button->localScale().x, 1.05f, 0.02f);
+    hub.SetAdBtnAni(*button);  // replaces the running pulse
+    EXPECT_EQ(hub.adBtnAniSeqList.size(), 1u);
+    e().advance(0.1);
+    hub.CancelAdBtnAni(*button);
+    EXPECT_EQ(button->localScale(), (Vec3{1, 1, 1}));
+    EXPECT_TRUE(hub.adBtnAniSeqList.empty());
+    e().advance(1.0);
+    EXPECT_EQ(button->localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST_F(ShellTest, PopInsOfTitlesAndLateCloseButtons) {
+    UIManager& hub = BuildWithBoard();
+    GameObject* title = scene().createObject("Title");
+    GameObject* tiao = scene().createObject("tiao", title);
+    title->setActive(false);
+    GameObject* close = scene().createObject("btnClose");
+    close->setActive(false);
+    PuzzleHooks::Installed().startAttentionAnimation(*title);  // titles pop in, buttons pulse
+    hub.DelayShowClose(*close, 3.f);
+    EXPECT_TRUE(title->activeSelf());
+    EXPECT_TRUE(close->activeSelf());
+    EXPECT_FLOAT_EQ(tiao->localScale().x, 0.f);
+    e().advance(0.6);
+    EXPECT_NEAR(tiao->localScale().x, 1.f, 1e-4);
+    EXPECT_TRUE(hub.adBtnAniSeqList.empty());
+    e().advance(2.35);
+    EXPECT_FLOAT_EQ(close->localScale().x, 0.f);
+    e().advance(0.2);
+    EXPECT_NEAR(close->localScale().x, 1.f, 1e-4);
+}
