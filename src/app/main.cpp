@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
     if (!setUpPlatform(o)) return 2;
     Engine::instance().scene().setScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
     RegisterEngineAutomation();
+#ifdef CORVEL_HAS_SDL
+    RegisterRenderAutomation();  // art sizes for the layout, and the screenshot op
+#endif
     GameOptions game;
     game.headless = o.headless;
     game.scene = o.scene;

@@ -1,6 +1,12 @@
 #include "app/game/GameAssembly.h"
 
+#include "app/game/AdsAutomation.h"
+#include "app/game/PuzzleAutomation.h"
+#include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
+#include "app/game/ShellAutomation.h"
+#include "app/game/ShellScene.h"
+#include "online/SdkManager.h"
 #include "platform/KeyValueStore.h"
 
 #include "platform/Engine.h"
@@ -76,7 +82,16 @@ void BuildGame(const GameOptions& options) {
         BuildDemoScreen();
         return;
     }
-    BuildDemoScreen();
+    Scene& scene = Engine::instance().scene();
+    // The hub first: it picks the language, so every text built after it is localised.
+    BuildShell(scene.root());
+    // The persistent analytics facade starts the ad controller at its start.
+    SdkManager::Ensure();
+    std::string error;
+    if (!BuildPuzzleScene(&error)) Debug::LogError("play screen not built: " + error);
+    RegisterPuzzleAutomation();
+    RegisterShellAutomation();
+    RegisterAdsAutomation();
 }
 
 void LeaveGame() {
