@@ -17,6 +17,7 @@
 #include "puzzle/TutorialsSkip.h"
 #include "shell/I18NManager.h"
 #include "shell/LocalizationManager.h"
+#include "shell/TipMgr.h"
 
 namespace corvel {
 
@@ -92,6 +93,12 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
         handImg->raycastTarget = false;
         hand->setActive(false);
     }
+
+    // The tap ripple goes under the hand that taps it.
+    GameObject* tapRipple = playScreen.findDeep("spinHandTip");
+    if (tapRipple && tapRipple->parent() == hand->parent() &&
+        tapRipple->siblingIndex() > hand->siblingIndex())
+        tapRipple->setSiblingIndex(hand->siblingIndex());
 
     TutorialsSkip* skip = TutorialsSkip::Build(*layer);
 
@@ -534,8 +541,13 @@ void Tutorial::ShowTip(const char* term) {
 }
 
 void Tutorial::ShowTutorialsError() {
-    // One tip at a time: a tap during a showing tip adds nothing.
-    if (Now() < errorTipUntil_) return;
+    // One tip at a time: a tap while any tip is up adds nothing. Without the tip manager
+    // (a bare play screen) the tutorial's own tips are timed here.
+    if (TipMgr::Ins) {
+        if (!TipMgr::Ins->VisibleTips().empty()) return;
+    } else if (Now() < errorTipUntil_) {
+        return;
+    }
     errorTipUntil_ = Now() + kTipSeconds;
     CallHook(PuzzleHooks::Installed().showTip, LocalizationManager::Instance().GetTermTranslation(kErrorTip),
              kTipSeconds);

@@ -32,10 +32,11 @@ GameObject* MakeButton(GameObject& parent, const char* name, const char* sprite,
 TutorialsSkip* TutorialsSkip::Build(GameObject& parent) {
     Scene& scene = Engine::instance().scene();
     GameObject* root = scene.createObject("TutorialsSkip", &parent);
-    root->rect().anchorMin = root->rect().anchorMax = {1, 1};
-    root->rect().pivot = {1, 1};
+    // Bottom centre: clear of the header, the board, the tray and the tool buttons at the sides.
+    root->rect().anchorMin = root->rect().anchorMax = {0.5f, 0.f};
+    root->rect().pivot = {0.5f, 0.f};
     root->rect().sizeDelta = {240, 110};
-    root->setAnchoredPosition({-30, -250});
+    root->setAnchoredPosition({0, 70});
     MakeButton(*root, kPhpButton, "btn_orange", Color::white());
     MakeButton(*root, kOtherButton, "btn_grey", Color::white());
     auto* skip = root->addComponent<TutorialsSkip>();

@@ -11,6 +11,7 @@
 
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
+#include "app/game/ShellScene.h"
 #include "online/RewardGiftSDK.h"
 #include "platform/Engine.h"
 #include "platform/Graphic.h"
@@ -30,6 +31,9 @@
 #include "puzzle/TutorialSteps.h"
 #include "puzzle/TutorialsSkip.h"
 #include "shell/I18NManager.h"
+#include "shell/LocalizationManager.h"
+#include "shell/TipMgr.h"
+#include "shell/UIManager.h"
 
 namespace corvel::test {
 
@@ -68,6 +72,10 @@ class TutorialTest : public ::testing::Test {
     void TearDown() override {
         Engine::reset();
         PuzzleHooks::Reset();
+        UIManager::hooks = {};
+        I18NManager::oldLanguage = -1;
+        I18NManager::Language = 0;
+        LocalizationManager::Instance().SetLanguage("English");
         KeyValueStore::closeShared();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -94,6 +102,17 @@ class TutorialTest : public ::testing::Test {
         driver_.RunFrames(3);
         ASSERT_NE(GamePlayer::ins, nullptr);
         ASSERT_NE(Tutorial::ins, nullptr);
+    }
+    // The game as it launches: the shell first (loading screen, tips), then the play screen.
+    void StartGameWithShell() {
+        UIManager::hooks.operationsClientExists = [] { return true; };
+        UIManager::hooks.rewardClosed = [] { return false; };
+        I18NManager::oldLanguage = -1;
+        BuildShell(Engine::instance().scene().root());
+        std::string error;
+        ASSERT_TRUE(BuildPuzzleScene(&error)) << error;
+        ASSERT_NE(Tutorial::Build(*Engine::instance().scene().find("GamePlayer")), nullptr);
+        driver_.RunFrames(3);
     }
     // The app closed and opened again on the same record.
     void Relaunch() {
