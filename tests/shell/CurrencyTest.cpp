@@ -164,6 +164,9 @@ TEST_F(CurrencyEffectsTest, ClearPayingFiveUnitsBurstsHundredIconsCreditsOnceAnd
     e().advance(0.85);
     EXPECT_TRUE(header->txtMoney_addTips->activeSelf());
     EXPECT_EQ(TextOf(header->txtMoney_addTips)->text, "+5");
+    // The first icon to land (index 0) shakes the counter; no other arrival does.
+    ASSERT_TRUE(e().runUntil([&] { return arrivals == 1; }, move->FlyTime()));
+    EXPECT_TRUE(Tweens::manager().isTweening(cash));
     e().advance(move->FlyTime());
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(move->flying(), 0);
