@@ -139,8 +139,10 @@ void RenderList::addImage(const Image& im, const GameObject& o, const Affine& xf
     it.grey = im.grey;
     it.clip = static_cast<std::int16_t>(clip);
     it.objectId = o.id();
-    if (clip >= 0 && outside(bounds(xf, it.rect), clips_[static_cast<std::size_t>(clip)])) return;
-    if (outside(bounds(xf, it.rect), screen_)) return;
+    const DrawClip box = bounds(xf, it.rect);
+    if ((box.x1 - box.x0) < 0.25f || (box.y1 - box.y0) < 0.25f) return;  // scaled to nothing
+    if (clip >= 0 && outside(box, clips_[static_cast<std::size_t>(clip)])) return;
+    if (outside(box, screen_)) return;
     items_.push_back(it);
 }
 

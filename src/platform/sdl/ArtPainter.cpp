@@ -973,6 +973,19 @@ std::vector<std::uint8_t> Pixmap::toRgba8(bool grey) const {
     return out;
 }
 
+std::vector<std::uint32_t> Pixmap::toArgb32(bool grey, bool& opaque) const {
+    const auto bytes = toRgba8(grey);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
+    opaque = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint8_t* b = &bytes[i * 4];
+        out[i] = (static_cast<std::uint32_t>(b[3]) << 24) | (static_cast<std::uint32_t>(b[0]) << 16) |
+                 (static_cast<std::uint32_t>(b[1]) << 8) | b[2];
+        opaque = opaque && b[3] == 255;
+    }
+    return out;
+}
+
 bool ArtPainter::knowsRecipe(const std::string& draw) { return recipes().count(draw) != 0; }
 
 void ArtPainter::paintRecipe(Pixmap& pm, float scale, const std::string& draw, const nlohmann::json& params,
@@ -981,6 +994,14 @@ void ArtPainter::paintRecipe(Pixmap& pm, float scale, const std::string& draw, c
     if (it == recipes().end()) it = recipes().find("panel");
     Pen pen(pm, scale);
     it->second(pen, params, centre, size);
+}
+
+Pixmap ArtPainter::paintSized(const ArtEntry& entry, int w, int h) {
+    Pixmap pm(std::max(1, w), std::max(1, h));
+    // The recipe fills a box of the drawn size: a stretched picture, painted sharp.
+    const float sx = static_cast<float>(pm.w) / entry.size.x;
+    paintRecipe(pm, sx, entry.draw, entry.params, {0, 0}, {entry.size.x, static_cast<float>(pm.h) / sx});
+    return pm;
 }
 
 Pixmap ArtPainter::paint(const ArtEntry& entry, float scale) {

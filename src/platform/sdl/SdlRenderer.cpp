@@ -34,28 +34,24 @@ void SdlRenderer::clearCaches() {
     for (auto& [k, p] : textures_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     textures_.clear();
+    exactCount_.clear();
     text_.clear();
 }
 
-const SdlRenderer::Picture* SdlRenderer::picture(const ArtEntry& entry, float pixelScale, bool grey) {
-    int bucket = bucketOf(pixelScale);
-    const float maxDim = std::max(entry.size.x, entry.size.y);
-    while (bucket > -40 && maxDim * scaleOf(bucket) > kMaxTexture) --bucket;
-    const std::uint64_t key = (static_cast<std::uint64_t>(entry.index) << 20) |
-                              (static_cast<std::uint64_t>(bucket + 512) << 1) | (grey ? 1u : 0u);
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
-    }
-    Picture pic;
-    pic.scale = scaleOf(bucket);
-    pic.lastUsed = frame_;
-    Pixmap pm = ArtPainter::paint(entry, pic.scale);
-    auto bytes = pm.toRgba8(grey);
-    pic.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pm.w, pm.h);
+const SdlRenderer::Picture* SdlRenderer::store(std::uint64_t key, Picture pic, const Pixmap& pm, bool grey,
+                                                const ArtEntry& entry, SDL_Color tint) {
+    bool opaque = false;
+    auto words = pm.toArgb32(grey, opaque);
+    const std::uint32_t tintKey = (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
+    if (tintKey != 0xffffffu)
+        for (auto& w : words) {
+            const std::uint32_t r = ((w >> 16) & 0xff) * tint.r / 255, g = ((w >> 8) & 0xff) * tint.g / 255,
+                                b = (w & 0xff) * tint.b / 255;
+            w = (w & 0xff000000u) | (r << 16) | (g << 8) | b;
+        }
+    pic.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pm.w, pm.h);
     if (pic.texture) {
-        SDL_UpdateTexture(pic.texture, nullptr, bytes.data(), pm.w * 4);
+        SDL_UpdateTexture(pic.texture, nullptr, words.data(), pm.w * 4);
         SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
     } else {
@@ -63,10 +59,49 @@ const SdlRenderer::Picture* SdlRenderer::picture(const ArtEntry& entry, float pi
     }
     pic.w = pm.w;
     pic.h = pm.h;
-    pic.scale = static_cast<float>(pm.w) / entry.size.x;
+    pic.opaque = opaque;
+    pic.lastUsed = frame_;
     ++stats_.painted;
-    auto& slot = textures_[key] = pic;
+    auto& slot = textures_[{key, tintKey}] = pic;
     return slot.texture ? &slot : nullptr;
+}
+
+const SdlRenderer::Picture* SdlRenderer::picture(const ArtEntry& entry, float pixelScale, bool grey) {
+    int bucket = bucketOf(pixelScale);
+    const float maxDim = std::max(entry.size.x, entry.size.y);
+    while (bucket > -40 && maxDim * scaleOf(bucket) > kMaxTexture) --bucket;
+    const std::uint64_t key = (static_cast<std::uint64_t>(entry.index) << 40) |
+                              (static_cast<std::uint64_t>(bucket + 512) << 1) | (grey ? 1u : 0u);
+    auto it = textures_.find({key, 0xffffffu});
+    if (it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    Picture pic;
+    Pixmap pm = ArtPainter::paint(entry, scaleOf(bucket));
+    pic.scale = static_cast<float>(pm.w) / entry.size.x;
+    return store(key, pic, pm, grey, entry);
+}
+
+const SdlRenderer::Picture* SdlRenderer::exactPicture(const ArtEntry& entry, int w, int h, bool grey, SDL_Color tint) {
+    if (w < 1 || h < 1 || w > kMaxTexture || h > kMaxTexture) return nullptr;
+    const std::uint64_t key = (static_cast<std::uint64_t>(entry.index) << 40) | (1ull << 39) |
+                              (static_cast<std::uint64_t>(w) << 22) | (static_cast<std::uint64_t>(h) << 1) |
+                              (grey ? 1u : 0u);
+    const std::uint32_t tintKey = (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
+    auto it = textures_.find({key, tintKey});
+    if (it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    int& count = exactCount_[entry.index];
+    if (count >= 6) return nullptr;
+    ++count;
+    Picture pic;
+    pic.exact = true;
+    Pixmap pm = ArtPainter::paintSized(entry, w, h);
+    pic.scale = static_cast<float>(pm.w) / entry.size.x;
+    return store(key, pic, pm, grey, entry, tint);
 }
 
 void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float u0, float v0, float u1, float v1,
@@ -89,12 +124,15 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float 
                            std::max(1, static_cast<int>(std::lround(v1 * static_cast<float>(th))) - sy)};
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
+        // Fully opaque pictures are copied, not blended: the backgrounds cost a copy.
+        SDL_SetTextureBlendMode(tex, opaqueSource_ && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(r_, tex, &src, &dst);
         return;
     }
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     const Vec2 p[4] = {xf.apply({r.x, r.y + r.h}), xf.apply({r.x + r.w, r.y + r.h}), xf.apply({r.x + r.w, r.y}),
                        xf.apply({r.x, r.y})};
@@ -148,8 +186,11 @@ void SdlRenderer::drawSprite(const DrawItem& it) {
     const Picture* pic = nullptr;
     if (!name.empty()) {
         entry = &ArtTable::instance().resolve(name);
-        pic = picture(*entry, it.pixelScale(), it.grey);
-        if (pic) tex = pic->texture;
+        const bool exactLikely = it.type == ImageType::Simple && axisAligned(it.xf);
+        if (!exactLikely || exactCount_[entry->index] >= 6) {
+            pic = picture(*entry, it.pixelScale(), it.grey);
+            if (pic) tex = pic->texture;
+        }
     }
     if (entry && it.preserveAspect && it.type != ImageType::Sliced) {
         const float k = std::min(r.w / entry->size.x, r.h / entry->size.y);
@@ -182,7 +223,24 @@ void SdlRenderer::drawSprite(const DrawItem& it) {
                         (entry->border[0] + entry->border[1] + entry->border[2] + entry->border[3]) > 0;
     if (!sliced) {
         const Rect& uv = it.uv;
+        const bool whole = uv.x == 0 && uv.y == 0 && uv.w == 1 && uv.h == 1;
+        if (entry && whole && axisAligned(it.xf)) {
+            // Painted at the size it is shown: a plain copy, sharp and fast.
+            const int w = static_cast<int>(std::lround(r.w * it.xf.a)), h = static_cast<int>(std::lround(-r.h * it.xf.d));
+            if (const Picture* exact = exactPicture(*entry, w, h, it.grey, c)) {
+                opaqueSource_ = exact->opaque;
+                quad(exact->texture, it.xf, r, 0, 0, 1, 1, SDL_Color{255, 255, 255, c.a});
+                opaqueSource_ = false;
+                return;
+            }
+        }
+        if (entry && !pic) {
+            pic = picture(*entry, it.pixelScale(), it.grey);
+            tex = pic ? pic->texture : nullptr;
+        }
+        opaqueSource_ = pic && pic->opaque;
         quad(tex, it.xf, r, uv.x, 1 - (uv.y + uv.h), uv.x + uv.w, 1 - uv.y, c);
+        opaqueSource_ = false;
         return;
     }
     // Nine slices: corners keep their size, edges and centre stretch.
@@ -221,13 +279,21 @@ void SdlRenderer::draw(const RenderList& list, const SDL_Rect& viewport) {
     stats_ = {};
     SDL_RenderSetViewport(r_, nullptr);
     SDL_RenderSetClipRect(r_, nullptr);
-    const SDL_Color bar = toSdl(Color{list.clearColor.r * 0.45f, list.clearColor.g * 0.45f, list.clearColor.b * 0.45f, 1});
-    SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
-    SDL_RenderClear(r_);
-    SDL_RenderSetViewport(r_, &viewport);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r_, &ow, &oh);
     const SDL_Color bg = toSdl(list.clearColor);
-    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(r_, nullptr);
+    if (viewport.x <= 0 && viewport.y <= 0 && viewport.w >= ow && viewport.h >= oh) {
+        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(r_);
+        SDL_RenderSetViewport(r_, &viewport);
+    } else {
+        const SDL_Color bar = toSdl(Color{list.clearColor.r * 0.45f, list.clearColor.g * 0.45f, list.clearColor.b * 0.45f, 1});
+        SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
+        SDL_RenderClear(r_);
+        SDL_RenderSetViewport(r_, &viewport);
+        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(r_, nullptr);
+    }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     int clip = -1;
     for (const DrawItem& it : list.items()) {
@@ -253,7 +319,9 @@ void SdlRenderer::draw(const RenderList& list, const SDL_Rect& viewport) {
     // Forget pictures not shown for a while.
     if (frame_ % 120 == 0) {
         for (auto it = textures_.begin(); it != textures_.end();) {
-            if (it->second.lastUsed < frame_ - 600) {
+            const std::int64_t keep = it->second.exact ? 90 : 600;
+            if (it->second.lastUsed < frame_ - keep) {
+                if (it->second.exact) --exactCount_[static_cast<int>(it->first.first >> 40)];
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = textures_.erase(it);
             } else {

@@ -12,6 +12,10 @@
 #include "platform/sdl/TextRenderer.h"
 
 namespace corvel {
+struct Pixmap;
+}
+
+namespace corvel {
 
 struct ArtEntry;
 
@@ -39,8 +43,16 @@ private:
         int w = 0, h = 0;
         float scale = 1;  // pixels per unit it was painted at
         std::int64_t lastUsed = 0;
+        bool opaque = false;
+        bool exact = false;
     };
     const Picture* picture(const ArtEntry& entry, float pixelScale, bool grey);
+    // The picture painted at exactly w x h pixels, for unscaled copies; null when the entry
+    // already has many sizes on the go (a scale animation) and the scaled one should do.
+    // The tint is painted in, so the copy needs no colour modulation (SDL's slow path).
+    const Picture* exactPicture(const ArtEntry& entry, int w, int h, bool grey, SDL_Color tint);
+    const Picture* store(std::uint64_t key, Picture pic, const Pixmap& pm, bool grey, const ArtEntry& entry,
+                         SDL_Color tint = {255, 255, 255, 255});
     void drawSprite(const DrawItem& it);
     void drawText(const DrawItem& it);
     // A textured (or plain, when tex is null) quad: local rect -> screen through xf, with
@@ -50,7 +62,14 @@ private:
 
     SDL_Renderer* r_;
     TextRenderer text_;
-    std::unordered_map<std::uint64_t, Picture> textures_;
+    struct KeyHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {
+            return std::hash<std::uint64_t>()(k.first * 31 + k.second);
+        }
+    };
+    std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, Picture, KeyHash> textures_;
+    std::unordered_map<int, int> exactCount_;  // entry -> exact-size pictures kept
+    bool opaqueSource_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     Stats stats_;

@@ -1,0 +1,118 @@
+// Drawing speed: one frame of the play screen mid-round at 540 x 960 with SDL's software
+// renderer (aim: under 4 ms), and start-up to the first drawn frame (aim: under 300 ms).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game/PuzzleDriver.h"
+#include "app/game/PuzzleScene.h"
+#include "online/RewardGiftSDK.h"
+#include "platform/ArtTable.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
+#include "platform/RenderList.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "player/UserData.h"
+#include "puzzle/PuzzleHooks.h"
+#include "puzzle/QuadrelTrayMgr.h"
+#include "shell/I18NManager.h"
+
+using namespace corvel;
+
+namespace {
+
+std::filesystem::path FreshData() {
+    static int n = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("corvel-bench-render-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void OpenRecord(const std::filesystem::path& dir) {
+    KeyValueStore::closeShared();
+    Platform::instance().setDataDir(dir);
+    Platform::instance().setCountry("US");
+    Platform::instance().rng().seed(7);
+    I18NManager::area = Area::USD;
+    RewardGiftSDK::Instance().isRewardOpen = false;
+    PuzzleHooks::Reset();
+    KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
+    UserData::HelpStep(8);
+}
+
+// A round with a dozen pieces on the board.
+void MidRound(PuzzleDriver& driver) {
+    std::string error;
+    if (!BuildPuzzleScene(&error)) return;
+    driver.RunFrames(5);
+    int placed = 0;
+    for (int r = 0; r < 10 && placed < 12; r += 2)
+        for (int c = 0; c < 10 && placed < 12; c += 3)
+            for (int s = 0; s < 3; ++s)
+                if (driver.Place(s, r, c)) {
+                    ++placed;
+                    break;
+                }
+    driver.Advance(0.5);
+}
+
+void BM_PlayScreenFrame540x960(benchmark::State& state) {
+    const auto dir = FreshData();
+    Engine::reset();
+    OpenRecord(dir);
+    ArtTable::instance().ensureLoaded();
+    PuzzleDriver driver;
+    MidRound(driver);
+    Scene& scene = Engine::instance().scene();
+    scene.setScreenSize({540, 960});
+    OffscreenRenderer& off = OffscreenRenderer::shared();
+    off.render(scene);  // pictures painted once, as in the window after its first frame
+    for (auto _ : state) {
+        Engine::instance().frame(1.0 / 60.0);
+        benchmark::DoNotOptimize(off.render(scene));
+    }
+    state.counters["items"] = static_cast<double>(off.lastList().items().size());
+    Engine::reset();
+    KeyValueStore::closeShared();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlayScreenFrame540x960)->Unit(benchmark::kMillisecond);
+
+// From an empty engine: open the record, build the play screen, run its first frame and draw
+// it with nothing painted yet.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    const auto dir = FreshData();
+    for (auto _ : state) {
+        Engine::reset();
+        OpenRecord(dir);
+        ArtTable::instance().load(Platform::instance().assetDir() / "art" / "sprites.json");
+        std::string error;
+        BuildPuzzleScene(&error);
+        Engine::instance().frame(1.0 / 60.0);
+        Scene& scene = Engine::instance().scene();
+        scene.setScreenSize({540, 960});
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        {
+            SdlRenderer renderer(sdl);
+            RenderList list;
+            list.build(scene);
+            renderer.draw(list, SDL_Rect{0, 0, 540, 960});
+            SDL_RenderPresent(sdl);
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    Engine::reset();
+    KeyValueStore::closeShared();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
