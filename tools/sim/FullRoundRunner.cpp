@@ -1,4 +1,7 @@
-// Full rounds: the real play screen on the virtual clock.
+// Full rounds: the real play screen on the virtual clock, played through the input layer.
+#include <chrono>
+
+#include "app/game/PuzzleSimulation.h"
 #include "sim/SimRunner.h"
 
 namespace corvel::sim {
@@ -7,12 +10,38 @@ namespace {
 
 class FullRoundRunner final : public RoundRunner {
   public:
-    bool Start(const RunnerOptions&, std::string* error) override {
-        if (error)
-            *error = "full rounds need the play screen, which this build does not have yet; use --rules-only";
-        return false;
+    bool Start(const RunnerOptions& o, std::string* error) override {
+        FullSimOptions fo;
+        fo.seed = o.seed;
+        fo.strategy = o.strategy;
+        fo.revive = o.revive;
+        fo.area = ParseArea(o.area).value_or(Area::USD);
+        fo.maxPlacements = o.maxPlacements;
+        fo.rewardsOn = o.rewardsOn;
+        return simulation_.Start(fo, error);
     }
-    RoundRecord PlayRound(int) override { return {}; }
+    RoundRecord PlayRound(int index) override {
+        const auto started = std::chrono::steady_clock::now();
+        const FullRoundFigures f = simulation_.PlayRound(index);
+        RoundRecord r;
+        r.index = index;
+        r.score = f.score;
+        r.placements = f.placements;
+        r.cellsPlaced = f.cellsPlaced;
+        r.lines = f.lines;
+        r.turns = f.turns;
+        r.revived = f.revived;
+        r.cash = f.cash;
+        r.coins = f.coins;
+        r.frames = f.frames;
+        r.violations = f.violations;
+        r.violation = f.violation;
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return r;
+    }
+
+  private:
+    PuzzleSimulation simulation_;
 };
 
 }  // namespace

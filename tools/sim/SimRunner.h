@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game/PuzzleSimulation.h"
 #include "puzzle/PuzzleBot.h"
 #include "sim/SimReport.h"
 
@@ -15,6 +16,7 @@ struct RunnerOptions {
     bool revive = false;
     std::string area = "USD";
     int maxPlacements = 1000000;
+    bool rewardsOn = true;
 };
 
 class RoundRunner {
@@ -27,10 +29,7 @@ class RoundRunner {
 // Each round draws from its own seed, so a round's figures do not depend on how rounds are
 // split over jobs (the best score a revive is measured against still carries within a job).
 inline std::uint64_t RoundSeed(std::uint64_t seed, int index) {
-    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(index + 1);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return PuzzleSimulation::RoundSeed(seed, index);
 }
 
 std::unique_ptr<RoundRunner> MakeFullRoundRunner();

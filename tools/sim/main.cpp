@@ -1,6 +1,7 @@
 // corvel-sim: plays whole rounds and prints their figures.
 //   corvel-sim --games N --seed S [--strategy random|greedy] [--revive] [--json] [--jobs N]
-//              [--rules-only] [--area USD|PHP|ID|OTHER] [--totals-only] [--max-placements N]
+//              [--rules-only] [--area USD|PHP|ID|OTHER] [--rewards-closed] [--totals-only]
+//              [--max-placements N]
 // Full rounds run the real play screen on the virtual clock through the input layer; with
 // --rules-only the same rules core plays without any screen sequence.
 #include <poll.h>
@@ -38,11 +39,13 @@ struct Options {
     bool perRound = true;
     std::string area = "USD";
     int maxPlacements = 1000000;
+    bool rewardsOn = true;
 };
 
 const char* kUsage =
     "usage: corvel-sim --games N --seed S [--strategy random|greedy] [--revive] [--json] [--jobs N]\n"
-    "                  [--rules-only] [--area USD|PHP|ID|OTHER] [--totals-only] [--max-placements N]\n";
+    "                  [--rules-only] [--area USD|PHP|ID|OTHER] [--rewards-closed] [--totals-only]\n"
+    "                  [--max-placements N]\n";
 
 bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
     char* end = nullptr;
@@ -94,6 +97,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.json = true;
         } else if (a == "--rules-only") {
             o.rulesOnly = true;
+        } else if (a == "--rewards-closed") {
+            o.rewardsOn = false;
         } else if (a == "--totals-only") {
             o.perRound = false;
         } else if (a == "--help" || a == "-h") {
@@ -160,7 +165,7 @@ std::unique_ptr<RoundRunner> MakeRunner(bool rulesOnly) {
 
 bool RunBlock(const Options& o, int first, int count, std::vector<RoundRecord>& out, std::string& error) {
     auto runner = MakeRunner(o.rulesOnly);
-    RunnerOptions ro{o.seed, o.strategy, o.revive, o.area, o.maxPlacements};
+    RunnerOptions ro{o.seed, o.strategy, o.revive, o.area, o.maxPlacements, o.rewardsOn};
     if (!runner->Start(ro, &error)) return false;
     for (int i = first; i < first + count; ++i) out.push_back(runner->PlayRound(i));
     return true;

@@ -1,0 +1,326 @@
+#include "app/game/PuzzleSimulation.h"
+
+#include <stdlib.h>
+
+#include "app/game/PuzzleDriver.h"
+#include "app/game/PuzzleScene.h"
+#include "app/game/RecordAutomation.h"
+#include "online/RewardGiftSDK.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/Selectable.h"
+#include "player/UserData.h"
+#include "puzzle/GameOver.h"
+#include "puzzle/GameOver_Revive.h"
+#include "puzzle/GamePlayer.h"
+#include "puzzle/PuzzleHooks.h"
+#include "puzzle/QuadrelContainer.h"
+#include "puzzle/QuadrelManager.h"
+#include "puzzle/QuadrelTrayMgr.h"
+#include "puzzle/RewardedVideo.h"
+#include "puzzle/SavedRound.h"
+#include "shell/I18NManager.h"
+
+namespace corvel {
+
+namespace {
+
+// Revive videos play to the end when the bot watches them, and are never there otherwise.
+class SimAds final : public RewardedVideoService {
+  public:
+    bool fill = false;
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override {
+        const std::string name(RvFromTypeName(from));
+        if (fill)
+            onComplete(name);
+        else
+            onError(name);
+    }
+};
+
+const char* CountryOf(Area area) {
+    switch (area) {
+        case Area::PHP:
+            return "PH";
+        case Area::ID:
+            return "ID";
+        case Area::USD:
+            return "US";
+        case Area::OTHER:
+            break;
+    }
+    return "GB";
+}
+
+}  // namespace
+
+struct PuzzleSimulation::Impl {
+    FullSimOptions options;
+    std::filesystem::path dir;
+    SimAds ads;
+    std::unique_ptr<PuzzleDriver> driver;
+    Rng botRng;
+    bool firstRound = true;
+    bool started = false;
+
+    FullRoundFigures Play(int index);
+    void CheckSave(FullRoundFigures& f, bool relaunch);
+    bool Rebuild(std::string* error);
+    void Broken(FullRoundFigures& f, const std::string& what) {
+        if (f.violations++ == 0) f.violation = what;
+    }
+    Button* ButtonIn(GameObject* panel, const char* name) {
+        GameObject* o = panel ? panel->findDeep(name) : nullptr;
+        return o ? o->getComponent<Button>() : nullptr;
+    }
+};
+
+PuzzleSimulation::PuzzleSimulation() : impl_(std::make_unique<Impl>()) {}
+
+PuzzleSimulation::~PuzzleSimulation() {
+    if (!impl_->started) return;
+    Engine::reset();
+    RewardedVideoService::Install(nullptr);
+    KeyValueStore::closeShared();
+    std::error_code ec;
+    std::filesystem::remove_all(impl_->dir, ec);
+}
+
+std::uint64_t PuzzleSimulation::RoundSeed(std::uint64_t seed, int index) {
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(index + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) {
+    Impl& s = *impl_;
+    s.options = options;
+    // A memory-backed folder when there is one: every record write is committed, and the
+    // simulator makes many.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "corvel-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        if (error) *error = "cannot make a data folder for the simulation";
+        return false;
+    }
+    s.dir = pattern;
+    s.started = true;
+    Engine::reset();
+    Platform& p = Platform::instance();
+    p.setDataDir(s.dir);
+    p.setCountry(CountryOf(options.area));
+    p.rng().seed(options.seed);
+    p.clock().setNow(*LocalDateTime::parse("2026-01-05T09:00:00"));
+    PuzzleHooks::Reset();
+    StartPlayerRecord();
+    I18NManager::area = options.area;
+    RewardGiftSDK::Instance().isRewardOpen = options.rewardsOn;
+    // The tutorial teaches people, not bots.
+    UserData::HelpStep(8);
+    s.ads.fill = options.revive;
+    RewardedVideoService::Install(&s.ads);
+    if (!BuildPuzzleScene(error)) return false;
+    s.driver = std::make_unique<PuzzleDriver>(options.step);
+    s.driver->RunFrames(3);
+    return GamePlayer::ins && QuadrelTrayMgr::ins && QuadrelManager::ins;
+}
+
+FullRoundFigures PuzzleSimulation::PlayRound(int index) {
+    return impl_->Play(index);
+}
+
+bool PuzzleSimulation::Impl::Rebuild(std::string* error) {
+    // The start-up shuffles the dealing pool; it gets the run's seed as at the first start, and
+    // the round's own stream goes on afterwards.
+    const Rng roundStream = Platform::instance().rng();
+    Engine::reset();
+    KeyValueStore::closeShared();
+    KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
+    Platform::instance().rng().seed(options.seed);
+    if (!BuildPuzzleScene(error)) return false;
+    driver->RunFrames(3);
+    Platform::instance().rng() = roundStream;
+    return GamePlayer::ins && QuadrelTrayMgr::ins && QuadrelManager::ins;
+}
+
+void PuzzleSimulation::Impl::CheckSave(FullRoundFigures& f, bool relaunch) {
+    GamePlayer& gp = *GamePlayer::ins;
+    const std::string board = PuzzleDriver::BoardText();
+    const HandIndices hand = QuadrelTrayMgr::ins->Hand();
+    const int score = gp.Score;
+    const int rotate = UserData::RotateTimes(), refresh = UserData::RefreshTimes();
+    Engine::instance().setFocus(false);
+    const auto saved = SavedRound::DecodeGameData(UserData::GameData());
+    const auto savedHand =
+        SavedRound::DecodeNextBlocks(UserData::NextBlocks(), QuadrelTrayMgr::ins->blockList.Count());
+    if (UserData::GameState() != 1 || !saved || !savedHand) {
+        Broken(f, "the round was not saved when the app went away");
+    } else {
+        if (SavedRound::Occupancy(*saved) != QuadrelManager::ins->Occupancy())
+            Broken(f, "saved board differs");
+        if (*savedHand != hand) Broken(f, "saved hand differs");
+        if (UserData::GetLastScoreByGameMode("classic") != score) Broken(f, "saved score differs");
+    }
+    if (!relaunch) {
+        Engine::instance().setFocus(true);
+        return;
+    }
+    std::string error;
+    if (!Rebuild(&error)) {
+        Broken(f, "restart failed: " + error);
+        return;
+    }
+    // Special coins are saved as plain cells, so compare occupancy and the saved item kinds.
+    std::string resumed = PuzzleDriver::BoardText();
+    std::string expected = board;
+    for (char& c : expected)
+        if (c == 'S') c = '#';
+    if (RewardGiftSDK::Instance().IsRewardClosed())
+        for (char& c : expected)
+            if (c == 'G') c = '#';
+    if (resumed != expected) Broken(f, "resumed board differs");
+    if (QuadrelTrayMgr::ins->Hand() != hand) Broken(f, "resumed hand differs");
+    if (GamePlayer::ins->Score != score) Broken(f, "resumed score differs");
+    if (UserData::RotateTimes() != rotate || UserData::RefreshTimes() != refresh)
+        Broken(f, "resumed tool counts differ");
+    if (GamePlayer::ins->GetGameState() != GameState::Play) Broken(f, "resumed round is not in play");
+}
+
+FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
+    FullRoundFigures f;
+    PuzzleDriver& d = *driver;
+    // A restart mid-round replaces the scene; these follow it.
+    GamePlayer* gpp = GamePlayer::ins;
+    QuadrelTrayMgr* trayp = QuadrelTrayMgr::ins;
+    QuadrelManager* boardp = QuadrelManager::ins;
+    std::int64_t frames = 0;
+    std::int64_t cash = -gpp->CreditedMoney();
+    std::int64_t coins = -gpp->CreditedCoins();
+
+    botRng.seed(RoundSeed(options.seed ^ 0xB07B07ull, index));
+    const int checkAt = botRng.rangeInt(1, 12);
+    const bool relaunchAt = options.checkResume && index % 10 == 0;
+    GamePlayer& gp0 = *gpp;
+    QuadrelTrayMgr& tray0 = *trayp;
+    if (firstRound) {
+        firstRound = false;
+        tray0.Reset_Game();  // what the retry button does
+        gp0.Restart_Game();
+    } else if (gp0.gameOverScreen && gp0.gameOverScreen->IsShown()) {
+        d.RunUntil([&] { return gp0.gameOverScreen->Revealed(); }, 10.0);
+        d.Tap(&ButtonIn(&gp0.gameOverScreen->gameObject(), "btn_retry")->gameObject());
+    } else {
+        tray0.Reset_Game();
+        gp0.Restart_Game();
+    }
+    // Each round draws from its own stream from here on, whoever played the rounds before it:
+    // the first hand comes half a second after the reset, and nothing draws in between.
+    Platform::instance().rng().seed(RoundSeed(options.seed, index));
+    frames = -Engine::instance().time().frameCount();
+    d.RunUntil([&] { return !tray0.RefillPending() && !tray0.AllEmpty(); }, 5.0);
+
+    bool checked = !options.checkResume;
+    while (true) {
+        if (!checked && f.placements == checkAt && GamePlayer::ins->GetGameState() == GameState::Play) {
+            checked = true;
+            frames += Engine::instance().time().frameCount();
+            cash += GamePlayer::ins->CreditedMoney();
+            coins += GamePlayer::ins->CreditedCoins();
+            CheckSave(f, relaunchAt);
+            if (!GamePlayer::ins) break;
+            frames -= Engine::instance().time().frameCount();
+            cash -= GamePlayer::ins->CreditedMoney();
+            coins -= GamePlayer::ins->CreditedCoins();
+            gpp = GamePlayer::ins;
+            trayp = QuadrelTrayMgr::ins;
+            boardp = QuadrelManager::ins;
+        }
+        GamePlayer& gp = *gpp;
+        QuadrelTrayMgr& tray = *trayp;
+        QuadrelManager& boardMgr = *boardp;
+        const QuadrelCatalogue& catalogue = tray.blockList;
+        if (gp.GetGameState() == GameState::Play) {
+            if (f.placements >= options.maxPlacements) break;
+            const BoardBits occ0 = boardMgr.Occupancy();
+            const HandIndices hand0 = tray.Hand();
+            auto move = PuzzleBot::ChooseMove(options.strategy, catalogue, occ0, hand0, botRng);
+            if (!move) {
+                const auto turn = PuzzleBot::ChooseTurn(catalogue, occ0, hand0);
+                const bool canTurn = UserData::RotateTimes() > 0 || gp.UseRotate();
+                if (turn && canTurn) {
+                    for (int t = 0; t < turn->turns; ++t) d.TapSlot(turn->slot);
+                    f.turns += turn->turns;
+                    if (tray.Hand()[static_cast<std::size_t>(turn->slot)] != turn->target)
+                        Broken(f, "a tap did not turn the piece");
+                    continue;
+                }
+                // Nothing fits: the game-over sequence must be under way.
+                if (!d.RunUntil([&] { return gp.GetGameState() != GameState::Play; }, 2.0)) {
+                    Broken(f, "no move left but the round goes on");
+                    break;
+                }
+                continue;
+            }
+            const QuadrelTemplate& piece = catalogue[hand0[static_cast<std::size_t>(move->slot)]];
+            const BoardBits cells = PuzzleRules::PlacementCells(piece, move->anchor);
+            const int score0 = gp.Score;
+            const bool lastOfHand = (hand0[0] >= 0) + (hand0[1] >= 0) + (hand0[2] >= 0) == 1;
+            std::string error;
+            if (!d.Place(move->slot, board::RowOf(move->anchor), board::ColumnOf(move->anchor), &error)) {
+                Broken(f, "a fitting placement was refused" + (error.empty() ? "" : ": " + error));
+                break;
+            }
+            const FullLines lines = PuzzleRules::FindFullLines(occ0 | cells, nullptr, 0);
+            if ((occ0 & cells) != 0) Broken(f, "placed on an occupied cell");
+            if (boardMgr.Occupancy() != ((occ0 | cells) & ~lines.cells))
+                Broken(f, "board differs from the rules");
+            if (gp.Score - score0 != 2 * piece.CellCount() + 50 * lines.count)
+                Broken(f, "score moved by " + std::to_string(gp.Score - score0));
+            if (gp.LastClearing().lines != lines.count) Broken(f, "clearing saw other lines");
+            if (lastOfHand && tray.refreshMode == QuadrelRefreshMode::WaitAllEmpty) {
+                bool anyFits = false;
+                for (int idx : tray.Hand())
+                    if (catalogue.Contains(idx) &&
+                        PuzzleRules::FitsAnywhere(catalogue[idx], boardMgr.Occupancy()))
+                        anyFits = true;
+                if (!anyFits) Broken(f, "a fresh hand without a fitting piece");
+            }
+            ++f.placements;
+            f.cellsPlaced += piece.CellCount();
+            f.lines += lines.count;
+            continue;
+        }
+        // Game over: the offer or the game-over screen comes up.
+        checked = true;
+        GameOver_Revive* offer = gp.revivePanel;
+        GameOver* screen = gp.gameOverScreen;
+        d.RunUntil([&] { return (offer && offer->IsShown()) || (screen && screen->IsShown()); }, 5.0);
+        if (offer && offer->IsShown()) {
+            if (options.revive) {
+                d.Tap(&offer->btnRevive->gameObject());
+                if (gp.GetGameState() == GameState::Play) f.revived = true;
+            } else {
+                GameObject* no = &offer->btnNo->gameObject();
+                d.RunUntil([no] { return no->activeInHierarchy(); }, 5.0);
+                d.Tap(no);
+            }
+            continue;
+        }
+        if (screen && screen->IsShown()) break;
+        Broken(f, "game over without the offer or the game-over screen");
+        break;
+    }
+    f.score = gpp->Score;
+    f.cash = cash + gpp->CreditedMoney();
+    f.coins = coins + gpp->CreditedCoins();
+    f.frames = frames + Engine::instance().time().frameCount();
+    return f;
+}
+
+}  // namespace corvel
