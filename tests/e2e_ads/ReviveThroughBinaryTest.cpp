@@ -57,7 +57,7 @@ class ReviveThroughBinary : public ::testing::Test {
             ASSERT_TRUE(Send(req)["ok"]) << req.dump();
         }
         Send({{"op", "step"}, {"frames", 10}});
-        Send({{"op", "advance"}, {"seconds", 2.0}});  // start-up, first loads
+        Send({{"op", "advance"}, {"seconds", 5.0}});  // the loading screen has gone, first loads done
         ASSERT_EQ(Send({{"op", "state"}})["state"], "Play");
         ASSERT_TRUE(Send({{"op", "ad_state"}})["rewarded_ready"]);
     }
@@ -83,7 +83,6 @@ class ReviveThroughBinary : public ::testing::Test {
 
 TEST_F(ReviveThroughBinary, ACompletedVideoRevivesWithThreeSingleCells) {
     Launch();
-    if (IsSkipped()) return;
     ReachReviveOffer();
     ASSERT_TRUE(Send({{"op", "ad_close"}, {"completed", true}})["ok"]);
     Send({{"op", "advance"}, {"seconds", 0.5}});
@@ -104,7 +103,6 @@ TEST_F(ReviveThroughBinary, ACompletedVideoRevivesWithThreeSingleCells) {
 
 TEST_F(ReviveThroughBinary, AVideoClosedEarlyLeavesTheOfferToRunOutIntoGameOver) {
     Launch();
-    if (IsSkipped()) return;
     ReachReviveOffer();
     ASSERT_TRUE(Send({{"op", "ad_close"}, {"completed", false}})["ok"]);
     Send({{"op", "advance"}, {"seconds", 2.5}});
