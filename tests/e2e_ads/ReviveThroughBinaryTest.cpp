@@ -44,10 +44,7 @@ class ReviveThroughBinary : public ::testing::Test {
                                {"interstitial", "nofill"},
                                {"rv_revenue", 0.02},
                                {"load_seconds", 0.5}});
-        const json state = Send({{"op", "state"}});
-        if (!ads.value("ok", false) || !state.value("ok", false))
-            GTEST_SKIP() << "the binary has no play screen or ad ops yet: " << ads.dump() << " "
-                         << state.dump();
+        ASSERT_TRUE(ads["ok"]) << ads.dump();
         for (const json& set :
              {json{{"key", "HelpStep"}, {"value", 8}}, json{{"key", "GameState"}, {"value", 1}},
               json{{"key", "GameData"}, {"value", NearlyFullBoard()}},
@@ -138,8 +135,7 @@ TEST(AnalyticsThroughBinary, EventsTrackedBeforeSigkillAreQueuedOnceAfterRestart
         ASSERT_TRUE(game.running());
         game.send({{"op", "step"}, {"frames", 30}});
         const json events = game.send({{"op", "events"}, {"since", 0}});
-        if (!events.value("ok", false))
-            GTEST_SKIP() << "the binary has no analytics ops yet: " << events.dump();
+        ASSERT_TRUE(events["ok"]) << events.dump();
         for (auto& e : events["events"]) tracked.push_back(e["name"]);
         ASSERT_FALSE(tracked.empty());
         game.kill();
