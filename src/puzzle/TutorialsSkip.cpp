@@ -13,7 +13,7 @@ namespace {
 GameObject* MakeButton(GameObject& parent, const char* name, const char* sprite, Color textColor) {
     Scene& scene = Engine::instance().scene();
     GameObject* b = scene.createObject(name, &parent);
-    b->rect().sizeDelta = {220, 96};
+    b->rect().sizeDelta = {280, 96};
     b->addComponent<Image>()->sprite = sprite;
     b->addComponent<Button>();
     GameObject* label = scene.createObject("Text", b);
@@ -22,7 +22,7 @@ GameObject* MakeButton(GameObject& parent, const char* name, const char* sprite,
     label->rect().sizeDelta = {0, 0};
     auto* text = label->addComponent<Text>();
     text->text = LocalizationManager::Instance().GetTermTranslation("Skip");
-    text->fontSize = 44;
+    text->fontSize = 40;
     text->color = textColor;
     return b;
 }
@@ -35,7 +35,7 @@ TutorialsSkip* TutorialsSkip::Build(GameObject& parent) {
     // Bottom centre: clear of the header, the board, the tray and the tool buttons at the sides.
     root->rect().anchorMin = root->rect().anchorMax = {0.5f, 0.f};
     root->rect().pivot = {0.5f, 0.f};
-    root->rect().sizeDelta = {240, 110};
+    root->rect().sizeDelta = {300, 110};
     root->setAnchoredPosition({0, 70});
     MakeButton(*root, kPhpButton, "btn_orange", Color::white());
     MakeButton(*root, kOtherButton, "btn_grey", Color::white());

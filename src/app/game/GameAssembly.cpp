@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Selectable.h"
 #include "platform/Tweens.h"
+#include "puzzle/Tutorial.h"
 #include "shell/Node.h"
 
 namespace corvel {
@@ -88,7 +89,10 @@ void BuildGame(const GameOptions& options) {
     // The persistent analytics facade starts the ad controller at its start.
     SdkManager::Ensure();
     std::string error;
-    if (!BuildPuzzleScene(&error)) Debug::LogError("play screen not built: " + error);
+    if (!BuildPuzzleScene(&error))
+        Debug::LogError("play screen not built: " + error);
+    else if (GameObject* playScreen = scene.find("GamePlayer"))
+        Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
