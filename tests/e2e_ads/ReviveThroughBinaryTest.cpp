@@ -79,8 +79,8 @@ class ReviveThroughBinary : public ::testing::Test {
 };
 
 TEST_F(ReviveThroughBinary, ACompletedVideoRevivesWithThreeSingleCells) {
-    Launch();
-    ReachReviveOffer();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(ReachReviveOffer());
     ASSERT_TRUE(Send({{"op", "ad_close"}, {"completed", true}})["ok"]);
     Send({{"op", "advance"}, {"seconds", 0.5}});
     const json state = Send({{"op", "state"}});
@@ -99,8 +99,8 @@ TEST_F(ReviveThroughBinary, ACompletedVideoRevivesWithThreeSingleCells) {
 }
 
 TEST_F(ReviveThroughBinary, AVideoClosedEarlyLeavesTheOfferToRunOutIntoGameOver) {
-    Launch();
-    ReachReviveOffer();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(ReachReviveOffer());
     ASSERT_TRUE(Send({{"op", "ad_close"}, {"completed", false}})["ok"]);
     Send({{"op", "advance"}, {"seconds", 2.5}});
     EXPECT_TRUE(Send({{"op", "find"}, {"name", "GameOver_Revive"}})["active"]);
