@@ -133,16 +133,31 @@ const ArtEntry& ArtTable::resolve(std::string_view name) {
 
 const ArtEntry& ArtTable::guess(std::string_view name) {
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     // Words in a name say what the picture is about; the first match wins.
     static const std::array<std::pair<const char*, const char*>, 22> kWords = {{
-        {"jinhudie", "butterfly_gold"}, {"hudie", "butterfly"}, {"butterfly", "butterfly"},
-        {"coin", "coin"},               {"cash", "cash"},       {"money", "cash"},
-        {"gift", "gift_box"},           {"chest", "chest"},     {"baoxiang", "chest"},
-        {"trophy", "trophy"},           {"fox", "fox"},         {"close", "btn_close"},
-        {"btn", "btn_green"},           {"button", "btn_green"}, {"star", "star"},
-        {"glow", "particle"},           {"light", "cell_glow"}, {"cell", "cell_empty"},
-        {"block", "tile_blue"},         {"slot", "tray_slot"},  {"mask", "white"},
+        {"jinhudie", "butterfly_gold"},
+        {"hudie", "butterfly"},
+        {"butterfly", "butterfly"},
+        {"coin", "coin"},
+        {"cash", "cash"},
+        {"money", "cash"},
+        {"gift", "gift_box"},
+        {"chest", "chest"},
+        {"baoxiang", "chest"},
+        {"trophy", "trophy"},
+        {"fox", "fox"},
+        {"close", "btn_close"},
+        {"btn", "btn_green"},
+        {"button", "btn_green"},
+        {"star", "star"},
+        {"glow", "particle"},
+        {"light", "cell_glow"},
+        {"cell", "cell_empty"},
+        {"block", "tile_blue"},
+        {"slot", "tray_slot"},
+        {"mask", "white"},
         {"bg", "panel"},
     }};
     const ArtEntry* base = nullptr;

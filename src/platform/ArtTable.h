@@ -3,15 +3,14 @@
 // art painter draws it, its native size in layout units and its nine-slice borders. Loading it
 // registers the native sizes with the sprite catalogue, so the layout code can size images
 // before anything is drawn (headless runs included).
+#include <deque>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <deque>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Math2D.h"
 
@@ -19,17 +18,17 @@ namespace corvel {
 
 struct ArtEntry {
     std::string name;
-    std::string draw;        // the painter's recipe
-    Vec2 size{100, 100};     // native size in layout units
+    std::string draw;     // the painter's recipe
+    Vec2 size{100, 100};  // native size in layout units
     // Nine-slice borders in layout units: left, bottom, right, top (zero: not sliceable).
     float border[4] = {0, 0, 0, 0};
-    nlohmann::json params;   // recipe parameters (colours, shapes)
-    bool guessed = false;    // made up for a name the table does not know
-    int index = -1;          // stable id, for caches
+    nlohmann::json params;  // recipe parameters (colours, shapes)
+    bool guessed = false;   // made up for a name the table does not know
+    int index = -1;         // stable id, for caches
 };
 
 class ArtTable {
-public:
+  public:
     static ArtTable& instance();
 
     // Reads the table; a bad entry is logged by name and skipped. Returns the number of
@@ -49,7 +48,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     const ArtEntry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
 
-private:
+  private:
     ArtTable() = default;
     const ArtEntry& guess(std::string_view name);
     std::deque<ArtEntry> entries_;  // stable references

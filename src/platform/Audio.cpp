@@ -42,14 +42,18 @@ bool NullAudioDriver::isPlaying(std::uint64_t source) const {
     return std::find(playing_.begin(), playing_.end(), source) != playing_.end();
 }
 
-AudioDriver& Audio::driver() { return *slot(); }
+AudioDriver& Audio::driver() {
+    return *slot();
+}
 
 AudioDriver& Audio::setDriver(std::unique_ptr<AudioDriver> driver) {
     slot() = driver ? std::move(driver) : std::make_unique<NullAudioDriver>();
     return *slot();
 }
 
-NullAudioDriver* Audio::nullDriver() { return dynamic_cast<NullAudioDriver*>(slot().get()); }
+NullAudioDriver* Audio::nullDriver() {
+    return dynamic_cast<NullAudioDriver*>(slot().get());
+}
 
 AudioSource::AudioSource() : id_(nextVoiceId()) {}
 
@@ -81,19 +85,25 @@ void AudioSource::play() {
     Audio::driver().play(id_, clip, effective(), loop);
 }
 
-void AudioSource::stop() { Audio::driver().stop(id_); }
+void AudioSource::stop() {
+    Audio::driver().stop(id_);
+}
 
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
     if (c.empty()) return;
     Audio::driver().playOneShot(id_, c, effective(), std::clamp(volumeScale, 0.f, 1.f));
 }
 
-bool AudioSource::isPlaying() const { return Audio::driver().isPlaying(id_); }
+bool AudioSource::isPlaying() const {
+    return Audio::driver().isPlaying(id_);
+}
 
 void AudioSource::start() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 }  // namespace corvel

@@ -20,7 +20,7 @@ struct AudioClip {
 };
 
 class AudioDriver {
-public:
+  public:
     virtual ~AudioDriver() = default;
     // A voice on behalf of a source. One-shots pile up; play() replaces the source's own voice.
     virtual void play(std::uint64_t source, const AudioClip& clip, float volume, bool loop) = 0;
@@ -39,7 +39,7 @@ public:
 // Records what it is asked and plays nothing. A source counts as playing until stopped (or,
 // for clips of a known length, not at all: there is no clock here).
 class NullAudioDriver : public AudioDriver {
-public:
+  public:
     struct Event {
         enum Kind { Play, OneShot, Stop, Volume } kind;
         std::uint64_t source;
@@ -59,7 +59,7 @@ public:
     void clearEvents() { events_.clear(); }
     bool paused() const { return paused_; }
 
-private:
+  private:
     std::vector<Event> events_;
     std::vector<std::uint64_t> playing_;
     bool paused_ = false;
@@ -67,7 +67,7 @@ private:
 
 // The process's sound driver.
 class Audio {
-public:
+  public:
     static AudioDriver& driver();
     // Installs a driver (null: back to the null driver). Returns the one installed.
     static AudioDriver& setDriver(std::unique_ptr<AudioDriver> driver);
@@ -78,7 +78,7 @@ public:
 // A sound emitter on a scene object, in the manner of game engines: a clip, a volume, mute
 // and loop switches; one-shots play other clips over it at a volume scale.
 class AudioSource : public ComponentOf<AudioSource> {
-public:
+  public:
     AudioSource();
     AudioSource(const AudioSource& o);
     AudioSource& operator=(const AudioSource&) = delete;
@@ -102,7 +102,7 @@ public:
     void start() override;
     void onDisable() override;
 
-private:
+  private:
     float effective() const { return mute_ ? 0.f : volume_; }
     float volume_ = 1.f;
     bool mute_ = false;

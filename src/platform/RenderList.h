@@ -24,12 +24,12 @@ struct DrawClip {
 
 struct DrawItem {
     DrawKind kind = DrawKind::Sprite;
-    Affine xf;                           // local units -> screen pixels
-    Rect rect;                           // the local rectangle drawn (y up)
-    Color color = Color::white();        // final tint, canvas groups included
-    const std::string* sprite = nullptr; // null or empty: a plain rectangle of the colour
-    const Text* text = nullptr;          // for texts
-    Rect uv{0, 0, 1, 1};                 // part of the picture (raw images)
+    Affine xf;                            // local units -> screen pixels
+    Rect rect;                            // the local rectangle drawn (y up)
+    Color color = Color::white();         // final tint, canvas groups included
+    const std::string* sprite = nullptr;  // null or empty: a plain rectangle of the colour
+    const Text* text = nullptr;           // for texts
+    Rect uv{0, 0, 1, 1};                  // part of the picture (raw images)
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
@@ -37,14 +37,14 @@ struct DrawItem {
     float fillAmount = 1.f;
     bool preserveAspect = false;
     bool grey = false;
-    std::int16_t clip = -1;              // index into clips(), -1: none
-    std::uint64_t objectId = 0;          // the scene object (tests, picking)
+    std::int16_t clip = -1;      // index into clips(), -1: none
+    std::uint64_t objectId = 0;  // the scene object (tests, picking)
     // Pixels per local unit along x and y, for choosing the picture's resolution.
     float pixelScale() const;
 };
 
 class RenderList {
-public:
+  public:
     // Walks the scene for the screen it is set to (Scene::setScreenSize).
     void build(Scene& scene);
     void clear();
@@ -59,11 +59,13 @@ public:
     // Screen-space bounding box of a local rectangle.
     static DrawClip bounds(const Affine& xf, const Rect& r);
 
-private:
+  private:
     void visit(const GameObject& o, const Affine& parent, float alpha, int clip);
     void addImage(const Image& im, const GameObject& o, const Affine& xf, float alpha, int clip);
-    void addParticles(const class ParticleSystem& ps, const GameObject& o, const Affine& xf, float alpha, int clip);
-    void addSkeleton(const class SkeletonAnimation& sk, const GameObject& o, const Affine& xf, float alpha, int clip);
+    void addParticles(const class ParticleSystem& ps, const GameObject& o, const Affine& xf, float alpha,
+                      int clip);
+    void addSkeleton(const class SkeletonAnimation& sk, const GameObject& o, const Affine& xf, float alpha,
+                     int clip);
 
     std::vector<DrawItem> items_;
     std::vector<DrawClip> clips_;

@@ -20,8 +20,12 @@ const std::string kFoxBody = "fox_body", kFoxHead = "fox_head", kFoxHeadBlink = 
                   kFoxHeadHappy = "fox_head_happy", kFoxTail = "fox_tail", kFoxLeg = "fox_leg";
 const std::string kPuff = "smoke_puff", kRibbon = "ribbon";
 
-float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
-float easeOutCubic(float t) { return 1 - std::pow(1 - clamp01(t), 3.f); }
+float clamp01(float t) {
+    return std::clamp(t, 0.f, 1.f);
+}
+float easeOutCubic(float t) {
+    return 1 - std::pow(1 - clamp01(t), 3.f);
+}
 float easeOutBack(float t) {
     t = clamp01(t);
     const float c1 = 1.70158f, c3 = c1 + 1;
@@ -81,7 +85,8 @@ void butterfly(bool gold, std::string_view anim, float time, float duration, std
         for (int i = 0; i < 6; ++i) {
             const float a = static_cast<float>(i) * kPi / 3 + 0.4f;
             const float r = 20 + 60 * easeOutCubic(t);
-            add(out, kStar, {std::cos(a) * r, y + std::sin(a) * r}, 40 * t, {1, 1}, {22, 22}, 1 - t, glowTint);
+            add(out, kStar, {std::cos(a) * r, y + std::sin(a) * r}, 40 * t, {1, 1}, {22, 22}, 1 - t,
+                glowTint);
         }
     }
 }
@@ -139,7 +144,8 @@ void trophy(std::string_view anim, float time, float duration, std::vector<PoseP
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * kPi / 4;
             const float d = 40 + 120 * easeOutCubic(t);
-            add(out, kStar, {std::cos(a) * d, 20 + std::sin(a) * d}, 90 * t, {1, 1}, {30, 30}, 1 - t, rayTint);
+            add(out, kStar, {std::cos(a) * d, 20 + std::sin(a) * d}, 90 * t, {1, 1}, {30, 30}, 1 - t,
+                rayTint);
         }
         return;
     }
@@ -152,7 +158,8 @@ void trophy(std::string_view anim, float time, float duration, std::vector<PoseP
         return;
     }
     const bool calm = anim.find("loop2") != std::string_view::npos;
-    const float spin = phase(time, duration, calm ? 1.f / 12 : 1.f / 6) * kRad2Deg / 12;  // rays repeat every 30 deg
+    const float spin =
+        phase(time, duration, calm ? 1.f / 12 : 1.f / 6) * kRad2Deg / 12;  // rays repeat every 30 deg
     add(out, kRays, {0, 20}, spin, {1.2f, 1.2f}, {300, 300}, calm ? 0.35f : 0.95f, rayTint);
     add(out, kGlow, {0, 20}, 0, {1.3f, 1.3f}, {220, 220}, calm ? 0.3f : 0.6f, Color::rgb(0xffe082));
     const float pulse = 1 + (calm ? 0.015f : 0.04f) * std::sin(phase(time, duration, 1.5f));
@@ -194,8 +201,8 @@ void fox(std::string_view anim, float time, float duration, std::vector<PosePart
         if (std::fmod(time, blinkPeriod) > blinkPeriod - 0.14f) head = &kFoxHeadBlink;
     }
     add(out, kGlow, {0, -62}, 0, {1.6f, 0.35f}, {160, 160}, 0.35f, Color::rgb(0x000000));  // ground shadow
-    addPivoted(out, kFoxTail, {58, -8 + bodyY}, {-tailSize.x * 0.42f, -tailSize.y * 0.2f}, 20 + tailRot, {1, 1},
-               tailSize);
+    addPivoted(out, kFoxTail, {58, -8 + bodyY}, {-tailSize.x * 0.42f, -tailSize.y * 0.2f}, 20 + tailRot,
+               {1, 1}, tailSize);
     // Back legs behind the body, front legs in front.
     addPivoted(out, kFoxLeg, {40, -30 + bodyY}, {0, legSize.y * 0.4f}, -legSwing, {1, 1}, legSize, 1.f);
     addPivoted(out, kFoxLeg, {-38, -30 + bodyY}, {0, legSize.y * 0.4f}, legSwing, {1, 1}, legSize, 1.f);
@@ -221,7 +228,8 @@ void sparkle(float time, float duration, std::vector<PosePart>& out) {
     for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(i) * 2 * kPi / 5;
         const float d = 50 * easeOutCubic(t);
-        add(out, kStar, {std::cos(a) * d, std::sin(a) * d}, 90 * t, {1, 1}, {24, 24}, 1 - t, Color::rgb(0xfff3b0));
+        add(out, kStar, {std::cos(a) * d, std::sin(a) * d}, 90 * t, {1, 1}, {24, 24}, 1 - t,
+            Color::rgb(0xfff3b0));
     }
 }
 
@@ -261,7 +269,11 @@ void banner(std::string_view anim, float time, float duration, std::vector<PoseP
     const Color ribbonTint = combo ? Color::rgb(0xb28cff) : Color::white();
     add(out, kRays, {0, 0}, 40 * time, {s * 1.6f, s * 0.8f}, {300, 300}, 0.5f * alpha, Color::rgb(0xfff3b0));
     add(out, kRibbon, {0, -6}, 0, {s, s}, {600, 150}, alpha, ribbonTint);
-    PosePart word{&kRibbon, Affine::trs({0, 6}, 0, {s, s}), {520, 110}, Color::white().withAlpha(alpha), &bannerWord(anim)};
+    PosePart word{&kRibbon,
+                  Affine::trs({0, 6}, 0, {s, s}),
+                  {520, 110},
+                  Color::white().withAlpha(alpha),
+                  &bannerWord(anim)};
     if (alpha > 0.003f && s > 1e-3f) out.push_back(word);
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * kPi / 3 + 0.5f;
@@ -276,7 +288,9 @@ bool isBannerWord(std::string_view s) {
            s.rfind("combo", 0) == 0;
 }
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
+bool has(std::string_view s, std::string_view w) {
+    return s.find(w) != std::string_view::npos;
+}
 
 Figure byWords(std::string_view s) {
     if (has(s, "jinhudie") || has(s, "gold_butterfly") || has(s, "golden")) return Figure::GoldButterfly;
@@ -292,7 +306,8 @@ Figure byWords(std::string_view s) {
 
 Figure SkeletonPoser::figureFor(std::string_view asset, std::string_view animation) {
     std::string a(asset);
-    std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(a.begin(), a.end(), a.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (Figure f = byWords(a); f != Figure::None) return f;
     if (isBannerWord(animation)) return Figure::Banner;
     return byWords(animation);
@@ -301,29 +316,55 @@ Figure SkeletonPoser::figureFor(std::string_view asset, std::string_view animati
 Vec2 SkeletonPoser::boxSize(Figure f) {
     switch (f) {
         case Figure::Butterfly:
-        case Figure::GoldButterfly: return {110, 100};
-        case Figure::Chest: return {170, 160};
-        case Figure::Trophy: return {300, 300};
-        case Figure::Fox: return {260, 200};
-        case Figure::Smoke: return {120, 120};
-        case Figure::Sparkle: return {100, 100};
-        case Figure::Banner: return {640, 240};
-        case Figure::None: break;
+        case Figure::GoldButterfly:
+            return {110, 100};
+        case Figure::Chest:
+            return {170, 160};
+        case Figure::Trophy:
+            return {300, 300};
+        case Figure::Fox:
+            return {260, 200};
+        case Figure::Smoke:
+            return {120, 120};
+        case Figure::Sparkle:
+            return {100, 100};
+        case Figure::Banner:
+            return {640, 240};
+        case Figure::None:
+            break;
     }
     return {100, 100};
 }
 
-void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float duration, std::vector<PosePart>& out) {
+void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float duration,
+                         std::vector<PosePart>& out) {
     switch (f) {
-        case Figure::Butterfly: butterfly(false, anim, time, duration, out); break;
-        case Figure::GoldButterfly: butterfly(true, anim, time, duration, out); break;
-        case Figure::Chest: chest(anim, time, duration, out); break;
-        case Figure::Trophy: trophy(anim, time, duration, out); break;
-        case Figure::Fox: fox(anim, time, duration, out); break;
-        case Figure::Smoke: smoke(time, duration, out); break;
-        case Figure::Sparkle: sparkle(time, duration, out); break;
-        case Figure::Banner: banner(anim, time, duration, out); break;
-        case Figure::None: break;
+        case Figure::Butterfly:
+            butterfly(false, anim, time, duration, out);
+            break;
+        case Figure::GoldButterfly:
+            butterfly(true, anim, time, duration, out);
+            break;
+        case Figure::Chest:
+            chest(anim, time, duration, out);
+            break;
+        case Figure::Trophy:
+            trophy(anim, time, duration, out);
+            break;
+        case Figure::Fox:
+            fox(anim, time, duration, out);
+            break;
+        case Figure::Smoke:
+            smoke(time, duration, out);
+            break;
+        case Figure::Sparkle:
+            sparkle(time, duration, out);
+            break;
+        case Figure::Banner:
+            banner(anim, time, duration, out);
+            break;
+        case Figure::None:
+            break;
     }
 }
 

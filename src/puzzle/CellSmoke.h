@@ -9,7 +9,7 @@ class GameObject;
 class SkeletonAnimation;
 
 class CellSmoke : public Component {
-public:
+  public:
     static constexpr float kWait = 0.5f;
     SkeletonAnimation* smoke = nullptr;
 
@@ -21,7 +21,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     TimerService::Id hide_ = 0;
 };
 

@@ -5,7 +5,7 @@
 namespace corvel {
 
 class Come_up : public Component {
-public:
+  public:
     float duration = 1;
     float speed = 10;
     float timer = 0;

@@ -22,7 +22,8 @@ std::string DestroyAddMoney::MoneyText(int amount) {
     const Area area = I18NManager::area;
     const auto sym = UserData::CURRENCY_SYMBOL.find(area);
     const auto rate = UserData::EXCHANGE_RATE_DIC.find(area);
-    const double shown = static_cast<double>(amount) * (rate != UserData::EXCHANGE_RATE_DIC.end() ? rate->second : 1.0);
+    const double shown =
+        static_cast<double>(amount) * (rate != UserData::EXCHANGE_RATE_DIC.end() ? rate->second : 1.0);
     return (sym != UserData::CURRENCY_SYMBOL.end() ? sym->second : std::string()) + "+" +
            MoneyFormat::GetNumTxt(shown, true);
 }
@@ -66,16 +67,19 @@ void DestroyAddMoney::update(float dt) {
 DestroyAddMoney* DestroyAddMoney::ShowAt(GameObject* parent, Vec2 world, int amount) {
     ObjectPool& pool = Engine::instance().pool();
     if (!pool.has(kPool))
-        pool.registerFactory(kPool, [](GameObject* p) {
-            GameObject* o = Engine::instance().scene().createObject("DestroyAddMoney", p);
-            o->setSize({360, 90});
-            auto* t = o->addComponent<Text>();
-            t->fontSize = 60;
-            t->fontStyle = FontStyle::Bold;
-            t->outline = Color::rgb(0x0b4a23);
-            o->addComponent<DestroyAddMoney>();
-            return o;
-        }, 8);
+        pool.registerFactory(
+            kPool,
+            [](GameObject* p) {
+                GameObject* o = Engine::instance().scene().createObject("DestroyAddMoney", p);
+                o->setSize({360, 90});
+                auto* t = o->addComponent<Text>();
+                t->fontSize = 60;
+                t->fontStyle = FontStyle::Bold;
+                t->outline = Color::rgb(0x0b4a23);
+                o->addComponent<DestroyAddMoney>();
+                return o;
+            },
+            8);
     GameObject* o = pool.get(kPool, parent);
     if (!o) return nullptr;
     auto* d = o->getComponent<DestroyAddMoney>();

@@ -9,7 +9,7 @@ class GameObject;
 class Text;
 
 class DestroyAddMoney : public Component {
-public:
+  public:
     Text* destroyAddMoneyTxt = nullptr;
     float speed = 10;
     float upTimer = 2;
@@ -28,7 +28,7 @@ public:
     bool wantsUpdate() const override { return true; }
     void update(float dt) override;
 
-private:
+  private:
     float fadeLeft_ = 0, fadeDelay_ = 0, fadeLength_ = 0;
 };
 

@@ -5,7 +5,7 @@
 namespace corvel {
 
 class DestroyQuedrel : public Component {
-public:
+  public:
     static constexpr float kDuration = 0.5f;
     void onEnable() override;
 };

@@ -8,7 +8,7 @@ class GameObject;
 class ParticleSystem;
 
 class EffNode : public Component {
-public:
+  public:
     ParticleSystem* particle = nullptr;
 
     // Under parent at its origin, unturned, scale 1; plays and goes back to its pool (or is

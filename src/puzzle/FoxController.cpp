@@ -38,7 +38,9 @@ void FoxController::StopAll() {
     Tweens::kill(gameObject());
 }
 
-bool FoxController::flipped() const { return gameObject().localScale().x < 0; }
+bool FoxController::flipped() const {
+    return gameObject().localScale().x < 0;
+}
 
 void FoxController::SetFlip(bool flip) {
     Vec3 s = gameObject().localScale();
@@ -52,7 +54,9 @@ void FoxController::Loop(const char* name) {
 
 Task FoxController::WalkTo(float x, float seconds) {
     bool done = false;
-    Tweens::moveAnchoredX(gameObject(), x, seconds)->setEase(Ease::Linear).onComplete([&done] { done = true; });
+    Tweens::moveAnchoredX(gameObject(), x, seconds)->setEase(Ease::Linear).onComplete([&done] {
+        done = true;
+    });
     co_await WaitUntil([&done] { return done; });
 }
 

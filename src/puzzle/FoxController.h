@@ -10,7 +10,7 @@ class SkeletonAnimation;
 class GameObject;
 
 class FoxController : public Component {
-public:
+  public:
     static inline FoxController* ins = nullptr;
     SkeletonAnimation* anim = nullptr;  // "1" walk, "4" idle, "5" hop
 
@@ -27,7 +27,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     Task Loading();
     Task GamePlay(bool offscreen);
     Task IdleLoop();

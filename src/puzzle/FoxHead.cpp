@@ -10,7 +10,10 @@ void FoxHead::onEnable() {
     seq = Tweens::sequence();
     seq->append(Tweens::rotate(o, 5.f, 0.2f)->setEase(Ease::OutQuad).shared_from_this());
     // To -5 and back, five times.
-    seq->append(Tweens::rotate(o, -5.f, 0.4f)->setEase(Ease::InOutQuad).setLoops(10, LoopType::Yoyo).shared_from_this());
+    seq->append(Tweens::rotate(o, -5.f, 0.4f)
+                    ->setEase(Ease::InOutQuad)
+                    .setLoops(10, LoopType::Yoyo)
+                    .shared_from_this());
     seq->append(Tweens::rotate(o, 0.f, 0.2f)->setEase(Ease::OutQuad).shared_from_this());
     seq->appendInterval(2.5f);
     seq->setLoops(-1);

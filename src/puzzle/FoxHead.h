@@ -9,7 +9,7 @@ namespace corvel {
 class TweenSequence;
 
 class FoxHead : public Component {
-public:
+  public:
     std::shared_ptr<TweenSequence> seq;  // the running wobble
 
     void onEnable() override;

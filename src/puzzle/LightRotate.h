@@ -7,7 +7,7 @@ namespace corvel {
 class GameObject;
 
 class LightRotate : public Component {
-public:
+  public:
     float speed = 10;  // degrees per second
     GameObject* childTf = nullptr;
 

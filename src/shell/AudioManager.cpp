@@ -12,12 +12,12 @@ namespace corvel {
 namespace {
 
 constexpr const char* kNames[kAudioTypeCount] = {
-    "MainBGM",          "ButtonClick",        "CollectButtonClick",   "EliminateLine",      "Fireworks",
-    "BlockPlace",       "GameOver_Grayscale", "GameOver",             "NewScore",           "ShowGiftBox",
-    "ShowFlyGiftBox",   "OpenGiftBox",        "InGiftBox",            "LoadingOver",        "NoToolsButtonClick",
-    "Restart",          "CancelSelectedObject", "CountDown",          "Revive",             "AddMoney",
-    "AddCoin",          "CollectBox_collect", "CollectBox_open",      "DestroyLightSpot",   "MoreCoins",
-    "TurnplateWin",     "TurnplateError",
+    "MainBGM",        "ButtonClick",          "CollectButtonClick", "EliminateLine",    "Fireworks",
+    "BlockPlace",     "GameOver_Grayscale",   "GameOver",           "NewScore",         "ShowGiftBox",
+    "ShowFlyGiftBox", "OpenGiftBox",          "InGiftBox",          "LoadingOver",      "NoToolsButtonClick",
+    "Restart",        "CancelSelectedObject", "CountDown",          "Revive",           "AddMoney",
+    "AddCoin",        "CollectBox_collect",   "CollectBox_open",    "DestroyLightSpot", "MoreCoins",
+    "TurnplateWin",   "TurnplateError",
 };
 constexpr float kMusicFade = 1.f;
 constexpr double kCoinGate = 0.05;
@@ -124,7 +124,8 @@ void AudioManager::gate(bool& flag) {
     timers_.push_back(Engine::instance().timers().Register(kCoinGate, [f, self] {
         if (self) *f = true;
     }));
-    if (timers_.size() > 64) std::erase_if(timers_, [](auto id) { return !Engine::instance().timers().IsPending(id); });
+    if (timers_.size() > 64)
+        std::erase_if(timers_, [](auto id) { return !Engine::instance().timers().IsPending(id); });
 }
 
 void AudioManager::PlayAudio(AUDIOTYPE cue) {
@@ -142,8 +143,12 @@ void AudioManager::PlayAudio(AUDIOTYPE cue) {
             musicAudioSource->play();
             return;
         }
-        case AUDIOTYPE::GameOver: PlayGameOver(); return;
-        case AUDIOTYPE::NewScore: PlayNewScore(); return;
+        case AUDIOTYPE::GameOver:
+            PlayGameOver();
+            return;
+        case AUDIOTYPE::NewScore:
+            PlayNewScore();
+            return;
         case AUDIOTYPE::TurnplateWin:
             if (turnplateWin_ && !clip.empty()) turnplateWin_->playOneShot(clip, 1.f);
             return;
@@ -155,7 +160,8 @@ void AudioManager::PlayAudio(AUDIOTYPE cue) {
             if (!canPlayAddCoinAudio) return;
             gate(canPlayAddCoinAudio);
             break;
-        default: break;
+        default:
+            break;
     }
     PlayAudio(clip);
 }

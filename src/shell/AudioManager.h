@@ -51,7 +51,7 @@ const char* AudioTypeName(AUDIOTYPE t);
 std::optional<AUDIOTYPE> ParseAudioType(std::string_view name);
 
 class AudioManager : public Component {
-public:
+  public:
     static inline AudioManager* ins = nullptr;
 
     // Music tracks and one clip per effect cue (indexed by the cue), set in the scene.
@@ -90,7 +90,7 @@ public:
     bool wantsUpdate() const override { return true; }
     void update(float dt) override;
 
-private:
+  private:
     void gate(bool& flag);
     template <typename F>
     void forEachSound(F&& fn);

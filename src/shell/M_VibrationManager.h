@@ -8,7 +8,7 @@
 namespace corvel {
 
 class M_VibrationManager : public M_Singleton<M_VibrationManager> {
-public:
+  public:
     M_VibrationManager();
     void Vibrate(long milliseconds);
     bool hasVibrator() const { return static_cast<bool>(vibrator_); }
@@ -16,7 +16,7 @@ public:
     // A device vibrator, for platforms that have one (and tests).
     static inline std::function<void(long)> deviceVibrator;
 
-private:
+  private:
     std::function<void(long)> vibrator_;
     int count_ = 0;
 };

@@ -10,11 +10,13 @@
 namespace corvel::Gameplay {
 namespace {
 
-AudioManager* audio() { return AudioManager::ins; }
+AudioManager* audio() {
+    return AudioManager::ins;
+}
 
 // Shows a switch as on (green) while its part plays, off (grey) while muted.
 class MuteSwitchView : public ComponentOf<MuteSwitchView> {
-public:
+  public:
     Toggle* toggle = nullptr;
     Image* image = nullptr;
     GameObject* knob = nullptr;
@@ -29,7 +31,7 @@ public:
 
 // Keeps a slider's fill and handle where its value is.
 class SliderView : public ComponentOf<SliderView> {
-public:
+  public:
     Slider* slider = nullptr;
     Image* fill = nullptr;
     GameObject* handle = nullptr;
@@ -139,7 +141,9 @@ void Settings::Show() {
     }
 }
 
-void Settings::Hide() { gameObject().setActive(false); }
+void Settings::Hide() {
+    gameObject().setActive(false);
+}
 
 void Settings::start() {
     if (soundSlider) soundSlider->onValueChanged.add([this](float v) { OnSoundSlider(v); });

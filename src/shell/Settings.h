@@ -12,7 +12,7 @@ class Slider;
 namespace corvel::Gameplay {
 
 class Settings : public Component {
-public:
+  public:
     // A toggle is on when that part is muted.
     Toggle* soundToggle = nullptr;
     Toggle* musicToggle = nullptr;
@@ -26,7 +26,7 @@ public:
 
     void start() override;
 
-private:
+  private:
     void OnSoundSlider(float v);
     void OnSoundToggle(bool mute);
     void OnMusicSlider(float v);

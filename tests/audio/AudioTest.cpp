@@ -19,7 +19,7 @@ namespace {
 using Event = NullAudioDriver::Event;
 
 class AudioTest : public RecordTest {
-protected:
+  protected:
     void SetUp() override {
         RecordTest::SetUp();
         Engine::reset();
@@ -37,8 +37,9 @@ protected:
         return *AudioManager::ins;
     }
     int OneShots(const std::string& clip) const {
-        return static_cast<int>(std::count_if(driver_->events().begin(), driver_->events().end(),
-                                              [&](const Event& e) { return e.kind == Event::OneShot && e.clip == clip; }));
+        return static_cast<int>(
+            std::count_if(driver_->events().begin(), driver_->events().end(),
+                          [&](const Event& e) { return e.kind == Event::OneShot && e.clip == clip; }));
     }
     const Event* LastPlay() const {
         for (auto it = driver_->events().rbegin(); it != driver_->events().rend(); ++it)

@@ -21,7 +21,7 @@ namespace corvel {
 namespace {
 
 class EffectsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::reset();
         Platform::instance().rng().seed(99);
@@ -58,7 +58,8 @@ TEST_F(EffectsTest, CashTextRisesInTheMarketCurrencyAndHides) {
     } cases[] = {{Area::USD, 3, "$+3"}, {Area::PHP, 2, "Php+97"}, {Area::ID, 1, "Rp+14"}};
     for (const auto& c : cases) {
         I18NManager::area = c.area;
-        EXPECT_EQ(DestroyAddMoney::MoneyText(c.amount).rfind(c.text, 0), 0u) << DestroyAddMoney::MoneyText(c.amount);
+        EXPECT_EQ(DestroyAddMoney::MoneyText(c.amount).rfind(c.text, 0), 0u)
+            << DestroyAddMoney::MoneyText(c.amount);
     }
     I18NManager::area = Area::USD;
     DestroyAddMoney* d = DestroyAddMoney::ShowAt(nullptr, {100, 200}, 3);
@@ -66,7 +67,7 @@ TEST_F(EffectsTest, CashTextRisesInTheMarketCurrencyAndHides) {
     const float y0 = d->gameObject().worldPosition().y;
     engine().advance(1.5);
     EXPECT_NEAR(d->gameObject().worldPosition().y - y0, 15.f, 1.f);  // 10 units a second
-    EXPECT_LT(d->destroyAddMoneyTxt->color.a, 0.6f);                  // fading after the first second
+    EXPECT_LT(d->destroyAddMoneyTxt->color.a, 0.6f);                 // fading after the first second
     engine().advance(0.6);
     EXPECT_FALSE(d->gameObject().activeInHierarchy());
 }
@@ -129,7 +130,8 @@ TEST_F(EffectsTest, FoxWalksInOnTheLoadingScreenAndStrollsOnThePlayScreen) {
     // Whatever it drew, after 15 s it is home on its side, idling or on a stroll.
     engine().advance(17.0);
     const float x = fox->gameObject().anchoredPosition().x;
-    EXPECT_TRUE(std::abs(std::abs(x) - 155.f) < 1.f || std::abs(std::abs(x) - 775.f) < 1.f || fox->anim->currentName() == "1")
+    EXPECT_TRUE(std::abs(std::abs(x) - 155.f) < 1.f || std::abs(std::abs(x) - 775.f) < 1.f ||
+                fox->anim->currentName() == "1")
         << x;
     // Strolls only ever end at one of the four spots, with the flip set by the side it reached.
     for (int i = 0; i < 12; ++i) {

@@ -14,7 +14,7 @@ namespace corvel::test {
 namespace {
 
 class PlayScreenRender : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         ArtTable::instance().ensureLoaded();
@@ -25,8 +25,9 @@ protected:
         if (keepAs)
             if (const char* dir = std::getenv("CORVEL_RENDER_OUT")) {
                 std::string err;
-                OffscreenRenderer::shared().savePng(Engine::instance().scene(),
-                                                   std::filesystem::path(dir) / (std::string(keepAs) + ".png"), err);
+                OffscreenRenderer::shared().savePng(
+                    Engine::instance().scene(), std::filesystem::path(dir) / (std::string(keepAs) + ".png"),
+                    err);
             }
         return s;
     }
@@ -96,7 +97,8 @@ TEST_F(PlayScreenRender, PlacedPieceChangesExactlyItsCells) {
     int inCell = 0, cellPixels = 0, strays = 0;
     for (int y = static_cast<int>(boardBox.y0); y < static_cast<int>(boardBox.y1); ++y)
         for (int x = static_cast<int>(boardBox.x0); x < static_cast<int>(boardBox.x1); ++x) {
-            const bool changed = before[static_cast<std::size_t>(y * s->w + x)] != after[static_cast<std::size_t>(y * s->w + x)];
+            const bool changed = before[static_cast<std::size_t>(y * s->w + x)] !=
+                                 after[static_cast<std::size_t>(y * s->w + x)];
             if (Inside(cell, x, y, -3)) {
                 ++cellPixels;
                 inCell += changed;
@@ -124,7 +126,8 @@ TEST_F(PlayScreenRender, RevivePanelAppearsAtGameOver) {
     ASSERT_NE(button, nullptr) << "the revive offer is open";
     SDL_Surface* s = Shot("revive");
     const DrawClip b = ScreenBox(*button);
-    const std::uint32_t p = PixelAt(s, static_cast<int>((b.x0 + b.x1) / 2), static_cast<int>(b.y0 + (b.y1 - b.y0) * 0.7f));
+    const std::uint32_t p =
+        PixelAt(s, static_cast<int>((b.x0 + b.x1) / 2), static_cast<int>(b.y0 + (b.y1 - b.y0) * 0.7f));
     const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, bl = p & 0xff;
     EXPECT_GT(g, r);  // the green revive button is on top
     EXPECT_GT(g, bl);

@@ -20,7 +20,7 @@ using testing::BuildTestScene;
 using testing::TestBoard;
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::reset();
         ArtTable::instance().ensureLoaded();
@@ -33,7 +33,8 @@ protected:
     void keep(const std::string& name) {
         if (const char* dir = std::getenv("CORVEL_RENDER_OUT")) {
             std::string err;
-            OffscreenRenderer::shared().savePng(Engine::instance().scene(), std::filesystem::path(dir) / (name + ".png"), err);
+            OffscreenRenderer::shared().savePng(Engine::instance().scene(),
+                                                std::filesystem::path(dir) / (name + ".png"), err);
         }
     }
     // Screen rectangle of an object's own rectangle.

@@ -57,13 +57,14 @@ inline TestBoard BuildTestScene() {
     tb.board->setSize({960, 960});
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) {
-            GameObject* cellObj = MakeImage(tb.board, "Block_" + std::to_string(r) + "_" + std::to_string(c), "block_empty",
-                                            {(c - 4.5f) * 96, (4.5f - r) * 96}, {92, 92});
+            GameObject* cellObj = MakeImage(tb.board, "Block_" + std::to_string(r) + "_" + std::to_string(c),
+                                            "block_empty", {(c - 4.5f) * 96, (4.5f - r) * 96}, {92, 92});
             GameObject* tile = MakeImage(cellObj, "huiMaoZhuaImg", "block_placed", {0, 0}, {92, 92},
                                          Color::white().withAlpha(0));
             tb.tiles[static_cast<std::size_t>(r * 10 + c)] = tile->getComponent<Image>();
         }
-    for (int s = 0; s < 3; ++s) MakeImage(root, "Slot" + std::to_string(s), "tray_slot", {-300.f + 300.f * s, -390}, {220, 220});
+    for (int s = 0; s < 3; ++s)
+        MakeImage(root, "Slot" + std::to_string(s), "tray_slot", {-300.f + 300.f * s, -390}, {220, 220});
     MakeText(root, "Score", "1250", {0, 820}, {600, 120}, 96);
     MakeText(root, "Best", "Best : 4000", {0, 730}, {600, 60}, 40);
     return tb;

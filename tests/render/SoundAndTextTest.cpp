@@ -19,7 +19,8 @@ TEST(SoundSynthTest, EveryCueAndTrackHasADistinctAudibleClip) {
     SoundTable::instance().ensureLoaded();
     std::vector<std::string> names = {"MainBGM2", "MainBGM3"};
     for (int i = 0; i < kAudioTypeCount; ++i) names.emplace_back(AudioTypeName(static_cast<AUDIOTYPE>(i)));
-    for (const char* n : {"Good", "Great", "Excellent", "Amazing", "Unbelievable", "Combo1", "Combo5"}) names.emplace_back(n);
+    for (const char* n : {"Good", "Great", "Excellent", "Amazing", "Unbelievable", "Combo1", "Combo5"})
+        names.emplace_back(n);
     std::set<std::pair<std::size_t, int>> fingerprints;
     for (const auto& name : names) {
         const auto* recipe = SoundTable::instance().recipe(name);
@@ -48,14 +49,16 @@ TEST(SoundSynthTest, MalformedRecipesAreRefused) {
 TEST(TextRenderTest, MarketTextsHaveTheirGlyphs) {
     TTF_Font* f = FontLibrary::instance().font(true, false, 40);
     ASSERT_NE(f, nullptr) << "DejaVu fonts missing";
-    for (char32_t c : {U'ñ', U'Ñ', U'₱', U'é', U'$'}) EXPECT_TRUE(TTF_GlyphIsProvided32(f, c)) << static_cast<int>(c);
+    for (char32_t c : {U'ñ', U'Ñ', U'₱', U'é', U'$'})
+        EXPECT_TRUE(TTF_GlyphIsProvided32(f, c)) << static_cast<int>(c);
     Text t;
     t.fontSize = 40;
     t.alignment = TextAnchor::MiddleCenter;
     float bx = 0, by = 0;
     // A long Tagalog line wraps into its box; best fit shrinks it to stay inside.
     const std::string tagalog = "Binabati kita! Nakakuha ka ng ₱50.00 sa Corvel Puzzle ngayong araw";
-    SDL_Surface* wrapped = TextRenderer::render(parseRichText(tagalog, t.color, 40), t, 1.f, 400, 100, bx, by);
+    SDL_Surface* wrapped =
+        TextRenderer::render(parseRichText(tagalog, t.color, 40), t, 1.f, 400, 100, bx, by);
     ASSERT_NE(wrapped, nullptr);
     EXPECT_LE(wrapped->w, 404);
     EXPECT_GT(wrapped->h, 80);
@@ -69,8 +72,8 @@ TEST(TextRenderTest, MarketTextsHaveTheirGlyphs) {
     SDL_FreeSurface(fitted);
     // Rich text runs keep their own colours.
     t.bestFit = false;
-    SDL_Surface* rich = TextRenderer::render(parseRichText("<color=#ff0000>Rp</color> 14.528", Color::white(), 40), t,
-                                             1.f, 600, 60, bx, by);
+    SDL_Surface* rich = TextRenderer::render(
+        parseRichText("<color=#ff0000>Rp</color> 14.528", Color::white(), 40), t, 1.f, 600, 60, bx, by);
     ASSERT_NE(rich, nullptr);
     bool red = false;
     for (int y = 0; y < rich->h && !red; ++y)

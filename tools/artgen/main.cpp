@@ -31,7 +31,8 @@ SDL_Surface* toSurface(const Pixmap& pm) {
 }
 
 int usage() {
-    std::fputs("usage: artgen (--sheet FILE.png | --out FOLDER) [--scale S] [--table sprites.json]\n", stderr);
+    std::fputs("usage: artgen (--sheet FILE.png | --out FOLDER) [--scale S] [--table sprites.json]\n",
+               stderr);
     return 2;
 }
 
@@ -43,11 +44,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return usage();
-        if (a == "--sheet") sheet = argv[++i];
-        else if (a == "--out") out = argv[++i];
-        else if (a == "--scale") scale = std::clamp(std::stof(argv[++i]), 0.05f, 4.f);
-        else if (a == "--table") table = argv[++i];
-        else return usage();
+        if (a == "--sheet")
+            sheet = argv[++i];
+        else if (a == "--out")
+            out = argv[++i];
+        else if (a == "--scale")
+            scale = std::clamp(std::stof(argv[++i]), 0.05f, 4.f);
+        else if (a == "--table")
+            table = argv[++i];
+        else
+            return usage();
     }
     if (sheet.empty() && out.empty()) return usage();
     auto& art = ArtTable::instance();
@@ -59,7 +65,8 @@ int main(int argc, char** argv) {
         for (const ArtEntry* e : entries) {
             SDL_Surface* s = toSurface(ArtPainter::paint(*e, scale));
             const auto file = std::filesystem::path(out) / (e->name + ".png");
-            if (!s || IMG_SavePNG(s, file.string().c_str()) != 0) std::fprintf(stderr, "artgen: cannot write %s\n", file.string().c_str());
+            if (!s || IMG_SavePNG(s, file.string().c_str()) != 0)
+                std::fprintf(stderr, "artgen: cannot write %s\n", file.string().c_str());
             SDL_FreeSurface(s);
         }
         std::printf("%zu pictures in %s\n", entries.size(), out.c_str());
@@ -68,14 +75,16 @@ int main(int argc, char** argv) {
         // Cells sized to the pictures, a label under each, on the play background's colour.
         const int cell = 180, cols = 8, label = 18;
         const int rows = static_cast<int>((entries.size() + cols - 1) / cols);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cols * cell, rows * (cell + label), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, cols * cell, rows * (cell + label), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x2a, 0x24, 0x5a));
         TTF_Font* font = FontLibrary::instance().font(false, false, 11);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const ArtEntry& e = *entries[i];
             const float fit = std::min({scale, (cell - 12) / e.size.x, (cell - 12) / e.size.y});
             SDL_Surface* p = toSurface(ArtPainter::paint(e, fit));
-            const int cx = static_cast<int>(i % cols) * cell, cy = static_cast<int>(i / cols) * (cell + label);
+            const int cx = static_cast<int>(i % cols) * cell,
+                      cy = static_cast<int>(i / cols) * (cell + label);
             SDL_Rect dst{cx + (cell - p->w) / 2, cy + (cell - p->h) / 2, p->w, p->h};
             SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(p, nullptr, s, &dst);

@@ -3,10 +3,9 @@
 // resolution, into straight RGBA pixels. Shapes are signed distance fields with one pixel of
 // anti-aliasing, so every size comes out crisp.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/ArtTable.h"
 #include "platform/Math2D.h"
@@ -17,7 +16,8 @@ struct Pixmap {
     int w = 0, h = 0;
     std::vector<float> px;  // premultiplied RGBA, row-major, top row first
     Pixmap() = default;
-    Pixmap(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height * 4), 0.f) {}
+    Pixmap(int width, int height)
+        : w(width), h(height), px(static_cast<std::size_t>(width * height * 4), 0.f) {}
     // Straight-alpha 8-bit RGBA (R at the lowest address).
     std::vector<std::uint8_t> toRgba8(bool grey = false) const;
     // 0xAARRGGBB words (the renderers' own format); opaque tells whether every alpha is 255.
@@ -25,7 +25,7 @@ struct Pixmap {
 };
 
 class ArtPainter {
-public:
+  public:
     // Paints the entry at `scale` pixels per layout unit (at least one pixel each way).
     static Pixmap paint(const ArtEntry& entry, float scale);
     // Paints the entry stretched to exactly w x h pixels.

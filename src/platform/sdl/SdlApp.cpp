@@ -32,7 +32,7 @@ SDL_Rect letterbox(int w, int h, Vec2 reference) {
 }
 
 class Window {
-public:
+  public:
     bool open(int width, int height) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
@@ -42,8 +42,8 @@ public:
             std::fprintf(stderr, "corvel-puzzle could not open a window: %s\n", SDL_GetError());
             return false;
         }
-        window_ = SDL_CreateWindow("Corvel Puzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow("Corvel Puzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             std::fprintf(stderr, "corvel-puzzle could not open a window: %s\n", SDL_GetError());
             return false;
@@ -58,7 +58,8 @@ public:
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(sdl_, &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Debug::Log(std::string("window: renderer ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+        Debug::Log(std::string("window: renderer ") + info.name +
+                   (vsync_ ? " with vsync" : " without vsync"));
         renderer_ = std::make_unique<SdlRenderer>(sdl_);
         return true;
     }
@@ -97,7 +98,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     void layout(Engine& engine) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(sdl_, &ow, &oh);
@@ -122,7 +123,9 @@ private:
         InputSystem& in = engine.input();
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
-                case SDL_QUIT: running_ = false; break;
+                case SDL_QUIT:
+                    running_ = false;
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
                         mouseDown_ = true;
@@ -143,9 +146,14 @@ private:
                     if (ev.key.keysym.sym == SDLK_BACKSPACE) in.pushKey(SDLK_BACKSPACE);
                     if (ev.key.keysym.sym == SDLK_RETURN) in.pushKey(SDLK_RETURN);
                     break;
-                case SDL_TEXTINPUT: in.pushText(ev.text.text); break;
-                case SDL_WINDOWEVENT: window(engine, ev.window.event); break;
-                default: break;
+                case SDL_TEXTINPUT:
+                    in.pushText(ev.text.text);
+                    break;
+                case SDL_WINDOWEVENT:
+                    window(engine, ev.window.event);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -161,7 +169,9 @@ private:
                 }
                 engine.setFocus(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: engine.setFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                engine.setFocus(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised_ = true;
                 engine.setFocus(false);
@@ -176,7 +186,8 @@ private:
                     Audio::driver().pauseAll(false);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -202,9 +213,10 @@ int RunWindow(int width, int height) {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!w || !*w)) {
-        std::fprintf(stderr,
-                     "corvel-puzzle needs a display to open its window, and none was found (DISPLAY is not set).\n"
-                     "Run it on a desktop session, or use --headless / --automation.\n");
+        std::fprintf(
+            stderr,
+            "corvel-puzzle needs a display to open its window, and none was found (DISPLAY is not set).\n"
+            "Run it on a desktop session, or use --headless / --automation.\n");
         return 1;
     }
     ArtTable::instance().ensureLoaded();
@@ -255,7 +267,8 @@ bool OffscreenRenderer::ensure(int w, int h) {
 SDL_Surface* OffscreenRenderer::render(Scene& scene) {
     ArtTable::instance().ensureLoaded();
     const Vec2 s = scene.screenSize();
-    const int w = std::max(1, static_cast<int>(std::lround(s.x))), h = std::max(1, static_cast<int>(std::lround(s.y)));
+    const int w = std::max(1, static_cast<int>(std::lround(s.x))),
+              h = std::max(1, static_cast<int>(std::lround(s.y)));
     if (!ensure(w, h)) return nullptr;
     list_.build(scene);
     renderer_->draw(list_, SDL_Rect{0, 0, w, h});
@@ -285,13 +298,15 @@ std::uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
 void RegisterRenderAutomation() {
     ArtTable::instance().ensureLoaded();
     AutomationRegistry::instance().add("screenshot", [](const Json& req) -> Json {
-        if (!req.contains("file") || !req["file"].is_string()) return automationError("screenshot needs \"file\"");
+        if (!req.contains("file") || !req["file"].is_string())
+            return automationError("screenshot needs \"file\"");
         const std::filesystem::path file = req["file"].get<std::string>();
         // Only PNG files in folders that exist: the request names where to write, nothing more.
         if (file.extension() != ".png") return automationError("screenshot file must end in .png");
         std::error_code ec;
         const auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-        if (!std::filesystem::is_directory(dir, ec)) return automationError("no such folder: " + dir.string());
+        if (!std::filesystem::is_directory(dir, ec))
+            return automationError("no such folder: " + dir.string());
         Scene& scene = Engine::instance().scene();
         const Vec2 old = scene.screenSize();
         const int w = req.value("width", 0), h = req.value("height", 0);
@@ -302,7 +317,9 @@ void RegisterRenderAutomation() {
         const Vec2 used = scene.screenSize();
         if (resized) scene.setScreenSize(old);
         if (!ok) return automationError(error);
-        return Json{{"file", file.string()}, {"width", static_cast<int>(used.x)}, {"height", static_cast<int>(used.y)}};
+        return Json{{"file", file.string()},
+                    {"width", static_cast<int>(used.x)},
+                    {"height", static_cast<int>(used.y)}};
     });
 }
 

@@ -23,7 +23,7 @@ void RegisterRenderAutomation();
 
 // Draws the scene with SDL's software renderer into a surface, no display needed.
 class OffscreenRenderer {
-public:
+  public:
     static OffscreenRenderer& shared();
     ~OffscreenRenderer();
     // Renders the scene at its screen size; the surface stays owned by the renderer.
@@ -33,7 +33,7 @@ public:
     const RenderList& lastList() const { return list_; }
     SdlRenderer* renderer() { return renderer_.get(); }
 
-private:
+  private:
     OffscreenRenderer() = default;
     bool ensure(int w, int h);
     SDL_Surface* surface_ = nullptr;

@@ -19,7 +19,7 @@ namespace {
 constexpr int kChannels = 32;
 
 class MixerDriver : public AudioDriver {
-public:
+  public:
     ~MixerDriver() override {
         Mix_HaltChannel(-1);
         for (auto& [name, c] : clips_)
@@ -75,7 +75,7 @@ public:
         return it == clips_.end() ? 0.f : it->second.pcm.seconds();
     }
 
-private:
+  private:
     struct Voice {
         std::uint64_t source = 0;
         float scale = 1;
@@ -87,7 +87,9 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    static int level(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+    static int level(float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+    }
 
     bool owns(int ch, std::uint64_t source) const {
         const Voice& v = voices_[static_cast<std::size_t>(ch)];

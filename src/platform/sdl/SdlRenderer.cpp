@@ -14,21 +14,33 @@ namespace {
 constexpr int kMaxTexture = 2048;
 const std::string kNoSprite;
 
-Uint8 to8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
-SDL_Color toSdl(Color c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
+Uint8 to8(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+SDL_Color toSdl(Color c) {
+    return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+}
 
 // Pictures are painted at a quarter-octave grid of resolutions, so scale animations reuse a
 // handful of them instead of repainting every frame.
-int bucketOf(float pixelScale) { return static_cast<int>(std::ceil(std::log2(std::max(pixelScale, 1e-3f)) * 4.f - 1e-3f)); }
-float scaleOf(int bucket) { return std::exp2(static_cast<float>(bucket) / 4.f); }
+int bucketOf(float pixelScale) {
+    return static_cast<int>(std::ceil(std::log2(std::max(pixelScale, 1e-3f)) * 4.f - 1e-3f));
+}
+float scaleOf(int bucket) {
+    return std::exp2(static_cast<float>(bucket) / 4.f);
+}
 
-bool axisAligned(const Affine& m) { return std::abs(m.b) < 1e-5f && std::abs(m.c) < 1e-5f && m.a > 0 && m.d < 0; }
+bool axisAligned(const Affine& m) {
+    return std::abs(m.b) < 1e-5f && std::abs(m.c) < 1e-5f && m.a > 0 && m.d < 0;
+}
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), text_(renderer) {}
 
-SdlRenderer::~SdlRenderer() { clearCaches(); }
+SdlRenderer::~SdlRenderer() {
+    clearCaches();
+}
 
 void SdlRenderer::clearCaches() {
     for (auto& [k, p] : textures_)
@@ -39,10 +51,11 @@ void SdlRenderer::clearCaches() {
 }
 
 const SdlRenderer::Picture* SdlRenderer::store(std::uint64_t key, Picture pic, const Pixmap& pm, bool grey,
-                                                const ArtEntry& entry, SDL_Color tint) {
+                                               const ArtEntry& entry, SDL_Color tint) {
     bool opaque = false;
     auto words = pm.toArgb32(grey, opaque);
-    const std::uint32_t tintKey = (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
+    const std::uint32_t tintKey =
+        (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
     if (tintKey != 0xffffffu)
         for (auto& w : words) {
             const std::uint32_t r = ((w >> 16) & 0xff) * tint.r / 255, g = ((w >> 8) & 0xff) * tint.g / 255,
@@ -55,7 +68,8 @@ const SdlRenderer::Picture* SdlRenderer::store(std::uint64_t key, Picture pic, c
         SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
     } else {
-        Debug::LogError(std::string("render: cannot make a texture for ") + entry.name + ": " + SDL_GetError());
+        Debug::LogError(std::string("render: cannot make a texture for ") + entry.name + ": " +
+                        SDL_GetError());
     }
     pic.w = pm.w;
     pic.h = pm.h;
@@ -83,12 +97,14 @@ const SdlRenderer::Picture* SdlRenderer::picture(const ArtEntry& entry, float pi
     return store(key, pic, pm, grey, entry);
 }
 
-const SdlRenderer::Picture* SdlRenderer::exactPicture(const ArtEntry& entry, int w, int h, bool grey, SDL_Color tint) {
+const SdlRenderer::Picture* SdlRenderer::exactPicture(const ArtEntry& entry, int w, int h, bool grey,
+                                                      SDL_Color tint) {
     if (w < 1 || h < 1 || w > kMaxTexture || h > kMaxTexture) return nullptr;
     const std::uint64_t key = (static_cast<std::uint64_t>(entry.index) << 40) | (1ull << 39) |
                               (static_cast<std::uint64_t>(w) << 22) | (static_cast<std::uint64_t>(h) << 1) |
                               (grey ? 1u : 0u);
-    const std::uint32_t tintKey = (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
+    const std::uint32_t tintKey =
+        (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
     auto it = textures_.find({key, tintKey});
     if (it != textures_.end()) {
         it->second.lastUsed = frame_;
@@ -104,8 +120,8 @@ const SdlRenderer::Picture* SdlRenderer::exactPicture(const ArtEntry& entry, int
     return store(key, pic, pm, grey, entry, tint);
 }
 
-void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float u0, float v0, float u1, float v1,
-                       SDL_Color c) {
+void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float u0, float v0, float u1,
+                       float v1, SDL_Color c) {
     if (r.w <= 0 || r.h <= 0) return;
     ++stats_.quads;
     if (axisAligned(xf)) {
@@ -120,7 +136,8 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float 
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         const int sx = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
         const int sy = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
-        const SDL_Rect src{sx, sy, std::max(1, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - sx),
+        const SDL_Rect src{sx, sy,
+                           std::max(1, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - sx),
                            std::max(1, static_cast<int>(std::lround(v1 * static_cast<float>(th))) - sy)};
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
@@ -134,8 +151,8 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float 
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
-    const Vec2 p[4] = {xf.apply({r.x, r.y + r.h}), xf.apply({r.x + r.w, r.y + r.h}), xf.apply({r.x + r.w, r.y}),
-                       xf.apply({r.x, r.y})};
+    const Vec2 p[4] = {xf.apply({r.x, r.y + r.h}), xf.apply({r.x + r.w, r.y + r.h}),
+                       xf.apply({r.x + r.w, r.y}), xf.apply({r.x, r.y})};
     const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {uv[i][0], uv[i][1]}};
@@ -160,7 +177,8 @@ void SdlRenderer::fan(SDL_Texture* tex, const Affine& xf, const Rect& r, const D
     for (int k = 0; k <= n; ++k) {
         const float a = (start + sweep * static_cast<float>(k) / static_cast<float>(n)) * kDeg2Rad;
         const float cx = std::cos(a), sy = std::sin(a);
-        const float t = std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e9f, std::abs(sy) > 1e-6f ? hh / std::abs(sy) : 1e9f);
+        const float t = std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e9f,
+                                 std::abs(sy) > 1e-6f ? hh / std::abs(sy) : 1e9f);
         verts_.push_back(vertexAt(ctr + Vec2{cx * t, sy * t}));
         if (k > 0) {
             indices_.push_back(0);
@@ -226,7 +244,8 @@ void SdlRenderer::drawSprite(const DrawItem& it) {
         const bool whole = uv.x == 0 && uv.y == 0 && uv.w == 1 && uv.h == 1;
         if (entry && whole && axisAligned(it.xf)) {
             // Painted at the size it is shown: a plain copy, sharp and fast.
-            const int w = static_cast<int>(std::lround(r.w * it.xf.a)), h = static_cast<int>(std::lround(-r.h * it.xf.d));
+            const int w = static_cast<int>(std::lround(r.w * it.xf.a)),
+                      h = static_cast<int>(std::lround(-r.h * it.xf.d));
             if (const Picture* exact = exactPicture(*entry, w, h, it.grey, c)) {
                 opaqueSource_ = exact->opaque;
                 quad(exact->texture, it.xf, r, 0, 0, 1, 1, SDL_Color{255, 255, 255, c.a});
@@ -287,7 +306,8 @@ void SdlRenderer::draw(const RenderList& list, const SDL_Rect& viewport) {
         SDL_RenderClear(r_);
         SDL_RenderSetViewport(r_, &viewport);
     } else {
-        const SDL_Color bar = toSdl(Color{list.clearColor.r * 0.45f, list.clearColor.g * 0.45f, list.clearColor.b * 0.45f, 1});
+        const SDL_Color bar =
+            toSdl(Color{list.clearColor.r * 0.45f, list.clearColor.g * 0.45f, list.clearColor.b * 0.45f, 1});
         SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
         SDL_RenderClear(r_);
         SDL_RenderSetViewport(r_, &viewport);

@@ -20,7 +20,7 @@ namespace corvel {
 struct ArtEntry;
 
 class SdlRenderer {
-public:
+  public:
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
@@ -37,7 +37,7 @@ public:
     const Stats& lastStats() const { return stats_; }
     std::size_t cachedPictures() const { return textures_.size(); }
 
-private:
+  private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -57,7 +57,8 @@ private:
     void drawText(const DrawItem& it);
     // A textured (or plain, when tex is null) quad: local rect -> screen through xf, with
     // the texture's sub-rectangle uv (0..1, v down).
-    void quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float u0, float v0, float u1, float v1, SDL_Color c);
+    void quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float u0, float v0, float u1, float v1,
+              SDL_Color c);
     void fan(SDL_Texture* tex, const Affine& xf, const Rect& r, const DrawItem& it, SDL_Color c);
 
     SDL_Renderer* r_;

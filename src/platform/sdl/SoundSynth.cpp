@@ -15,7 +15,9 @@ using nlohmann::json;
 constexpr float kTau = 6.28318530718f;
 constexpr int kRate = PcmClip::kRate;
 
-float midiToHz(float m) { return 440.f * std::exp2((m - 69.f) / 12.f); }
+float midiToHz(float m) {
+    return 440.f * std::exp2((m - 69.f) / 12.f);
+}
 
 struct Noise {
     std::uint32_t s = 0x9e3779b9u;
@@ -57,7 +59,8 @@ void render(const Voice& v, std::vector<float>& buf, Noise& noise, bool wrap) {
     const int first = static_cast<int>(v.start * kRate);
     float phase = 0, lp = 0;
     const float lpK = v.cutoff > 0 ? 1.f - std::exp(-kTau * v.cutoff / kRate) : 1.f;
-    const float gl = std::max(v.pan, -1.f), panL = std::sqrt(0.5f * (1 - gl)), panR = std::sqrt(0.5f * (1 + gl));
+    const float gl = std::max(v.pan, -1.f), panL = std::sqrt(0.5f * (1 - gl)),
+                panR = std::sqrt(0.5f * (1 + gl));
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kRate;
         float env;
@@ -80,11 +83,21 @@ void render(const Voice& v, std::vector<float>& buf, Noise& noise, bool wrap) {
         phase -= std::floor(phase);
         float x;
         switch (v.wave) {
-            case Wave::Sine: x = std::sin(kTau * phase); break;
-            case Wave::Triangle: x = 4 * std::abs(phase - 0.5f) - 1; break;
-            case Wave::Square: x = phase < v.duty ? 0.7f : -0.7f; break;
-            case Wave::Saw: x = (2 * phase - 1) * 0.7f; break;
-            case Wave::Noise: x = noise.next(); break;
+            case Wave::Sine:
+                x = std::sin(kTau * phase);
+                break;
+            case Wave::Triangle:
+                x = 4 * std::abs(phase - 0.5f) - 1;
+                break;
+            case Wave::Square:
+                x = phase < v.duty ? 0.7f : -0.7f;
+                break;
+            case Wave::Saw:
+                x = (2 * phase - 1) * 0.7f;
+                break;
+            case Wave::Noise:
+                x = noise.next();
+                break;
             case Wave::Bell:
                 x = std::sin(kTau * phase) + 0.4f * std::sin(kTau * phase * 2.76f) * std::exp(-t * 6) +
                     0.2f * std::sin(kTau * phase * 5.4f) * std::exp(-t * 12);
@@ -103,15 +116,19 @@ void render(const Voice& v, std::vector<float>& buf, Noise& noise, bool wrap) {
     }
 }
 
-float num(const json& j, const char* k, float def) { return j.contains(k) && j[k].is_number() ? j[k].get<float>() : def; }
+float num(const json& j, const char* k, float def) {
+    return j.contains(k) && j[k].is_number() ? j[k].get<float>() : def;
+}
 
 Voice voiceFrom(const json& j) {
     Voice v;
     v.wave = waveOf(j.value("wave", std::string("sine")));
     v.start = num(j, "t", 0);
     v.dur = std::max(0.005f, num(j, "d", 0.1f));
-    if (j.contains("note")) v.f0 = midiToHz(num(j, "note", 69));
-    else v.f0 = num(j, "f", 440);
+    if (j.contains("note"))
+        v.f0 = midiToHz(num(j, "note", 69));
+    else
+        v.f0 = num(j, "f", 440);
     v.f1 = j.contains("note2") ? midiToHz(num(j, "note2", 69)) : num(j, "f2", v.f0);
     v.f0 = std::max(v.f0, 1.f);
     v.f1 = std::max(v.f1, 1.f);
@@ -215,7 +232,8 @@ void music(const json& m, std::vector<float>& buf, float& seconds) {
         for (int k = 0; k < 6 && rh[k] >= 0; ++k) {
             if (noise.next() > 0.75f) continue;
             const bool strong = rh[k] % 2 == 0;
-            int target = strong ? ch + 2 * static_cast<int>((noise.next() + 1) * 1.5f) : prevMel + (noise.next() > 0 ? 1 : -1);
+            int target = strong ? ch + 2 * static_cast<int>((noise.next() + 1) * 1.5f)
+                                : prevMel + (noise.next() > 0 ? 1 : -1);
             target = std::clamp(target, 3, 12);
             prevMel = target;
             Voice v;
@@ -348,7 +366,9 @@ float SoundSynth::peak(const PcmClip& clip) {
 float SoundSynth::rms(const PcmClip& clip) {
     double acc = 0;
     for (auto s : clip.samples) acc += static_cast<double>(s) * s;
-    return clip.samples.empty() ? 0.f : static_cast<float>(std::sqrt(acc / static_cast<double>(clip.samples.size())) / 32768.0);
+    return clip.samples.empty()
+               ? 0.f
+               : static_cast<float>(std::sqrt(acc / static_cast<double>(clip.samples.size())) / 32768.0);
 }
 
 SoundTable& SoundTable::instance() {

@@ -3,11 +3,10 @@
 // layered tones and noise with envelopes and pitch glides; music tracks are short seamless
 // loops built from a chord progression, bass, arpeggios, a melody and light drums.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace corvel {
 
@@ -18,7 +17,7 @@ struct PcmClip {
 };
 
 class SoundSynth {
-public:
+  public:
     // Synthesises one recipe; nullopt (logged) when it is malformed.
     static std::optional<PcmClip> make(const std::string& name, const nlohmann::json& recipe);
     // Peak level (0..1) and RMS of a clip, for checks.
@@ -28,14 +27,14 @@ public:
 
 // The recipe table, loaded once from the asset folder.
 class SoundTable {
-public:
+  public:
     static SoundTable& instance();
     bool load(const std::string& file);
     void ensureLoaded();
     const nlohmann::json* recipe(const std::string& name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     nlohmann::json clips_ = nlohmann::json::object();
     bool loaded_ = false;
 };

@@ -15,8 +15,9 @@ namespace {
 std::string findFont(const std::vector<std::string>& names) {
     std::vector<std::string> dirs;
     if (const char* d = std::getenv("CORVEL_FONT_DIR"); d && *d) dirs.emplace_back(d);
-    dirs.insert(dirs.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
-                             "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
+    dirs.insert(dirs.end(),
+                {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
+                 "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
     for (const auto& dir : dirs)
         for (const auto& n : names) {
             std::error_code ec;
@@ -50,10 +51,12 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
     out = {};
     const float baseAlpha = std::max(style.color.a, 1e-3f);
     for (const auto& r : runs) {
-        const int px = std::max(4, static_cast<int>(std::lround(static_cast<float>(r.size) * factor * scale)));
-        const bool bold = style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldItalic || r.bold ||
-                          style.font != "regular";
-        const bool italic = style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldItalic || r.italic;
+        const int px =
+            std::max(4, static_cast<int>(std::lround(static_cast<float>(r.size) * factor * scale)));
+        const bool bold = style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldItalic ||
+                          r.bold || style.font != "regular";
+        const bool italic =
+            style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldItalic || r.italic;
         TTF_Font* f = FontLibrary::instance().font(bold, italic, px);
         if (!f) return false;
         auto c8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -108,7 +111,8 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
             continue;
         }
         if (t.space && line.tokens.empty() && !out.lines.empty()) continue;  // no leading spaces after a wrap
-        if (!t.space && !line.tokens.empty() && static_cast<float>(line.width + t.w) > boxWpx + 0.5f) finish();
+        if (!t.space && !line.tokens.empty() && static_cast<float>(line.width + t.w) > boxWpx + 0.5f)
+            finish();
         line.tokens.push_back(i);
         line.width += t.w;
         line.height = std::max(line.height, TTF_FontLineSkip(t.font));
@@ -181,8 +185,8 @@ TTF_Font* FontLibrary::font(bool bold, bool italic, int px) {
     return f;
 }
 
-SDL_Surface* TextRenderer::render(const std::vector<TextRun>& runs, const Text& style, float scale, float boxW,
-                                  float boxH, float& offX, float& offY) {
+SDL_Surface* TextRenderer::render(const std::vector<TextRun>& runs, const Text& style, float scale,
+                                  float boxW, float boxH, float& offX, float& offY) {
     const float boxWpx = std::max(1.f, boxW * scale), boxHpx = std::max(1.f, boxH * scale);
     Layout lay;
     float factor = 1.f;
@@ -197,23 +201,30 @@ SDL_Surface* TextRenderer::render(const std::vector<TextRun>& runs, const Text& 
             bool wordsFit = true;
             for (auto& l : lay.lines)
                 if (l.tokens.size() == 1 && static_cast<float>(l.width) > boxWpx + 0.5f) wordsFit = false;
-            if ((static_cast<float>(lay.height) <= boxHpx + 0.5f && wordsFit) || size <= static_cast<float>(minS)) break;
+            if ((static_cast<float>(lay.height) <= boxHpx + 0.5f && wordsFit) ||
+                size <= static_cast<float>(minS))
+                break;
             size = std::max(static_cast<float>(minS), std::floor(size * 0.92f));
         }
     } else if (!layout(runs, style, scale, factor, boxWpx, lay)) {
         return nullptr;
     }
     if (lay.width <= 0 || lay.height <= 0) return nullptr;
-    const int outline = style.outline.a > 0.01f ? std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * factor * scale * 0.07f))) : 0;
+    const int outline = style.outline.a > 0.01f
+                            ? std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) *
+                                                                       factor * scale * 0.07f)))
+                            : 0;
     const int pad = outline + 1;
     const int w = lay.width + pad * 2, h = lay.height + pad * 2;
     // Where the content sits in the box.
     const int col = static_cast<int>(style.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(style.alignment) / 3;  // 0 upper, 1 middle, 2 lower
-    const float contentY = row == 0 ? 0.f : row == 1 ? (boxHpx - static_cast<float>(lay.height)) * 0.5f
-                                                     : boxHpx - static_cast<float>(lay.height);
-    const float contentX = col == 0 ? 0.f : col == 1 ? (boxWpx - static_cast<float>(lay.width)) * 0.5f
-                                                     : boxWpx - static_cast<float>(lay.width);
+    const float contentY = row == 0   ? 0.f
+                           : row == 1 ? (boxHpx - static_cast<float>(lay.height)) * 0.5f
+                                      : boxHpx - static_cast<float>(lay.height);
+    const float contentX = col == 0   ? 0.f
+                           : col == 1 ? (boxWpx - static_cast<float>(lay.width)) * 0.5f
+                                      : boxWpx - static_cast<float>(lay.width);
     offX = std::round(contentX) - static_cast<float>(pad);
     offY = std::round(contentY) - static_cast<float>(pad);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -234,8 +245,11 @@ SDL_Surface* TextRenderer::render(const std::vector<TextRun>& runs, const Text& 
                     TTF_SetFontOutline(t.font, 0);
                     if (g) {
                         if (pass == 0) SDL_SetSurfaceAlphaMod(g, c8(style.outline.a));
-                        SDL_SetSurfaceBlendMode(g, outline > 0 && pass == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-                        SDL_Rect dst{x - (pass == 0 ? outline : 0), y + (l.ascent - TTF_FontAscent(t.font)) - (pass == 0 ? outline : 0), g->w, g->h};
+                        SDL_SetSurfaceBlendMode(
+                            g, outline > 0 && pass == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                        SDL_Rect dst{x - (pass == 0 ? outline : 0),
+                                     y + (l.ascent - TTF_FontAscent(t.font)) - (pass == 0 ? outline : 0),
+                                     g->w, g->h};
                         SDL_BlitSurface(g, nullptr, surf, &dst);
                         SDL_FreeSurface(g);
                     }
@@ -248,7 +262,9 @@ SDL_Surface* TextRenderer::render(const std::vector<TextRun>& runs, const Text& 
     return surf;
 }
 
-TextRenderer::~TextRenderer() { clear(); }
+TextRenderer::~TextRenderer() {
+    clear();
+}
 
 void TextRenderer::clear() {
     for (auto& [k, p] : cache_)
@@ -267,7 +283,8 @@ void TextRenderer::evictOlderThan(std::int64_t frame) {
     }
 }
 
-const TextPicture* TextRenderer::picture(const Text& text, float scale, float boxW, float boxH, std::int64_t frame) {
+const TextPicture* TextRenderer::picture(const Text& text, float scale, float boxW, float boxH,
+                                         std::int64_t frame) {
     // The picture does not depend on the text's own alpha: fades only change the alpha mod.
     const Color opaque = text.color.withAlpha(1.f);
     std::vector<TextRun> runs = parseRichText(text.text, text.color, text.fontSize, text.richText);
@@ -275,10 +292,11 @@ const TextPicture* TextRenderer::picture(const Text& text, float scale, float bo
     key.reserve(text.text.size() + 96);
     key += text.text;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "|%.3f|%.1f|%.1f|%d|%d|%d|%d|%d|%d|%.2f|%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", scale,
-                  boxW, boxH, text.fontSize, static_cast<int>(text.fontStyle), static_cast<int>(text.alignment),
-                  text.bestFit ? 1 : 0, text.minSize, text.maxSize, text.lineSpacing, text.font.c_str(), opaque.r,
-                  opaque.g, opaque.b, text.outline.r, text.outline.g, text.outline.b, text.outline.a);
+    std::snprintf(
+        buf, sizeof buf, "|%.3f|%.1f|%.1f|%d|%d|%d|%d|%d|%d|%.2f|%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f",
+        scale, boxW, boxH, text.fontSize, static_cast<int>(text.fontStyle), static_cast<int>(text.alignment),
+        text.bestFit ? 1 : 0, text.minSize, text.maxSize, text.lineSpacing, text.font.c_str(), opaque.r,
+        opaque.g, opaque.b, text.outline.r, text.outline.g, text.outline.b, text.outline.a);
     key += buf;
     if (!text.richText) key += "|plain";
     auto it = cache_.find(key);

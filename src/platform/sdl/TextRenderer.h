@@ -26,14 +26,14 @@ struct TextPicture {
 };
 
 class FontLibrary {
-public:
+  public:
     static FontLibrary& instance();
     // A font of the style at a pixel size; nullptr when no font file could be found.
     TTF_Font* font(bool bold, bool italic, int px);
     bool available();
     const std::string& fontPath(bool bold) const { return bold ? boldPath_ : regularPath_; }
 
-private:
+  private:
     FontLibrary() = default;
     bool loadFiles();
     bool tried_ = false;
@@ -43,7 +43,7 @@ private:
 };
 
 class TextRenderer {
-public:
+  public:
     explicit TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -59,7 +59,7 @@ public:
     static SDL_Surface* render(const std::vector<TextRun>& runs, const Text& style, float scale, float boxW,
                                float boxH, float& boxX, float& boxY);
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, TextPicture> cache_;
 };
