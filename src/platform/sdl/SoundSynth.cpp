@@ -81,7 +81,7 @@ void render(const Voice& v, std::vector<float>& buf, Noise& noise, bool wrap) {
         if (v.vibDepth > 0) f *= std::exp2(v.vibDepth / 12.f * std::sin(kTau * v.vibHz * t));
         phase += f / kRate;
         phase -= std::floor(phase);
-        float x;
+        float x = 0;
         switch (v.wave) {
             case Wave::Sine:
                 x = std::sin(kTau * phase);

@@ -140,6 +140,12 @@ FontLibrary& FontLibrary::instance() {
     return lib;
 }
 
+FontLibrary::~FontLibrary() {
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
 bool FontLibrary::loadFiles() {
     tried_ = true;
     if (!TTF_WasInit() && TTF_Init() != 0) {

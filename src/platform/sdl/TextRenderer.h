@@ -28,6 +28,9 @@ struct TextPicture {
 class FontLibrary {
   public:
     static FontLibrary& instance();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
     // A font of the style at a pixel size; nullptr when no font file could be found.
     TTF_Font* font(bool bold, bool italic, int px);
     bool available();
