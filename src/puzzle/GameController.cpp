@@ -15,6 +15,10 @@ std::map<std::string, GameController::Factory>& GameController::Resources() {
 }
 
 void GameController::RegisterResource(const std::string& path, Factory factory) {
+    if (!factory) {
+        Resources().erase(path);
+        return;
+    }
     Resources()[path] = std::move(factory);
 }
 

@@ -85,11 +85,14 @@ void GamePlayer::Show_Encouraging_Tips(int lines) {
             entry = &pool[static_cast<std::size_t>(Math::Random(0, static_cast<int>(pool.size()) - 1))];
     }
     if (!entry || !encouragingTips) return;
+    if (!encouragingTips->hasAnimation(entry->animName)) {
+        // Without its animation the banner would never finish and hide.
+        Debug::LogWarning("encouraging banner has no animation " + entry->animName);
+        return;
+    }
     GameObject& banner = encouragingTips->gameObject();
     banner.setActive(true);
     Tweens::kill(banner);
-    if (!encouragingTips->hasAnimation(entry->animName))
-        encouragingTips->setSkeleton(encouragingTips->skeleton(), {{entry->animName, 1.2f}});
     encouragingTips->setAnimation(0, entry->animName, false);
     PlayCue(entry->ac);
     banner.setWorldPosition({0, 0});

@@ -395,6 +395,8 @@ bool QuadrelManager::resumeGame() {
     }
     GamePlayer* gp = GamePlayer::ins;
     if (gp) gp->Score = saveScore;
+    // The round start wrote 0; the resumed round's score goes back in the record at once.
+    UserData::SetLastScoreByGameMode(GameModeName(GameMode::classic), saveScore);
     UserData::RotateTimes(savedRotateCount);
     UserData::RefreshTimes(savedRefreshCount);
     if (gp) {

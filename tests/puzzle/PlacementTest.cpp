@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/Graphic.h"
+#include "platform/Log.h"
 #include "puzzle/PlayFixture.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/ShakeCamera.h"
@@ -207,6 +208,95 @@ TEST_F(PlacementTest, LastPieceWithOnePlaceLeftMarksIt) {
     ASSERT_TRUE(driver_.Place(1, 0, 0));
     EXPECT_FALSE(Player().placeTipControler.isShowPlaceTip);
     EXPECT_EQ(Board().At(0, 0)->tipImg->color.a, 0.f);
+}
+
+}  // namespace
+}  // namespace corvel::test
+
+namespace corvel::test {
+namespace {
+
+using BoardItemsTest = PlayTest;
+
+TEST_F(BoardItemsTest, ASecondGiftBoxJoinsTheFirstAfterTwoMoreRequests) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    StartGame();
+    SetBoard({"##########", "##########"});
+    std::vector<BlockData*> cells;
+    for (int c = 0; c < 10; ++c) cells.push_back(Board().At(0, c));
+    auto boxes = [] {
+        const std::string b = PuzzleDriver::BoardText();
+        return std::count(b.begin(), b.end(), 'G');
+    };
+    Board().CreateGiftForQuadrel(cells);
+    EXPECT_EQ(boxes(), 1);
+    Board().CreateGiftForQuadrel(cells);
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(Board().reqBoxCount, 1);
+    Board().CreateGiftForQuadrel(cells);
+    EXPECT_EQ(boxes(), 2);
+    EXPECT_EQ(Board().reqBoxCount, 0);
+    EXPECT_EQ(CueCount("ShowGiftBox"), 2);
+    // No free cell among the given ones: nothing.
+    Board().hasBox = false;
+    Board().CreateGiftForQuadrel({});
+    EXPECT_EQ(boxes(), 2);
+    // An item visual whose name is no pool is refused with the message.
+    GameObject* stray = Engine::instance().scene().createObject("Stray");
+    Board().DestroyItemForPool(stray, 0);
+    EXPECT_TRUE(Logger::instance().contains("未匹配到指定到对象池：Stray"));
+}
+
+TEST_F(BoardItemsTest, ClearedGiftBoxOpensTheWheelAndSpecialCoinsGoToThePiggyBank) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    auto& hooks = PuzzleHooks::Installed();
+    std::vector<std::string> wheel;
+    std::vector<int> piggy;
+    int granted = 0;
+    hooks.turnplateShow = [&](const std::string& from) { wheel.push_back(from); };
+    hooks.piggyCollectCoin = [&](int coins) { piggy.push_back(coins); };
+    hooks.piggyGenSpeCoin = [&] { return granted++ < 1; };
+    StartGame();
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "#########.";
+    SetBoard(rows);
+    Board().CreateGiftForQuadrel({Board().At(9, 0)});
+    Board().CreateSpeCoinForBlock({0, 0}, 3);  // the piggy bank grants one
+    driver_.Advance(1.1);
+    std::string board = PuzzleDriver::BoardText();
+    EXPECT_EQ(board[90], 'G');
+    EXPECT_EQ(std::count(board.begin(), board.end(), 'S'), 1);
+    Deal(0, 0, 0);
+    ASSERT_TRUE(driver_.Place(0, 9, 9));
+    EXPECT_EQ(PuzzleDriver::BoardText().substr(90), "..........");
+    EXPECT_FALSE(Board().hasBox);
+    driver_.Advance(2.0);
+    EXPECT_EQ(wheel, std::vector<std::string>{"TurnplateFrom_gamePlay_clear_blockGiftBox"});
+    EXPECT_EQ(piggy, std::vector<int>{100});
+    ASSERT_NE(LastEvent("PiggyBank"), nullptr);
+    EXPECT_EQ((*LastEvent("PiggyBank"))["From"], "destory_specoin");
+}
+
+TEST_F(BoardItemsTest, LineClearedInTheTutorialPaysNothingAndAdvancesTheStep) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    int restarts = 0;
+    PuzzleHooks::Installed().tutorialHelp = [&] { ++restarts; };
+    UserData::HelpStep(5);  // an interrupted tutorial goes back to the refresh step
+    StartGame();
+    ASSERT_EQ(Player().GetGameState(), GameState::Help);
+    EXPECT_EQ(UserData::HelpStep(), 2);
+    std::vector<std::string> rows(10, "..........");
+    rows[6] = "###.######";
+    SetBoard(rows);
+    Deal(0, 13, 12);
+    const int money = UserData::Money();
+    const int before = restarts;
+    ASSERT_TRUE(driver_.Place(0, 6, 3));
+    EXPECT_EQ(UserData::HelpStep(), 3);
+    EXPECT_EQ(restarts, before + 1);
+    EXPECT_EQ(UserData::Money(), money);
+    EXPECT_EQ(Player().Score, 52);
+    EXPECT_FALSE(Board().hasBox);  // no gift box at the first placement of the tutorial
 }
 
 }  // namespace

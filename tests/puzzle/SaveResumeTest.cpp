@@ -162,3 +162,25 @@ TEST_F(SaveResumeTest, DamagedSavedRoundNeverStopsTheGame) {
 
 }  // namespace
 }  // namespace corvel::test
+
+namespace corvel::test {
+namespace {
+
+using SaveResumeEdgeTest = PlayTest;
+
+TEST_F(SaveResumeEdgeTest, AllEmptySavedBoardResumesWithTheRecordedScore) {
+    std::string empty;
+    for (int i = 0; i < 100; ++i) empty += "0#";
+    UserData::GameState(1);
+    UserData::GameData(empty);
+    UserData::NextBlocks("5#6#7#");
+    UserData::SetLastScoreByGameMode("classic", 300);
+    StartGame();
+    EXPECT_EQ(PuzzleDriver::BoardText(), std::string(100, '.'));
+    EXPECT_EQ(Player().Score, 300);
+    EXPECT_EQ(PuzzleDriver::State()["tray"], nlohmann::json({5, 6, 7}));
+    EXPECT_EQ(UserData::GetLastScoreByGameMode("classic"), 300);
+}
+
+}  // namespace
+}  // namespace corvel::test
