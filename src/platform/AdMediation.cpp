@@ -768,6 +768,16 @@ bool AdMediation::closeShownAd(bool completed) {
     return true;
 }
 
+bool AdMediation::clickShownAd() {
+    if (!showing_) return false;
+    const Showing s = *showing_;
+    if (s.format == AdFormat::Rewarded)
+        post([this, p = s.placement] { onRewardedVideoClicked.invoke(p); });
+    else if (s.format == AdFormat::Interstitial)
+        post([this, info = s.ad] { onInterstitialClicked.invoke(info); });
+    return true;
+}
+
 std::optional<AdFormat> AdMediation::showingFormat() const {
     return showing_ ? std::optional<AdFormat>(showing_->format) : std::nullopt;
 }
@@ -809,6 +819,13 @@ void AdMediation::buildOverlay() {
         closeShownAd(false);
     });
     addText(*close, "X", "X", 64, {0, 0}, {120, 120});
+    // The advertiser's call to action: a tap is the ad's click.
+    GameObject* cta = scene.createObject("Cta", o);
+    cta->setAnchoredPosition({0, -420});
+    cta->setSize({520, 140});
+    cta->addComponent<Image>()->color = Color{0.2f, 0.65f, 0.3f, 1.f};
+    cta->addComponent<Button>()->onClick.add([this] { clickShownAd(); });
+    addText(*cta, "Label", "Learn more", 48, {0, 0}, {500, 120});
     (void)canvas;
     o->setAsLastSibling();
     overlay_ = o;

@@ -153,6 +153,8 @@ class AdMediation {
     // Ends the ad on screen: completed plays it to the end first (a rewarded video pays).
     // False when no ad is shown.
     bool closeShownAd(bool completed);
+    // A tap on the ad's call to action. False when no ad is shown.
+    bool clickShownAd();
     GameObject* overlay() const;
 
     // ---- events (main thread)

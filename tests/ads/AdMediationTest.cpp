@@ -177,3 +177,53 @@ TEST_F(AdsAutomationTest, EventsUserPropertiesAndAttributionOps) {
 
 }  // namespace
 }  // namespace corvel::test
+
+namespace corvel::test {
+namespace {
+
+TEST_F(AdsTest, ClicksOnTheShownAdAreReported) {
+    AdController& ads = StartAds();
+    ads.ShowRewardVideoAd(RvFromType::RV_frag_spin);
+    Advance(0.1);
+    GameObject* cta = Network().overlay()->find("Cta");
+    ASSERT_NE(cta, nullptr);
+    cta->getComponent<Button>()->click();
+    Advance(0.1);
+    bool clicked = false;
+    for (auto& z : Zevrin())
+        clicked |= z["step"] == "clicked" && z["type"] == "rv" && z["from"] == "RV_frag_spin";
+    EXPECT_TRUE(clicked);
+    Network().closeShownAd(true);
+    Advance(0.1);
+    EXPECT_FALSE(Network().clickShownAd());
+}
+
+TEST_F(AdsTest, OfferwallCreditsOnlyAWallSeenThrough) {
+    StartAds();
+    std::vector<std::pair<int, int>> credited;
+    Network().onOfferwallAdCredited.add(
+        [&](int credits, int total) { credited.emplace_back(credits, total); });
+    ASSERT_TRUE(Network().isOfferwallAvailable());
+    Network().showOfferwall("DefaultOfferWall");
+    Advance(0.1);
+    ASSERT_EQ(Network().showingFormat(), AdFormat::Offerwall);
+    Network().closeShownAd(false);
+    Network().getOfferwallCredits();
+    Advance(0.1);
+    EXPECT_TRUE(credited.empty());
+
+    Network().showOfferwall("DefaultOfferWall");
+    Advance(0.1);
+    Network().closeShownAd(true);
+    Network().getOfferwallCredits();
+    Network().getOfferwallCredits();  // nothing new the second time
+    Advance(0.1);
+    const int perShow = Network().settings().offerwallCreditsPerShow;
+    EXPECT_EQ(credited, (std::vector<std::pair<int, int>>{{perShow, perShow}}));
+    bool offerwallImpression = false;
+    for (auto& e : Events("ad_revenue")) offerwallImpression |= e.properties["adFormat"] == "offerwall";
+    EXPECT_TRUE(offerwallImpression);
+}
+
+}  // namespace
+}  // namespace corvel::test
