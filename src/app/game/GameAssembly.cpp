@@ -1,6 +1,7 @@
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
+#include "app/game/FeatureWiring.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
@@ -76,10 +77,11 @@ void BuildDemoScreen() {
 }  // namespace
 
 void BuildGame(const GameOptions& options) {
-    StartPlayerRecord();
+    const bool demo = options.scene == "demo";
+    StartPlayerRecord(/*chooseLanguage=*/demo);
     RegisterRecordAutomation();
     Engine::instance().scene().createObject("AppLifecycle")->addComponent<AppLifecycle>();
-    if (options.scene == "demo") {
+    if (demo) {
         BuildDemoScreen();
         return;
     }

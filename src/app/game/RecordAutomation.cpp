@@ -159,9 +159,9 @@ Json SdkSet(const Json& req) {
 
 }  // namespace
 
-void StartPlayerRecord() {
+void StartPlayerRecord(bool chooseLanguage) {
     KeyValueStore::open(Platform::instance().dataDir() / KeyValueStore::kDefaultFileName);
-    I18NManager::InitLanguage();
+    if (chooseLanguage) I18NManager::InitLanguage();
     RewardGiftSDK::Instance().Start();
 }
 

@@ -1,0 +1,36 @@
+#include "app/game/FeatureWiring.h"
+
+#include "platform/GameObject.h"
+#include "puzzle/CellSmoke.h"
+#include "puzzle/DestroyAddMoney.h"
+#include "puzzle/PuzzleHooks.h"
+#include "shell/AudioManager.h"
+#include "shell/Settings.h"
+#include "shell/UIManager.h"
+
+namespace corvel {
+
+void WireSoundAndEffects(GameObject& canvas) {
+    AudioManager::Build(&canvas);
+    Gameplay::Settings::Build(&canvas);
+
+    PuzzleHooks& h = PuzzleHooks::Installed();
+    h.playAudio = [](const std::string& cue) {
+        if (AudioManager::ins) AudioManager::ins->PlayAudioNamed(cue);
+    };
+    h.stopMusic = [] {
+        if (AudioManager::ins) AudioManager::ins->StopAudio(AUDIOTYPE::MainBGM);
+    };
+    h.stopChannel = [](const std::string& channel) {
+        if (!AudioManager::ins) return;
+        if (channel == "GameOver") AudioManager::ins->StopGameOver();
+        if (channel == "NewScore") AudioManager::ins->StopNewScore();
+    };
+    h.playCellSmoke = [](GameObject& cell) { CellSmoke::PlayOn(cell); };
+    h.boardMoneyText = [&canvas](Vec2 world, int money) {
+        GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
+        DestroyAddMoney::ShowAt(layer ? layer : &canvas, world, money);
+    };
+}
+
+}  // namespace corvel
