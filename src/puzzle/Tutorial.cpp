@@ -59,18 +59,22 @@ GameObject* ChildHolding(GameObject& screen, GameObject* o) {
 Tutorial* Tutorial::Build(GameObject& playScreen) {
     Scene& scene = Engine::instance().scene();
 
-    // The catcher lies under the board, so everything the steps use stays above it.
-    GameObject* catcher = scene.createObject("btnTutorialsBg", &playScreen);
-    Stretch(*catcher);
-    auto* shade = catcher->addComponent<Image>();
-    shade->sprite = "mask";
-    shade->color = Color::black().withAlpha(0.f);
-    catcher->addComponent<Button>()->pressedScale = 1.f;
-    GameObject* boardObj = playScreen.findDeep("QuadrelManager");
-    if (GameObject* holder = ChildHolding(playScreen, boardObj))
-        catcher->setSiblingIndex(holder->siblingIndex());
-    else
-        catcher->setAsFirstSibling();
+    // The catcher lies under the board, so everything the steps use stays above it. A layout
+    // that brings its own keeps it.
+    GameObject* catcher = playScreen.findDeep("btnTutorialsBg");
+    if (!catcher) {
+        catcher = scene.createObject("btnTutorialsBg", &playScreen);
+        Stretch(*catcher);
+        auto* shade = catcher->addComponent<Image>();
+        shade->sprite = "mask";
+        shade->color = Color::black().withAlpha(0.f);
+        GameObject* boardObj = playScreen.findDeep("QuadrelManager");
+        if (GameObject* holder = ChildHolding(playScreen, boardObj))
+            catcher->setSiblingIndex(holder->siblingIndex());
+        else
+            catcher->setAsFirstSibling();
+    }
+    if (!catcher->getComponent<Button>()) catcher->addComponent<Button>()->pressedScale = 1.f;
 
     GameObject* layer = scene.createObject("TutorialLayer", &playScreen);
     Stretch(*layer);
