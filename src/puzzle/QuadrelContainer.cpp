@@ -23,10 +23,8 @@ void QuadrelContainer::ShowMarker(bool shown, float alpha) {
     if (!imgRotate) return;
     GameObject& m = imgRotate->gameObject();
     Tweens::kill(m);
-    if (!shown) {
-        pulsing_ = false;
-        flashing_ = false;
-    }
+    pulsing_ = false;
+    flashing_ = false;
     imgRotate->color = Color::white().withAlpha(alpha);
     m.setActive(shown);
 }

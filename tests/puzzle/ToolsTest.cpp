@@ -183,3 +183,39 @@ TEST_F(ToolsTest, UndoPutsTheLastPlacementBackWhenAsked) {
 
 }  // namespace
 }  // namespace corvel::test
+
+namespace corvel::test {
+namespace {
+
+using RotateMarkerTest = ToolsTest;
+
+TEST_F(RotateMarkerTest, RotateButtonFlashesTurnablePiecesAndACancelledUnfitPiecePulses) {
+    StartGame();
+    Deal(19, 18, 1);  // tee turns, the 3 x 3 square does not
+    Tap("btn_rotate");
+    EXPECT_TRUE(Slot(0).MarkerShown());
+    EXPECT_FALSE(Slot(1).MarkerShown());
+    EXPECT_TRUE(Slot(2).MarkerShown());
+    driver_.Advance(0.6);  // two fades of 0.25 s, then back as it was: hidden
+    EXPECT_FALSE(Slot(0).MarkerShown());
+    EXPECT_FALSE(Slot(2).MarkerShown());
+    // Holes at (r, 2r mod 10) and (1, 0): only an upright pair of cells is free.
+    std::vector<std::string> rows(10, std::string(10, '#'));
+    for (int r = 0; r < 10; ++r)
+        rows[static_cast<std::size_t>(r)][static_cast<std::size_t>((2 * r) % 10)] = '.';
+    rows[1][0] = '.';
+    SetBoard(rows);
+    Deal(19, 18, 1);  // dealt now, so the flat pair knows it does not fit
+    ASSERT_FALSE(Slot(2).block->canPlace);
+    EXPECT_FALSE(driver_.Place(2, 0, 0));
+    EXPECT_TRUE(Slot(2).IsTurnMePulsing());
+    // Turning it ends the pulse; the marker now says the piece is turned.
+    ASSERT_TRUE(driver_.TapSlot(2));
+    EXPECT_FALSE(Slot(2).IsTurnMePulsing());
+    EXPECT_TRUE(Slot(2).MarkerShown());
+    EXPECT_TRUE(Player().CheckForRestObjectPlacing(true));
+    EXPECT_TRUE(Slot(2).MarkerShown());
+}
+
+}  // namespace
+}  // namespace corvel::test
