@@ -8,15 +8,16 @@
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
 #include "online/SdkManager.h"
-#include "platform/KeyValueStore.h"
-
 #include "platform/Engine.h"
 #include "platform/Graphic.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Selectable.h"
 #include "platform/Tweens.h"
+#include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
 #include "shell/Node.h"
+#include "shell/UIManager.h"
 
 namespace corvel {
 namespace {
@@ -95,6 +96,12 @@ void BuildGame(const GameOptions& options) {
         Debug::LogError("play screen not built: " + error);
     else if (GameObject* playScreen = scene.find("GamePlayer"))
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
+    WireSoundAndEffects(scene.root());
+    if (UIManager::ins) {
+        GameObject* layer = UIManager::ins->uiRoot.get();
+        if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
+            UIManager::ins->guideLayer = &guide->gameObject();
+    }
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
