@@ -14,21 +14,27 @@ nlohmann::json RoundRecord::ToJson() const {
     return j;
 }
 
-RoundRecord RoundRecord::FromJson(const nlohmann::json& j) {
+std::string RoundRecord::ToLine() const {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d %d %lld %lld %lld %.9g %d ", index, score, placements,
+                  cellsPlaced, lines, turns, revived ? 1 : 0, static_cast<long long>(cash),
+                  static_cast<long long>(coins), static_cast<long long>(frames), wallSeconds, violations);
+    return buf + violation;
+}
+
+std::optional<RoundRecord> RoundRecord::FromLine(const std::string& line) {
     RoundRecord r;
-    r.index = j.value("round", 0);
-    r.score = j.value("score", 0);
-    r.placements = j.value("placements", 0);
-    r.cellsPlaced = j.value("cellsPlaced", 0);
-    r.lines = j.value("lines", 0);
-    r.turns = j.value("turns", 0);
-    r.revived = j.value("revived", false);
-    r.cash = j.value("cash", std::int64_t{0});
-    r.coins = j.value("coins", std::int64_t{0});
-    r.frames = j.value("frames", std::int64_t{0});
-    r.wallSeconds = j.value("wallSeconds", 0.0);
-    r.violations = j.value("violations", 0);
-    r.violation = j.value("violation", std::string{});
+    int revived = 0, used = 0;
+    long long cash = 0, coins = 0, frames = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %lld %lld %lld %lg %d %n", &r.index, &r.score,
+                    &r.placements, &r.cellsPlaced, &r.lines, &r.turns, &revived, &cash, &coins, &frames,
+                    &r.wallSeconds, &r.violations, &used) < 12)
+        return std::nullopt;
+    r.revived = revived != 0;
+    r.cash = cash;
+    r.coins = coins;
+    r.frames = frames;
+    r.violation = line.substr(static_cast<std::size_t>(used));
     return r;
 }
 

@@ -2,6 +2,7 @@
 // Figures of simulated rounds: one record per round, totals over a run, text and JSON output.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct RoundRecord {
     std::string violation;  // the first of them
 
     nlohmann::json ToJson() const;
-    static RoundRecord FromJson(const nlohmann::json& j);
+    // One line of numbers (the violation text last), for passing records between processes.
+    std::string ToLine() const;
+    static std::optional<RoundRecord> FromLine(const std::string& line);
 };
 
 struct RunInfo {

@@ -195,9 +195,9 @@ bool RunJobs(const Options& o, std::vector<RoundRecord>& rounds, std::string& er
             std::string childError;
             std::string text;
             if (!RunBlock(o, first, last - first, block, childError)) {
-                text = nlohmann::json{{"error", childError}}.dump() + "\n";
+                text = "error " + childError + "\n";
             } else {
-                for (const auto& r : block) text += r.ToJson().dump() + "\n";
+                for (const auto& r : block) text += r.ToLine() + "\n";
             }
             std::size_t off = 0;
             while (off < text.size()) {
@@ -244,11 +244,10 @@ bool RunJobs(const Options& o, std::vector<RoundRecord>& rounds, std::string& er
         while (start < c.data.size()) {
             std::size_t end = c.data.find('\n', start);
             if (end == std::string::npos) end = c.data.size();
-            const auto j = nlohmann::json::parse(c.data.substr(start, end - start), nullptr, false);
+            const std::string line = c.data.substr(start, end - start);
             start = end + 1;
-            if (j.is_discarded()) continue;
-            if (j.contains("error")) return error = j["error"].get<std::string>(), false;
-            rounds.push_back(RoundRecord::FromJson(j));
+            if (line.rfind("error ", 0) == 0) return error = line.substr(6), false;
+            if (auto r = RoundRecord::FromLine(line)) rounds.push_back(std::move(*r));
         }
     }
     if (static_cast<int>(rounds.size()) != o.games) return error = "a job ended early", false;
