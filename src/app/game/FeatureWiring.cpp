@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
+#include "puzzle/GamePlayer.h"
 #include "puzzle/PuzzleHooks.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
@@ -30,6 +31,13 @@ void WireSoundAndEffects(GameObject& canvas) {
     h.boardMoneyText = [&canvas](Vec2 world, int money) {
         GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
         DestroyAddMoney::ShowAt(layer ? layer : &canvas, world, money);
+    };
+}
+
+void WireShellToRound() {
+    UIManager::hooks.selectGameMode = [](const std::string& mode) {
+        // The round has a single mode; anything else keeps it.
+        if (mode == "classic") GamePlayer::GamePlayMode = GameMode::classic;
     };
 }
 

@@ -6,5 +6,7 @@ namespace corvel {
 class GameObject;
 
 void WireSoundAndEffects(GameObject& canvas);
+// The UI hub's calls into the round (the game mode chosen when loading ends).
+void WireShellToRound();
 
 }  // namespace corvel

@@ -97,6 +97,7 @@ void BuildGame(const GameOptions& options) {
     else if (GameObject* playScreen = scene.find("GamePlayer"))
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
     WireSoundAndEffects(scene.root());
+    WireShellToRound();
     if (UIManager::ins) {
         GameObject* layer = UIManager::ins->uiRoot.get();
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
