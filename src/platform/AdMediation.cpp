@@ -186,13 +186,7 @@ std::unique_ptr<AdMediation>& networkSlot() {
     return m;
 }
 
-void stretch(GameObject& o) {
-    auto& r = o.rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    r.anchoredPosition = {0, 0};
-}
+void stretch(GameObject& o) { o.stretchToParent(); }
 
 Text* addText(GameObject& parent, const char* name, const std::string& text, int size, Vec2 pos, Vec2 box) {
     GameObject* o = parent.scene().createObject(name, &parent);

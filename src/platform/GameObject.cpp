@@ -192,6 +192,13 @@ Vec2 GameObject::size() const {
     return (rect_.anchorMax - rect_.anchorMin) * p + rect_.sizeDelta;
 }
 
+void GameObject::stretchToParent(Vec2 sizeDelta) {
+    rect_.anchorMin = {0, 0};
+    rect_.anchorMax = {1, 1};
+    rect_.sizeDelta = sizeDelta;
+    rect_.anchoredPosition = {0, 0};
+}
+
 void GameObject::setSize(Vec2 s) { rect_.sizeDelta = s - (rect_.anchorMax - rect_.anchorMin) * parentSize(); }
 
 namespace {

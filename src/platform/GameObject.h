@@ -120,6 +120,8 @@ public:
     void setAnchoredPosition(Vec2 p) { rect_.anchoredPosition = p; }
     Vec2 size() const;  // the rectangle's size in its own units
     void setSize(Vec2 size);  // sets the size delta so the rectangle has this size
+    // Anchors to the parent's whole rectangle, grown (or, negative, shrunk) by sizeDelta.
+    void stretchToParent(Vec2 sizeDelta = {});
     Vec2 localPosition() const;  // pivot in the parent's space
     void setLocalPosition(Vec2 p);
     Vec3 localScale() const { return rect_.localScale; }

@@ -85,9 +85,7 @@ GameObject* GameController::Spawn(const std::string& path, const std::string& na
     GameObject* screen = it->second(parent);
     if (!screen) return nullptr;
     screen->setName(name);
-    screen->rect().anchorMin = {0, 0};
-    screen->rect().anchorMax = {1, 1};
-    screen->rect().sizeDelta = {0, 0};
+    screen->stretchToParent();
     screen->setActive(true);
     if (push) PushWindow(screen);
     return screen;

@@ -11,12 +11,7 @@
 namespace corvel {
 
 namespace {
-void Stretch(GameObject& o) {
-    o.rect().anchorMin = {0, 0};
-    o.rect().anchorMax = {1, 1};
-    o.rect().sizeDelta = {0, 0};
-    o.setAnchoredPosition({0, 0});
-}
+void Stretch(GameObject& o) { o.stretchToParent(); }
 }  // namespace
 
 GuideLayer* GuideLayer::Build(GameObject& parent) {

@@ -141,9 +141,7 @@ void QuadrelManager::InitializeQuadrel() {
 
             const Vec2 size = view->size();
             GameObject* filled = MakeImageObject(view, "filledImg", blockImg, size);
-            filled->rect().anchorMin = {0, 0};
-            filled->rect().anchorMax = {1, 1};
-            filled->rect().sizeDelta = {0, 0};
+            filled->stretchToParent();
             GameObject* smoke = scene.createObject("CellSmoke", view);
             smoke->setSize(size);
             smoke->setActive(false);

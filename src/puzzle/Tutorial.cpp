@@ -25,12 +25,7 @@ namespace {
 
 constexpr const char* kMode = GameModeName(GameMode::classic);
 
-void Stretch(GameObject& o) {
-    o.rect().anchorMin = {0, 0};
-    o.rect().anchorMax = {1, 1};
-    o.rect().sizeDelta = {0, 0};
-    o.setAnchoredPosition({0, 0});
-}
+void Stretch(GameObject& o) { o.stretchToParent(); }
 
 bool InHelp() {
     return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Help;

@@ -17,9 +17,7 @@ GameObject* MakeButton(GameObject& parent, const char* name, const char* sprite,
     b->addComponent<Image>()->sprite = sprite;
     b->addComponent<Button>();
     GameObject* label = scene.createObject("Text", b);
-    label->rect().anchorMin = {0, 0};
-    label->rect().anchorMax = {1, 1};
-    label->rect().sizeDelta = {0, 0};
+    label->stretchToParent();
     auto* text = label->addComponent<Text>();
     text->text = LocalizationManager::Instance().GetTermTranslation("Skip");
     text->fontSize = 40;

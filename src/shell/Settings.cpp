@@ -103,9 +103,7 @@ void row(GameObject* panel, const char* name, const char* icon, const char* titl
 Settings* Settings::Build(GameObject* parent) {
     Scene& scene = Engine::instance().scene();
     GameObject* root = scene.createObject("Settings", parent);
-    root->rect().anchorMin = {0, 0};
-    root->rect().anchorMax = {1, 1};
-    root->rect().sizeDelta = {0, 0};
+    root->stretchToParent();
     root->setActive(false);
     auto* dim = root->addComponent<Image>();
     dim->sprite = "";
@@ -113,9 +111,7 @@ Settings* Settings::Build(GameObject* parent) {
     GameObject* panel = image(root, "Panel", "panel", {0, 0}, {860, 760}, ImageType::Sliced);
     GameObject* header = image(panel, "Header", "panel_header", {0, 330}, {620, 130}, ImageType::Sliced);
     GameObject* title = Engine::instance().scene().createObject("Title", header);
-    title->rect().anchorMin = {0, 0};
-    title->rect().anchorMax = {1, 1};
-    title->rect().sizeDelta = {0, 0};
+    title->stretchToParent();
     auto* tt = title->addComponent<Text>();
     tt->text = "Settings";
     tt->fontSize = 64;

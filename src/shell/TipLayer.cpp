@@ -58,9 +58,7 @@ GameObject* TipLayer::Build(GameObject* parent) {
     bg->color = Color::rgb(0x000000, 0.75f);
 
     GameObject* text = scene.createObject("txtTip", root);
-    text->rect().anchorMin = {0, 0};
-    text->rect().anchorMax = {1, 1};
-    text->rect().sizeDelta = {-60, -20};
+    text->stretchToParent({-60, -20});
     auto* label = text->addComponent<Text>();
     label->fontSize = 44;
     label->bestFit = true;
@@ -69,9 +67,7 @@ GameObject* TipLayer::Build(GameObject* parent) {
 
     // The whole tip is its close button.
     GameObject* close = scene.createObject("btnClose", root);
-    close->rect().anchorMin = {0, 0};
-    close->rect().anchorMax = {1, 1};
-    close->rect().sizeDelta = {0, 0};
+    close->stretchToParent();
     auto* hit = close->addComponent<Image>();
     hit->sprite = "";
     hit->color = Color::clear();

@@ -34,9 +34,7 @@ public:
 void BuildDemoScreen() {
     Scene& scene = Engine::instance().scene();
     GameObject* screenObj = scene.createObject("DemoScreen");
-    screenObj->rect().anchorMin = {0, 0};
-    screenObj->rect().anchorMax = {1, 1};
-    screenObj->rect().sizeDelta = {0, 0};
+    screenObj->stretchToParent();
     screenObj->setActive(false);
     auto* bg = screenObj->addComponent<Image>();
     bg->sprite = "bg_main";
@@ -56,9 +54,7 @@ void BuildDemoScreen() {
     buttonObj->addComponent<Image>()->sprite = "btn_green";
     auto* button = buttonObj->addComponent<Button>();
     GameObject* label = scene.createObject("Text", buttonObj);
-    label->rect().anchorMin = {0, 0};
-    label->rect().anchorMax = {1, 1};
-    label->rect().sizeDelta = {0, 0};
+    label->stretchToParent();
     auto* labelText = label->addComponent<Text>();
     labelText->text = "Play";
     labelText->fontSize = 64;

@@ -19,10 +19,7 @@ GameObject* Make(const char* name, GameObject* parent) {
 }
 
 GameObject* Stretch(GameObject* o) {
-    o->rect().anchorMin = {0, 0};
-    o->rect().anchorMax = {1, 1};
-    o->rect().sizeDelta = {0, 0};
-    o->setAnchoredPosition({0, 0});
+    o->stretchToParent();
     return o;
 }
 
