@@ -110,9 +110,18 @@ void Node::SetOpacity(float opacity) {
     g->alpha = opacity;
 }
 
+Image* Node::ProgressImage() const {
+    // The bar is the first filled image of the node (else its first image).
+    std::vector<Image*> images;
+    gameObject().getComponentsInChildren<Image>(images, true);
+    for (auto* i : images)
+        if (i->type == ImageType::Filled) return i;
+    return images.empty() ? nullptr : images.front();
+}
+
 float Node::GetProgress() const {
     if (auto* s = gameObject().getComponent<Slider>()) return s->normalizedValue();
-    if (auto* i = gameObject().getComponentInChildren<Image>(true)) return i->fillAmount;
+    if (Image* i = ProgressImage()) return i->fillAmount;
     return 0.f;
 }
 
@@ -121,15 +130,7 @@ void Node::SetProgress(float value) {
         s->setValue(s->minValue + value * (s->maxValue - s->minValue));
         return;
     }
-    // The bar is the first filled image of the node.
-    std::vector<Image*> images;
-    gameObject().getComponentsInChildren<Image>(images, true);
-    for (auto* i : images)
-        if (i->type == ImageType::Filled) {
-            i->fillAmount = value;
-            return;
-        }
-    if (!images.empty()) images.front()->fillAmount = value;
+    if (Image* i = ProgressImage()) i->fillAmount = value;
 }
 
 void ShowHideNode::Show(std::function<void()> callback) {

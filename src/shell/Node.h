@@ -11,6 +11,8 @@
 
 namespace corvel {
 
+class Image;
+
 class Node : public Component {
 public:
     using Step = TweenPtr;
@@ -55,6 +57,7 @@ protected:
     virtual Step CreateStep() { return nullptr; }
     virtual Step DestroyStep() { return nullptr; }
     void FinishDestroy(const std::function<void()>& callback);
+    Image* ProgressImage() const;
 };
 
 // The show/hide contract shared by screens and popups.

@@ -104,6 +104,20 @@ TEST_F(FrameworkTest, NodeSequenceAndSpawnSteps) {
     EXPECT_FLOAT_EQ(o->localPosition().x, x);
 }
 
+TEST_F(FrameworkTest, ProgressStepFillsTheBarNotItsBackground) {
+    GameObject* bar = e().scene().createObject("Bar");
+    bar->addComponent<Image>()->type = ImageType::Sliced;  // the background comes first
+    auto* fill = e().scene().createObject("Fill", bar)->addComponent<Image>();
+    fill->type = ImageType::Filled;
+    auto* n = bar->addComponent<Node>();
+    n->SetProgress(0);
+    n->Progress(2.f, 1.f)->setEase(Ease::Linear);
+    e().advance(1.0);
+    EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f);
+    e().advance(1.0);
+    EXPECT_NEAR(fill->fillAmount, 1.f, 1e-4);
+}
+
 TEST_F(FrameworkTest, WindowTransitionAddAndRemove) {
     GameObject* win = e().scene().createObject("Win");
     GameObject* back = e().scene().createObject("Back", win);
