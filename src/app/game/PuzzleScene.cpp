@@ -160,14 +160,20 @@ void BuildEffects(GameObject* root) {
 void BuildRevive(GameObject* root) {
     GameObject* panel = Stretch(Make("GameOver_Revive", root));
     Img(panel, "white", Color::black().withAlpha(0.75f), true);
-    Img(Make("Title", panel, {0, 560}, {800, 200}), "title_revive");
+    GameObject* reviveTitle = Make("Title", panel, {0, 560}, {800, 200});
+    Img(reviveTitle, "title_revive");
+    // The title's label pops in on its own ("tiao"), after the ribbon.
+    Txt(Make("tiao", reviveTitle, {0, 12}, {640, 120}), Tr("Continue?"), 72);
     Txt(Make("TipText", panel, {0, 400}, {900, 80}), "", 44);
     GameObject* countDown = Make("CountDown", panel, {0, 100}, {380, 380});
     auto* fill = Img(Make("Fill", countDown, {0, 0}, {380, 380}), "countdown_ring");
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Radial360;
     fill->fillOrigin = 2;
-    Img(Make("Pointer", countDown, {0, 0}, {40, 380}), "countdown_pointer");
+    // A needle from the centre to the rim, turning about the centre.
+    GameObject* pointer = Make("Pointer", countDown, {0, 0}, {24, 175});
+    pointer->rect().pivot = {0.5f, 0.f};
+    Img(pointer, "countdown_pointer");
     GameObject* light = Make("Light", countDown, {0, 0}, {380, 380});
     Img(light, "countdown_light");
     light->setActive(false);
@@ -192,9 +198,14 @@ void BuildGameOver(GameObject* root) {
     Txt(Make("NewScoreText", newScore, {0, 0}, {460, 110}), "0", 72);
     newScore->setActive(false);
     Txt(Make("ScoreText", screen, {0, 20}, {800, 160}), "0", 128);
-    // The best line keeps the layout's small font sizes (16 / 20) and is drawn at triple scale.
-    GameObject* best = Make("BestText", screen, {0, -110}, {260, 40});
-    Txt(best, "0", 20);
+    // The best line keeps the layout's small font sizes (16 / 20); its holder draws it at triple
+    // scale, so the text's own pop-in from 0 to 1 keeps that size.
+    GameObject* bestHolder = Make("BestHolder", screen, {0, -110}, {260, 40});
+    bestHolder->setLocalScale(3.f);
+    Txt(Make("BestLabel", bestHolder, {-70, 0}, {140, 40}), Tr("Best : "), 20, Color::rgb(0xc9d3ff))->alignment =
+        TextAnchor::MiddleRight;
+    GameObject* best = Make("BestText", bestHolder, {60, 0}, {120, 40});
+    Txt(best, "0", 20)->alignment = TextAnchor::MiddleLeft;
     for (int i = 0; i < 2; ++i) {
         GameObject* c =
             Make("Confetti_" + std::to_string(i), screen, {i == 0 ? -300.f : 300.f, 700}, {10, 10});
@@ -209,7 +220,6 @@ void BuildGameOver(GameObject* root) {
     Btn("btn_no", group, {0, -130}, {420, 110}, "btn_plain", "No, thanks", 44);
     screen->addComponent<GameOver>();
     screen->setActive(false);
-    best->setLocalScale(3.f);
 }
 
 }  // namespace
