@@ -49,7 +49,7 @@ private:
     static constexpr std::size_t kCapacity = 20000;
 };
 
-// The design's log calls, named after the levels.
+// The game's log calls, named after the levels.
 struct Debug {
     static bool IsShowLog() { return Logger::instance().showLog(); }
     static void Log(std::string_view text) { Logger::instance().write(LogLevel::Log, text); }
