@@ -64,19 +64,25 @@ TEST(AnalyticsQueueTest, EventsTrackedBeforeSigkillSurviveAndRestartAddsNoDuplic
     long confirmed = -1;
     std::string buffer;
     char chunk[256];
-    while (confirmed < 150) {
+    // Reads one chunk of the child's reports; false at the end of the pipe.
+    auto readReports = [&] {
         const ssize_t n = read(fds[0], chunk, sizeof chunk);
-        ASSERT_GT(n, 0) << "the child stopped early";
+        if (n <= 0) return false;
         buffer.append(chunk, static_cast<std::size_t>(n));
         for (auto nl = buffer.find('\n'); nl != std::string::npos; nl = buffer.find('\n')) {
             confirmed = std::stol(buffer.substr(0, nl));
             buffer.erase(0, nl + 1);
         }
-    }
+        return true;
+    };
+    while (confirmed < 150) ASSERT_TRUE(readReports()) << "the child stopped early";
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
+    // The child may have confirmed more before the kill landed: read what is left in the pipe.
+    while (readReports()) {
+    }
     close(fds[0]);
 
     // Every confirmed event is there, in order, once; at most the one being written at the
