@@ -4,7 +4,6 @@
 #include <exception>
 #include <sstream>
 
-#include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "platform/Attribution.h"
 #include "platform/Engine.h"
@@ -243,7 +242,7 @@ void AdController::ShowRewardVideoAd(RvFromType t) {
             if (rvAdInfo)
                 Debug::Log("--On IntRevenue:" + text(intAdInfo->revenue) +
                            "   rvRevenue:" + text(rvAdInfo->revenue));
-            if (ShowRvInt(kIntRv)) return;
+            if (ShowRvInt(kRvInt)) return;
             // The interstitial reported ready earlier but is gone now: the request goes on as a
             // rewarded one rather than ending without an answer.
             Debug::Log("AdController: the standing-in interstitial is gone; trying the rewarded video");
@@ -454,11 +453,7 @@ GameObject* AdController::inHouseBanner() {
 }
 
 void AdController::ShowInHouseBanner() {
-    // The in-house banner promotes cash rewards: not while the reward gate is closed.
-    if (RewardGiftSDK::Instance().IsRewardClosed()) {
-        HideInHouseBanner();
-        return;
-    }
+    // Shown whatever the reward gate says: the gate only picks what the banner carries.
     GameObject* o = inHouseBanner();
     o->setActive(true);
     o->setAsLastSibling();

@@ -57,7 +57,10 @@ class AdController : public Component, public RewardedVideoService {
     using AdHandler = std::function<void(const std::string& from)>;
 
     static constexpr const char* kObjectName = "AdController";
+    // Source the requester's handlers get when an interstitial stood in.
     static constexpr const char* kIntRv = "intRv";
+    // iv_from of an interstitial standing in for a rewarded video (its "ZevrinTrack" from).
+    static constexpr const char* kRvInt = "rvInt";
     static constexpr const char* kRvIvShowFailCallRv = "RV_IvShowFailCallRv";
     static constexpr const char* kErrorTip = "Ads loading failed, Please try again later.";
     static constexpr const char* kInHouseBannerName = "InHouseBanner";

@@ -46,9 +46,19 @@ TEST_F(AdsTest, RevenuesDecideWhetherTheInterstitialStandsIn) {
         EXPECT_EQ(a.error, 0);
         EXPECT_EQ(Network().overlay(), nullptr);
         if (c.plays == AdFormat::Interstitial) {
+            // The handlers hear "intRv"; the interstitial itself reports as "rvInt".
             EXPECT_EQ(a.lastFrom, "intRv");
-            EXPECT_EQ(ads.iv_from, "intRv");
+            EXPECT_EQ(ads.iv_from, "rvInt");
             EXPECT_TRUE(ads.isShowRvInt);
+            std::vector<std::string> ivSteps;
+            for (auto& z : Zevrin()) {
+                if (z["type"] == "rv") ADD_FAILURE() << "rewarded step while standing in: " << z;
+                if (!z.contains("from")) continue;
+                EXPECT_EQ(z["from"], "rvInt") << z;
+                ivSteps.push_back(z["type"].get<std::string>() + "/" + z["step"].get<std::string>());
+            }
+            EXPECT_EQ(ivSteps,
+                      (std::vector<std::string>{"isv/call", "iv/opened", "iv/showSuccess", "iv/closed"}));
             EXPECT_EQ(UserData::interstitial_amout(), 1);
             EXPECT_EQ(UserData::rewardvideo_amout(), 0);
             EXPECT_EQ(AttributionCount("INT"), 1);
@@ -377,7 +387,6 @@ TEST_F(AdsTest, BannerPlacementRules) {
     EXPECT_FALSE(AdController::IsTallScreen({1080, 2160}));  // exactly 2 is not taller
 
     // In-game banner: tall screen and enough login days.
-    RewardGiftSDK::Instance().isRewardOpen = true;
     UserData::BannerDays(2);
     struct Case {
         bool tall;
@@ -395,15 +404,20 @@ TEST_F(AdsTest, BannerPlacementRules) {
         EXPECT_EQ(Network().isBannerVisible(), c.shown);
         EXPECT_EQ(ads.IsInHouseBannerShown(), c.shown);
     }
-    // While the reward gate is closed the in-house banner stays away.
+    // The reward gate changes what the in-house banner carries, not whether it shows.
+    for (bool open : {false, true}) {
+        RewardGiftSDK::Instance().isRewardOpen = open;
+        ads.HidePopBanner(false);
+        ads.ShowInHouseBanner();
+        EXPECT_TRUE(ads.IsInHouseBannerShown()) << open;
+    }
     RewardGiftSDK::Instance().isRewardOpen = false;
-    ads.ShowInHouseBanner();
-    EXPECT_FALSE(ads.IsInHouseBannerShown());
 }
 
 TEST_F(AdsTest, PopBannerDrawsTenIn101ForTheInHouseBanner) {
     AdController& ads = StartAds();
-    RewardGiftSDK::Instance().isRewardOpen = true;  // the in-house banner may show
+    // A fresh install: the reward gate is closed, and the in-house banner still shows.
+    ASSERT_TRUE(RewardGiftSDK::Instance().IsRewardClosed());
     // Seeds whose first draw of 0..100 is below 10 and at least 10.
     auto seedWithDraw = [](bool low) {
         for (std::uint64_t seed = 1;; ++seed) {
@@ -428,7 +442,6 @@ TEST_F(AdsTest, PopBannerDrawsTenIn101ForTheInHouseBanner) {
     Platform::instance().rng().seed(seedWithDraw(false));
     ads.ShowPopBanner();
     EXPECT_TRUE(ads.IsInHouseBannerShown());
-    RewardGiftSDK::Instance().isRewardOpen = false;
 }
 
 TEST_F(AdsTest, SourceNamesKeepTheirNumbers) {
