@@ -1,4 +1,5 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
+#include "online/SdkManager.h"
 #include "platform/Engine.h"
 #include "platform/Graphic.h"
 #include "platform/Input.h"
@@ -332,7 +333,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
                      nlohmann::json{{"event_scene", "gamePlay"},
                                     {"event_id", "firstPlaceFiveBlock"},
                                     {"blockPlaceCount", placeCount},
-                                    {"event_dateTime", Platform::instance().clock().now().isoText()}});
+                                    {"event_dateTime", SdkManager::NowValue()}});
             if (placeCount == 5) UserData::IsFirstPlayGame(false);
         }
         if (UndoManager::ins) UndoManager::ins->AddUndoQuadrel(std::move(undo));

@@ -403,6 +403,11 @@ bool QuadrelManager::resumeGame() {
     }
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->ResumeGame();
     CallHook(PuzzleHooks::Installed().butterflySetScore, savedButterflyScore);
+    // A round saved while its last clear was still running comes back before its move test;
+    // a hand that fits nowhere would otherwise leave it with no move and no end.
+    if (gp && gp->GetGameState() == GameState::Play && !gp->CheckForRestObjectPlacing(true))
+        Engine::instance().startCoroutine(&gp->gameObject(),
+                                          gp->Load_Game_Over_Ami("No Space to fit any block!"));
     return true;
 }
 

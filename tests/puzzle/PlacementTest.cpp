@@ -1,5 +1,6 @@
 // Dragging and placing through the input layer, the preview, and the clearing that follows.
 #include <algorithm>
+#include <regex>
 
 #include "platform/Graphic.h"
 #include "platform/Log.h"
@@ -38,6 +39,34 @@ TEST_F(PlacementTest, DragPlacesThePieceAndScoresTwoPerCell) {
     EXPECT_EQ(CueCount("BlockPlace"), 1);
     // Area USD refills the emptied slot at once, without a fit check.
     EXPECT_NE(Slot(0).block, nullptr);
+}
+
+TEST_F(PlacementTest, PlacementsReportTheirEventsAndTheFirstFiveOfTheFirstGame) {
+    StartGame();
+    const int played = UserData::play_game_times();
+    for (int n = 1; n <= 6; ++n) {
+        Deal(0, 0, 0);
+        ASSERT_TRUE(driver_.Place(0, 0, n));
+        const nlohmann::json* place = LastEvent("blockPlace");
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(*place, nlohmann::json({{"event_scene", "gamePlay"},
+                                          {"event_id", "PlaceBlock"},
+                                          {"blockPlaceCount", n},
+                                          {"game_count_total", played},
+                                          {"game_count_current", 1}}));
+        const nlohmann::json* first = LastEvent("NewUser_blockPlace");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ((*first)["blockPlaceCount"], std::min(n, 5));
+        EXPECT_EQ(UserData::IsFirstPlayGame(), n < 5);
+    }
+    nlohmann::json first = *LastEvent("NewUser_blockPlace");
+    // A date-time property in the analytics SDK's own form, on the game's clock.
+    const std::string when = first["event_dateTime"].get<std::string>();
+    EXPECT_TRUE(std::regex_match(when, std::regex(R"(2026-03-01 10:00:\d\d\.\d{3})"))) << when;
+    first.erase("event_dateTime");
+    EXPECT_EQ(first, nlohmann::json({{"event_scene", "gamePlay"},
+                                     {"event_id", "firstPlaceFiveBlock"},
+                                     {"blockPlaceCount", 5}}));
 }
 
 TEST_F(PlacementTest, PieceHalfOffTheBoardOrOnTakenCellsFliesBack) {

@@ -2,6 +2,7 @@
 // a damaged record may hold.
 #include "platform/Graphic.h"
 #include "platform/Random.h"
+#include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"
 
 namespace corvel::test {
@@ -180,6 +181,23 @@ TEST_F(SaveResumeEdgeTest, AllEmptySavedBoardResumesWithTheRecordedScore) {
     EXPECT_EQ(Player().Score, 300);
     EXPECT_EQ(PuzzleDriver::State()["tray"], nlohmann::json({5, 6, 7}));
     EXPECT_EQ(UserData::GetLastScoreByGameMode("classic"), 300);
+}
+
+// Saved while the last clear of the round was running: the move test had not run yet.
+TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
+    std::string checker;
+    for (int i = 0; i < 100; ++i) checker += (i / 10 + i % 10) % 2 == 0 ? "1|0#" : "0#";
+    UserData::GameState(1);
+    UserData::GameData(checker);
+    UserData::NextBlocks("9#17#9#");  // bars of four and a square: no two cells side by side are free
+    UserData::SetBestScoreByGameMode("classic", 400);
+    UserData::SetLastScoreByGameMode("classic", 300);
+    StartGame();
+    EXPECT_EQ(Player().Score, 300);
+    EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+    EXPECT_EQ(UserData::Task_RoundTimes(), 1);
+    driver_.Advance(1.8);
+    EXPECT_TRUE(Player().revivePanel->IsShown());  // 300 of 400
 }
 
 }  // namespace
