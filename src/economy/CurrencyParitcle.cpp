@@ -113,10 +113,13 @@ void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, bool doubleGet, boo
 
 void CurrencyParitcle::ItemFlyEffect(CurrencyParitcleType type, Vec2 start, int count, GameObject* target,
                                      GameObject* root, std::function<void()> onEachArrival) {
-    if (count <= 0) return;
+    // Callers credit the reward when the first icon lands, so a flight that cannot show
+    // still pays at once.
     const std::string sprite = SpriteFor(type);
-    if (sprite.empty()) {
+    if (sprite.empty())
         Debug::LogWarning("CurrencyParitcle: no icon for kind " + std::to_string(static_cast<int>(type)));
+    if (count <= 0 || sprite.empty()) {
+        if (onEachArrival) onEachArrival();
         return;
     }
     ObjectPool& pool = Engine::instance().pool();
@@ -124,13 +127,15 @@ void CurrencyParitcle::ItemFlyEffect(CurrencyParitcleType type, Vec2 start, int 
     ObjectRef targetRef(target);
     auto arrival = std::make_shared<std::function<void()>>(std::move(onEachArrival));
     Scene& scene = gameObject().scene();
-    for (int i = 0; i < count; ++i) {
+    int launched = 0;
+    for (int n = 0; n < count; ++n) {
         GameObject* o = pool.get(kPoolKey, parent);
         auto* node = o ? o->getComponent<FlyCurrencyNode>() : nullptr;
         if (!node) {
             if (o) pool.release(o);
             continue;
         }
+        const int i = launched++;  // the first icon that really flies carries the credit
         node->ResetPose();
         node->SetIcon(sprite);
         o->setWorldPosition(start);
@@ -154,6 +159,7 @@ void CurrencyParitcle::ItemFlyEffect(CurrencyParitcleType type, Vec2 start, int 
             });
         });
     }
+    if (launched == 0 && *arrival) (*arrival)();
 }
 
 }  // namespace corvel

@@ -45,7 +45,8 @@ class CurrencyParitcle : public Component {
     void Launch(int num, Vec2 start, Vec2 end, bool doubleGet, bool money, std::function<void()> onDone = {},
                 bool isClamp = true);
     // count icons of a kind pop out around start, then fly to the target; onEachArrival runs
-    // when the icon at index 0 lands (callers credit there, once).
+    // when the icon at index 0 lands (callers credit there, once), or at once when no icon can
+    // fly (no count, or a kind without a sprite).
     void ItemFlyEffect(CurrencyParitcleType type, Vec2 start, int count, GameObject* target, GameObject* root,
                        std::function<void()> onEachArrival = {});
 

@@ -31,8 +31,10 @@ void TipLayer::ShowTip(const std::string& text) {
         if (auto* label = t->getComponent<Text>()) label->text = text;
     Sequence({Fade(0.6f, 1.f)->setEase(Ease::InSine).ptr(), Delay(1.2f),
               Fade(0.2f, 0.f)->setEase(Ease::Linear).ptr(), Finish([this] { Destroy(); })});
-    Sequence({Delay(0.1f), Move(1.2f, 0, 0)->setEase(Ease::OutElastic, 0.f, 0.6f).ptr(), Delay(0.5f),
-              Move(0.2f, 0, 50)->setEase(Ease::OutSine).ptr()});
+    // The settle wobbles with a 0.6 s period; the ease takes it as a share of the 1.2 s rise.
+    constexpr float kRise = 1.2f, kWobblePeriod = 0.6f;
+    Sequence({Delay(0.1f), Move(kRise, 0, 0)->setEase(Ease::OutElastic, 0.f, kWobblePeriod / kRise).ptr(),
+              Delay(0.5f), Move(0.2f, 0, 50)->setEase(Ease::OutSine).ptr()});
 }
 
 void TipLayer::OnClose() {

@@ -139,6 +139,20 @@ TEST_F(CurrencyEffectsTest, ItemBurstCreditsOnceWhenTheFirstIconLands) {
     e().advance(3.0);
     EXPECT_EQ(credits, 1);
     EXPECT_EQ(particle->flying(), 0);
+
+    // Nothing that can fly (a kind without an icon, no count): the reward still pays, at once.
+    struct Case {
+        CurrencyParitcleType type;
+        int count;
+    } silent[] = {{CurrencyParitcleType::MaxCount, 3}, {CurrencyParitcleType::ItemRotate, 0}};
+    for (const auto& c : silent) {
+        credits = 0;
+        particle->ItemFlyEffect(c.type, {0, -300}, c.count, target, nullptr, [&] { ++credits; });
+        EXPECT_EQ(credits, 1) << static_cast<int>(c.type);
+        EXPECT_EQ(particle->flying(), 0);
+        e().advance(3.0);
+        EXPECT_EQ(credits, 1) << static_cast<int>(c.type);
+    }
 }
 
 TEST_F(CurrencyEffectsTest, ClearPayingFiveUnitsBurstsHundredIconsCreditsOnceAndShakesOnFirstArrival) {

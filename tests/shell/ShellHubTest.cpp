@@ -118,6 +118,22 @@ TEST_F(ShellTest, TwoTipsPlayAtOnceFromThePoolAndTheAutomationListsThem) {
     EXPECT_EQ(e().pool().idleCount(TipLayer::kPoolKey), 1u);
 }
 
+TEST_F(ShellTest, TipSettlesWithAWobbleOfSixTenthsOfASecond) {
+    BuildWithBoard();
+    e().runFrames(1);
+    TipMgr::Ins->Show("wobble", 3);
+    GameObject& tip = TipMgr::Ins->VisibleTips().front()->gameObject();
+    // The rise starts 0.1 s in; its elastic settle crosses the rest line 0.15 s and 0.45 s later
+    // and overshoots most (about 88 units) halfway between.
+    constexpr double kStep = 1.0 / 200.0;
+    e().advance(0.25, kStep);
+    EXPECT_NEAR(tip.localPosition().y, 0.f, 5.f);
+    e().advance(0.15, kStep);
+    EXPECT_NEAR(tip.localPosition().y, 88.f, 5.f);
+    e().advance(0.15, kStep);
+    EXPECT_NEAR(tip.localPosition().y, 0.f, 5.f);
+}
+
 TEST_F(ShellTest, TappingATipFadesItOutEarly) {
     BuildWithBoard();
     e().runFrames(1);
