@@ -238,6 +238,9 @@ Task Tutorial::HelpNextStepSequence() {
             break;
         case 3:
             if (tray) tray->Clear_All_Quadrel();
+            // Refresh answers from the moment step 2 shows its tip; pressed before step 2 laid
+            // its board, step 3 would be left on an empty one. Normally this fills nothing.
+            ApplyBoard(TutorialSteps::Get(2));
             ApplyTray(s);
             ApplySlots(s);
             ApplyLocks(s);

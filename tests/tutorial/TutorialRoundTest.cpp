@@ -1,6 +1,7 @@
 // The tutorial on the real play screen, driven by a finger through the input layer on the
 // virtual clock, in each market, from a fresh data folder.
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/TutorialBoards.h"
 #include "tutorial/TutorialFixture.h"
 
 namespace corvel::test {
@@ -202,6 +203,47 @@ TEST_F(TutorialRoundTest, StepSixWritesSevenOneSecondAfterItStartsAndAClosedAppR
     EXPECT_EQ(UserData::HelpStep(), 2);
     ASSERT_TRUE(WaitForStep(2));
 }
+
+// The refresh button answers as soon as the refresh step shows its tip (and, on a launch that
+// resumes there, before the step has run): a press before the step has filled its board still
+// leads to a step 3 that can be played.
+class EarlyRefresh : public TutorialRoundTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EarlyRefresh, APressBeforeTheBoardIsFilledStillLeadsToAPlayableStepThree) {
+    const bool resumed = GetParam();
+    UseMarket({"PH", Area::PHP});
+    StartGame();
+    if (resumed) {
+        PlayTo(5);
+        ASSERT_FALSE(HasFatalFailure());
+        Relaunch();
+        ASSERT_EQ(UserData::HelpStep(), 2);
+        ASSERT_TRUE(RefreshButton()->getComponent<Button>()->interactable);
+    } else {
+        PlayTo(1);
+        PlayTaughtMove(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(driver_.RunUntil(
+            [] { return UserData::HelpStep() == 2 && RefreshButton()->getComponent<Button>()->interactable; },
+            5));
+    }
+    ASSERT_TRUE(Board().Occupancy() == 0) << BitsText(Board().Occupancy());
+    ASSERT_TRUE(driver_.Tap(RefreshButton()));
+    ASSERT_EQ(UserData::HelpStep(), 3);
+    keptBoard_ = TutorialBoards::Step2();
+    ASSERT_TRUE(WaitForStep(3));
+    driver_.Advance(1.5);  // the entry sequence that was waiting does not undo the step
+    ExpectStepAsTabled(3);
+    for (int step = 3; step <= 6; ++step) {
+        ASSERT_TRUE(WaitForStep(step)) << "step " << step << "; HelpStep " << UserData::HelpStep();
+        PlayTaughtMove(step);
+        if (HasFatalFailure()) return;
+    }
+    ExpectEndedIntoPlay();
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, EarlyRefresh, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Resumed" : "FirstRun"; });
 
 // The skip button of the player's market ends the tutorial from every step.
 struct SkipCase {
