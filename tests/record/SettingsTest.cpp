@@ -25,6 +25,85 @@ TEST_F(SettingsTest, FreshInstallDefaults) {
     EXPECT_EQ(DataManager::LocalPushMsgRegisterDateTime(), "0001-01-01T00:00:00.000");
 }
 
+// Each settings property's slot, kind and fresh-install value, as earlier installs stored them.
+TEST_F(SettingsTest, EveryPropertyHasItsKeyKindAndDefault) {
+    using K = SdkKind;
+    using V = SdkValue;
+    const std::string none;
+    const V zeroLong(std::int64_t{0});
+    struct Row {
+        std::string_view property, key;
+        SdkKind kind;
+        SdkValue fresh;
+    };
+    const std::vector<Row> table = {
+        {"UID", "U_q_I_e_D_l", K::Text, V(none)},
+        {"GoogleAdId", "gg_qel_adid", K::Text, V(none)},
+        {"HasGoogleAdid", "gg_qel_adid", K::Exists, V(false)},
+        {"UserId", "rsdk_userId", K::Long, zeroLong},
+        {"UserCreateDate", "rsdk_UserCreateDate", K::Long, zeroLong},
+        {"PlayTimes", "shi_qel_jian", K::Int, V(0)},
+        {"RCSdkVersion", "rc_qel_v", K::Text, V(none)},
+        {"Natural", "ziranll", K::Bool, V(true)},
+        {"HasNaturalState", "ziranll", K::Exists, V(false)},
+        {"VersionChangeNatural", "VersionChangeNatural", K::Bool, V(true)},
+        {"UserVersion", "AAUserVersion", K::Int, V(0)},
+        {"MediaSource", "rsdk_mediasource", K::Text, V(none)},
+        {"Manufacturer", "vexoManufacturer", K::Text, V(none)},
+        {"Brand", "vexoBrand", K::Text, V(none)},
+        {"PhoneModel", "vexoPhoneModel", K::Text, V(none)},
+        {"OsVersion", "vexoOsVersion", K::Text, V(none)},
+        {"MacAddr", "vexoMacAddr", K::Text, V(none)},
+        {"IsLocalRewardOpen", "vexoRewardOpen", K::Bool, V(false)},
+        {"LocalCountry", "vexoCountry", K::Text, V(none)},
+        {"OffwallOpen", "vexorsdk_OffwallOpen", K::Bool, V(false)},
+        {"OffwallOpenDelayDays", "vexorsdk_OffwallOpenDelayDays", K::Int, V(0)},
+        {"OkSpinOpen", "vexorsdk_OkSpinOpen", K::Bool, V(false)},
+        {"OkSpinOpenDelayDays", "vexorsdk_OkSpinOpenDelayDays", K::Int, V(0)},
+        {"OkSpinOpenConfig", "vexorsdk_OkSpinOpenConfig", K::Text, V(none)},
+        {"OkSpinOpenConfigV2", "vexorsdk_OkSpinOpenConfigV2", K::Text, V(none)},
+        {"OkSpinRedirectUrl", "vexorsdk_OkSpinRedirectUrl", K::Text, V(none)},
+        {"PromotionOpen", "vexorsdk_PromotionOpen", K::Bool, V(false)},
+        {"PromotionOpenDelayDays", "vexorsdk_PromotionOpenDelayDays", K::Int, V(0)},
+        {"TrackingOpen", "vexorsdk_TrackingOpen", K::Bool, V(true)},
+        {"NextPushReqDate", "rsdk_NextPushReqDate", K::Long, zeroLong},
+        {"UserAbGroup", "rsdk_userAbGroup", K::Text, V(none)},
+        {"UserActiveDays", "ua_qel_d", K::Int, V(0)},
+        {"LocalPushMsgRegisterDateTime", "LocalPushMsgRegisterDateTime", K::Text,
+         V(std::string("0001-01-01T00:00:00.000"))},
+        {"HasLocalPushMsgRegisterDateTime", "LocalPushMsgRegisterDateTime", K::Exists, V(false)},
+        {"UserPlayDate", "upd_qel_upd", K::Text, V(none)},
+        {"AppVersion", "v_qel_v", K::Text, V(none)},
+        {"IsDebugMode", "ceshi_qel_moshi", K::BoolText, V(false)},
+        {"Email", "you_qel_x", K::Text, V(none)},
+        {"PeiPaiAo", "ti_qel_xianpp", K::Text, V(none)},
+        {"HasSubmitConfig", "tij_qel_pz", K::BoolText, V(false)},
+        {"ShowWarningUI", "xian_qel_shijg", K::BoolText, V(false)},
+        {"SiteId", "rsdk_siteId", K::Text, V(none)},
+        {"CampaignId", "rsdk_campaignId", K::Text, V(none)},
+        {"Campaign", "rsdk_Campaign", K::Text, V(none)},
+        {"HasSendInstallEvent", "vexoHasSendInstallEvent", K::Bool, V(false)},
+        {"RvCount", "vexorsdk_RvCount", K::Int, V(0)},
+        {"IntCount", "vexorsdk_IntCount", K::Int, V(0)},
+        {"BannerCount", "vexorsdk_BannerCount", K::Int, V(0)},
+        {"PushAllow", "rsdk_pushAllow", K::Bool, V(false)},
+        {"HasPushAllow", "rsdk_pushAllow", K::Exists, V(false)},
+    };
+    EXPECT_EQ(table.size(), DataManager::Properties().size());
+    for (const Row& r : table) {
+        const auto info = DataManager::FindProperty(r.property);
+        ASSERT_TRUE(info) << r.property;
+        EXPECT_EQ(info->key, r.key) << r.property;
+        EXPECT_EQ(info->kind, r.kind) << r.property;
+        EXPECT_EQ(DataManager::GetValue(r.property), r.fresh) << r.property;
+    }
+    for (const Row& r : table) {
+        if (r.kind == K::Exists) continue;
+        ASSERT_TRUE(DataManager::SetValue(r.property, r.fresh)) << r.property;
+        EXPECT_TRUE(ObscuredStore::shared().hasKey(r.key)) << r.property << " writes elsewhere";
+    }
+}
+
 TEST_F(SettingsTest, WritesThatStick) {
     DataManager::UserCreateDate(1767225600000);
     DataManager::UserCreateDate(1800000000000);

@@ -51,6 +51,104 @@ TEST_F(UserDataTest, FreshInstallReadsTheDefaults) {
     EXPECT_FALSE(ObscuredStore::shared().hasKey("LastLoginTime"));
 }
 
+// The record's file format: every live key's stored text and fresh-install value.
+TEST_F(UserDataTest, EveryLiveKeyHasItsDefaultAndItsOwnSlot) {
+    using V = RecordValue;
+    const std::string none;
+    const std::vector<std::pair<std::string_view, V>> table = {
+        {"BestScore_classic", V(0)},
+        {"LastScore_classic", V(0)},
+        {"GameData", V(none)},
+        {"NextBlocks", V(none)},
+        {"GameState", V(0)},
+        {"HelpStep", V(0)},
+        {"ButterflyScore", V(0)},
+        {"RotateTimes", V(3)},
+        {"RefreshTimes", V(3)},
+        {"UndoTimes", V(3)},
+        {"UseRotateTimes", V(0)},
+        {"UseRefreshTimes", V(0)},
+        {"Coin", V(0)},
+        {"Money", V(0)},
+        {"Gold", V(0)},
+        {"Amazon", V(0)},
+        {"Sephora", V(0)},
+        {"Task_GetMoney", V(0)},
+        {"MoneyFirst150", V(true)},
+        {"MultipleColumnIndex", V(0)},
+        {"OfferwallAddCoin", V(0)},
+        {"RemainingScrapingCardTimes", V(1)},
+        {"TodayRemainingScrapingCardTimes", V(5)},
+        {"TodayUsedScrapingCardTimes", V(0)},
+        {"UsedScrapingCardTimes", V(0)},
+        {"GetFragmentTimes", V(0)},
+        {"FreeTurnplateTimes", V(0)},
+        {"TodayUsedTurnplateCount", V(0)},
+        {"TiXianProgress", V(none)},
+        {"tixianCoinOpened", V(false)},
+        {"tixianMoneyOpened", V(false)},
+        {"FirstOpenMoneyTiXian", V(true)},
+        {"piggyReceiveCoin", V(0)},
+        {"piggyReceiveMoney", V(0)},
+        {"piggyCollectCoin", V(0)},
+        {"piggyCollectMoney", V(0)},
+        {"piggyReceiveTime", V(none)},
+        {"piggyClearTime", V(none)},
+        {"piggyCanReceive", V(false)},
+        {"piggySpeCoinCount", V(0)},
+        {"pushAllow", V(false)},
+        {"dailyGiftIndex", V(0)},
+        {"dailyGiftNextReceiveTime", V(none)},
+        {"AppraiseFinished", V(false)},
+        {"TodayAppraiseOpened", V(false)},
+        {"FirstOpenedAppraise", V(true)},
+        {"SoundMute", V(false)},
+        {"MusicMute", V(false)},
+        {"SoundValue", V(1.0f)},
+        {"MusicValue", V(1.0f)},
+        {"FirstOpenedDate", V(none)},
+        {"LastOpenedDate", V(none)},
+        {"ServerTimeDay", V(none)},
+        {"LastLoginTime", V(std::string("2026-03-01"))},
+        {"Continuous_login_days", V(0)},
+        {"vexoLoginDays", V(0)},
+        {"vexoBannerDays", V(2)},
+        {"LaunchCount", V(0)},
+        {"play_game_times", V(0)},
+        {"Task_RoundTimes", V(0)},
+        {"Task_MinutesOnline", V(0)},
+        {"first_login_date", V(std::string("2026-03-01T10:00:00.000"))},
+        {"ads_amout", V(0)},
+        {"rewardvideo_amout", V(0)},
+        {"interstitial_amout", V(0)},
+        {"IsFirstPlayGame", V(true)},
+        {"first_play_game", V(true)},
+        {"first_dragblock", V(true)},
+        {"first_eliminate_1", V(true)},
+        {"first_eliminate_2", V(true)},
+        {"first_eliminate_3", V(true)},
+        {"first_creat_blockgiftbox", V(true)},
+        {"first_creat_flygiftbox", V(true)},
+        {"first_click_openTiXian_btn", V(true)},
+        {"first_show_daTiXian_tip", V(true)},
+        {"debug_useLocalTime", V(true)},
+        {"UserType", V(static_cast<int>(UserType::Active))}};
+    // Plus the two seeded keys, checked on their own.
+    EXPECT_EQ(table.size() + 2, UserData::LiveKeys().size());
+    for (const auto& [key, value] : table) {
+        ASSERT_TRUE(UserData::FindLiveKey(key)) << key;
+        EXPECT_EQ(UserData::GetValue(key), value) << key;
+    }
+    // A write through each property lands under its own key text.
+    for (const LiveKeyInfo& k : UserData::LiveKeys()) {
+        RecordValue v = *UserData::GetValue(k.key);
+        if (k.type == RecordType::DayString) v = std::string("2026-01-02");
+        if (k.type == RecordType::DateTimeText) v = std::string("2026-01-02T01:02:03.000");
+        ASSERT_TRUE(UserData::SetValue(k.property, v)) << k.property;
+        EXPECT_TRUE(ObscuredStore::shared().hasKey(k.key)) << k.key;
+    }
+}
+
 TEST_F(UserDataTest, SeededKeysAreDrawnOnceAndRedrawnAfterAWipe) {
     const std::string id = UserData::WidthdrawUserId();
     ASSERT_EQ(id.size(), 9u);
