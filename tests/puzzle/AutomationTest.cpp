@@ -41,7 +41,7 @@ TEST_F(AutomationTest, StatePlaceFocusBack) {
 
     const Json back = ops.handle({{"op", "back"}});
     EXPECT_EQ(back["ok"], true);
-    EXPECT_EQ(back["top"], "GamePlay");
+    EXPECT_EQ(back["top"], "Quit-Confirm-Game");
     EXPECT_FALSE(Engine::instance().input().isEnabledNow());
 }
 
@@ -64,6 +64,27 @@ TEST_F(AutomationTest, BackButtonOpensTheQuitScreenAndClosesOthers) {
     driver_.RunFrames(2);
     EXPECT_EQ(gc.PeekWindow()->name(), "GamePlay");
     GameController::RegisterResource("UIScreens/Quit-Confirm-Game", nullptr);
+}
+
+TEST_F(AutomationTest, BackOnThePlayScreenAsksBeforeQuitting) {
+    StartGame();
+    GameController& gc = *GameController::ins;
+    auto answer = [&](const char* button) {
+        Engine::instance().input().pushBack();
+        driver_.RunFrames(1);
+        GameObject* top = gc.PeekWindow();
+        ASSERT_NE(top, nullptr);
+        ASSERT_EQ(top->name(), "Quit-Confirm-Game");
+        driver_.Advance(0.6);  // the back button closed touches for 0.5 s
+        ASSERT_TRUE(driver_.Tap(top->findDeep(button)));
+        driver_.RunFrames(2);
+    };
+    answer("btn_no");
+    EXPECT_EQ(gc.PeekWindow()->name(), "GamePlay");
+    EXPECT_EQ(Engine::instance().scene().find("Quit-Confirm-Game", false), nullptr);
+    EXPECT_FALSE(Engine::instance().quitRequested());
+    answer("btn_yes");
+    EXPECT_TRUE(Engine::instance().quitRequested());
 }
 
 TEST_F(AutomationTest, ControllerCountsPlayTime) {

@@ -202,8 +202,8 @@ void BuildGameOver(GameObject* root) {
     // scale, so the text's own pop-in from 0 to 1 keeps that size.
     GameObject* bestHolder = Make("BestHolder", screen, {0, -110}, {260, 40});
     bestHolder->setLocalScale(3.f);
-    Txt(Make("BestLabel", bestHolder, {-70, 0}, {140, 40}), Tr("Best : "), 20, Color::rgb(0xc9d3ff))->alignment =
-        TextAnchor::MiddleRight;
+    Txt(Make("BestLabel", bestHolder, {-70, 0}, {140, 40}), Tr("Best : "), 20, Color::rgb(0xc9d3ff))
+        ->alignment = TextAnchor::MiddleRight;
     GameObject* best = Make("BestText", bestHolder, {60, 0}, {120, 40});
     Txt(best, "0", 20)->alignment = TextAnchor::MiddleLeft;
     for (int i = 0; i < 2; ++i) {
@@ -222,6 +222,26 @@ void BuildGameOver(GameObject* root) {
     screen->setActive(false);
 }
 
+// The back button's question on the play screen: quit the game, or close the question.
+GameObject* BuildQuitConfirm(GameObject* parent) {
+    GameObject* screen = Make("QuitConfirm", parent);
+    Img(screen, "white", Color::black().withAlpha(0.6f), true);
+    GameObject* panel = Make("Panel", screen, {0, 0}, {860, 560});
+    Img(panel, "panel_bg", Color::rgb(0x1b2340), true);
+    Txt(Make("Text", panel, {0, 110}, {760, 200}), Tr("Are you sure you want to quit?"), 56);
+    Button* yes = Btn("btn_yes", panel, {-190, -150}, {320, 140}, "btn_green", "Yes", 56);
+    Button* no = Btn("btn_no", panel, {190, -150}, {320, 140}, "btn_plain", "No", 56);
+    yes->onClick.add([] { Engine::instance().requestQuit(); });
+    ObjectRef ref(screen);
+    no->onClick.add([ref] {
+        GameObject* s = ref.get();
+        if (!s) return;
+        if (GameController::ins && GameController::ins->PeekWindow() == s) GameController::ins->PopWindow();
+        Engine::instance().scene().destroy(s);
+    });
+    return screen;
+}
+
 }  // namespace
 
 bool BuildPuzzleScene(std::string* error, GameObject* parent) {
@@ -234,6 +254,10 @@ bool BuildPuzzleScene(std::string* error, GameObject* parent) {
     }
     Scene& scene = Engine::instance().scene();
     if (!parent) parent = &scene.root();
+
+    // A screen a test or tool put in its place stays.
+    if (!GameController::HasResource("UIScreens/Quit-Confirm-Game"))
+        GameController::RegisterResource("UIScreens/Quit-Confirm-Game", BuildQuitConfirm);
 
     scene.createObject("MainCamera", parent)->addComponent<ShakeCamera>();
     GameObject* controllerObj = scene.createObject("GameController", parent);
