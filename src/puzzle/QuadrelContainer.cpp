@@ -164,6 +164,9 @@ void QuadrelContainer::CancelTipRotateCanntPlace() {
 
 void QuadrelContainer::OnDrag() {
     ShowMarker(false);
+    // Lifted mid-spin: the turn ends at once, so its caller still hears of it and the piece
+    // is not left askew.
+    if (turning_ && block) Tweens::kill(block->gameObject(), true);
     if (block) block->OnDrag();
 }
 

@@ -75,6 +75,24 @@ TEST_F(ToolsTest, OneChargePaysForAllTurnsOfAHandAndComesBackWhenTheTurnsGoRound
     EXPECT_FALSE(Player().UseRotate());
 }
 
+TEST_F(ToolsTest, LiftingAPieceWhileItSpinsFinishesTheTurn) {
+    StartGame();
+    SetBoard({"#........."});
+    Deal(19, 27, 9);
+    // A tap, then at once a drag on the same piece, within its 0.1 s spin.
+    ASSERT_TRUE(driver_.Tap(&Slot(0).gameObject()));
+    ASSERT_TRUE(Slot(0).IsTurning());
+    ASSERT_TRUE(driver_.Lift(0, 0, 0));  // over a taken cell: it flies back
+    driver_.Drop();
+    driver_.Advance(1.0);
+    EXPECT_FALSE(Slot(0).IsTurning());
+    EXPECT_EQ(Index(0), 20);
+    EXPECT_EQ(Slot(0).block->gameObject().localRotation(), 0.f);
+    EXPECT_EQ(Player().txtRotateCount->text, std::to_string(UserData::RotateTimes()));
+    ASSERT_TRUE(driver_.TapSlot(0));  // and it still turns
+    EXPECT_EQ(Index(0), 21);
+}
+
 TEST_F(ToolsTest, DraggingAnotherPieceGivesTheChargeBackAndTurnsTheFirstBack) {
     StartGame();
     Deal(19, 9, 0);
