@@ -160,6 +160,7 @@ void Tutorial::Help() {
 
 Task Tutorial::HelpSequence() {
     if (!InHelp()) co_return;
+    const int stepRunsAtEntry = stepRuns_;
     co_await WaitUntil([] { return QuadrelManager::ins && !QuadrelManager::ins->BlockList.empty(); });
     co_await WaitUntil([] {
         const auto& h = PuzzleHooks::Installed();
@@ -168,12 +169,15 @@ Task Tutorial::HelpSequence() {
     if (btnTutorialsBg) btnTutorialsBg->setActive(true);
     if (tutorialsSkip) tutorialsSkip->gameObject().setActive(true);
     co_await WaitSeconds(1.0);
-    HelpNextStep();
+    // A refresh or a turn in the meantime has already set up the next step; running it again
+    // would deal the tray anew under a piece the player may be holding.
+    if (stepRuns_ == stepRunsAtEntry) HelpNextStep();
 }
 
 void Tutorial::HelpNextStep() {
     stepTask_.stop();
     if (endStarted_) return;
+    ++stepRuns_;
     stepTask_ = Engine::instance().startCoroutine(&gameObject(), HelpNextStepSequence());
 }
 

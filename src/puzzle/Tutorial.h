@@ -109,6 +109,7 @@ class Tutorial : public Component {
     BoardBits locked_ = 0;
     bool endStarted_ = false;
     bool tapping_ = false;
+    int stepRuns_ = 0;    // step set-ups started, so the entry sequence can tell it was overtaken
     int shownStep_ = -1;  // the step whose hand and guide cells are shown
     double errorTipUntil_ = -1;
 };

@@ -209,7 +209,7 @@ TEST_F(TutorialRoundTest, StepSixWritesSevenOneSecondAfterItStartsAndAClosedAppR
 // leads to a step 3 that can be played.
 class EarlyRefresh : public TutorialRoundTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(EarlyRefresh, APressBeforeTheBoardIsFilledStillLeadsToAPlayableStepThree) {
+TEST_P(EarlyRefresh, APressBeforeTheBoardIsFilledStillLeadsToAPlayableStepThreeSetUpOnce) {
     const bool resumed = GetParam();
     UseMarket({"PH", Area::PHP});
     StartGame();
@@ -231,10 +231,20 @@ TEST_P(EarlyRefresh, APressBeforeTheBoardIsFilledStillLeadsToAPlayableStepThree)
     ASSERT_TRUE(driver_.Tap(RefreshButton()));
     ASSERT_EQ(UserData::HelpStep(), 3);
     keptBoard_ = TutorialBoards::Step2();
-    ASSERT_TRUE(WaitForStep(3));
-    driver_.Advance(1.5);  // the entry sequence that was waiting does not undo the step
+    ASSERT_TRUE(driver_.RunUntil([] { return Tutorial::ins->StepShown() == 3; }, 5));
     ExpectStepAsTabled(3);
-    for (int step = 3; step <= 6; ++step) {
+    // The piece is taken up at once; the entry sequence still waiting on a resumed launch
+    // must not deal the tray again under it.
+    const auto [row, col] = TaughtAnchor(3);
+    ASSERT_GE(row, 0);
+    std::string error;
+    ASSERT_TRUE(driver_.Lift(0, row, col, &error)) << error;
+    driver_.Advance(1.5);
+    ASSERT_TRUE(driver_.Drop());
+    EXPECT_GT(Player().LastClearing().lines, 0);
+    keptBoard_ = Board().Occupancy();
+    keptTray_ = Tray().Hand();
+    for (int step = 4; step <= 6; ++step) {
         ASSERT_TRUE(WaitForStep(step)) << "step " << step << "; HelpStep " << UserData::HelpStep();
         PlayTaughtMove(step);
         if (HasFatalFailure()) return;
