@@ -1,5 +1,7 @@
 #include "online/SdkManager.h"
 
+#include "player/UserData.h"
+
 #include <cstdio>
 
 #include "online/AdController.h"
@@ -47,6 +49,8 @@ void SdkManager::start() {
     if (IsShowLog) Logger::instance().setShowLog(true);
     InitSdk();
     InitAds();
+    // Once per launch, after the services: login days and the daily allowances roll over.
+    UserData::RunLoginDayBookkeeping(IsShowLog);
 }
 
 void SdkManager::InitSdk() {

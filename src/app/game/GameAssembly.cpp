@@ -16,6 +16,7 @@
 #include "platform/Tweens.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
+#include "shell/LoadingUI.h"
 #include "shell/Node.h"
 #include "shell/UIManager.h"
 
@@ -95,6 +96,8 @@ void BuildGame(const GameOptions& options) {
     WireSoundAndEffects(scene.root());
     WireShellToRound();
     if (UIManager::ins) {
+        // Loading ends by moving the game panel into place.
+        if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
         GameObject* layer = UIManager::ins->uiRoot.get();
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
             UIManager::ins->guideLayer = &guide->gameObject();
