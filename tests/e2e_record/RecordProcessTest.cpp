@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/GameProcess.h"
 
 using corvel::testing::GameProcess;
@@ -21,4 +23,25 @@ TEST(RecordProcess, ValuesAndMarketSurviveRestarts) {
     EXPECT_EQ(area["area"], "PHP");
     EXPECT_EQ(area["language"], "Tagalog");
     EXPECT_EQ(game.send({{"op", "get"}, {"key", "BestScore_classic"}})["value"], 0);
+}
+
+// Each launch rolls the day over once: login days count the days the app was started.
+TEST(RecordProcess, LaunchesRollTheDayOver) {
+    TempDir data;
+    auto launch = [&](const char* now) {
+        GameProcess game({"--data-dir", data.str(), "--seed", "1", "--now", now});
+        game.send({{"op", "step"}, {"frames", 3}});
+        const int days = game.send({{"op", "get"}, {"key", "LoginDays"}})["value"];
+        const int row = game.send({{"op", "get"}, {"key", "Continuous_login_days"}})["value"];
+        return std::pair{days, row};
+    };
+    const auto first = launch("2026-12-31T09:00:00");
+    const auto nextDay = launch("2027-01-01T09:00:00");
+    EXPECT_EQ(nextDay.first, first.first + 1);
+    EXPECT_EQ(nextDay.second, first.second + 1);  // adjacent across the year end
+    const auto sameDay = launch("2027-01-01T18:00:00");
+    EXPECT_EQ(sameDay, nextDay);
+    const auto gap = launch("2027-01-03T09:00:00");
+    EXPECT_EQ(gap.first, nextDay.first + 1);
+    EXPECT_EQ(gap.second, nextDay.second);  // not adjacent: the run does not grow
 }
