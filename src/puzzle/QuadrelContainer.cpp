@@ -112,6 +112,8 @@ void QuadrelContainer::RotateBlock(std::function<void()> onDone) {
 }
 
 void QuadrelContainer::ResetRotate() {
+    // A spin still under way ends first; replacing its piece would drop its ending.
+    if (turning_ && block) Tweens::kill(block->gameObject(), true);
     if (rotateCount <= 0) return;
     rotateCount = 0;
     if (block) Replace(originalBlockIndex, true);
@@ -165,7 +167,7 @@ void QuadrelContainer::CancelTipRotateCanntPlace() {
 void QuadrelContainer::OnDrag() {
     ShowMarker(false);
     // Lifted mid-spin: the turn ends at once, so its caller still hears of it and the piece
-    // is not left askew.
+    // is not left askew or untappable.
     if (turning_ && block) Tweens::kill(block->gameObject(), true);
     if (block) block->OnDrag();
 }

@@ -75,7 +75,7 @@ TEST_F(ToolsTest, OneChargePaysForAllTurnsOfAHandAndComesBackWhenTheTurnsGoRound
     EXPECT_FALSE(Player().UseRotate());
 }
 
-TEST_F(ToolsTest, LiftingAPieceWhileItSpinsFinishesTheTurn) {
+TEST_F(ToolsTest, APieceLiftedOrTurnedBackWhileItSpinsFinishesItsTurn) {
     StartGame();
     SetBoard({"#........."});
     Deal(19, 27, 9);
@@ -91,6 +91,18 @@ TEST_F(ToolsTest, LiftingAPieceWhileItSpinsFinishesTheTurn) {
     EXPECT_EQ(Player().txtRotateCount->text, std::to_string(UserData::RotateTimes()));
     ASSERT_TRUE(driver_.TapSlot(0));  // and it still turns
     EXPECT_EQ(Index(0), 21);
+
+    // Turned back by a tap on another piece while it spins.
+    ASSERT_TRUE(driver_.Tap(&Slot(0).gameObject()));
+    ASSERT_TRUE(Slot(0).IsTurning());
+    ASSERT_TRUE(driver_.Tap(&Slot(1).gameObject()));
+    driver_.Advance(1.0);
+    EXPECT_FALSE(Slot(0).IsTurning());
+    EXPECT_EQ(Index(0), 19);
+    EXPECT_EQ(Slot(0).rotateCount, 0);
+    EXPECT_EQ(Index(1), 28);
+    ASSERT_TRUE(driver_.TapSlot(0));
+    EXPECT_EQ(Index(0), 20);
 }
 
 TEST_F(ToolsTest, DraggingAnotherPieceGivesTheChargeBackAndTurnsTheFirstBack) {
