@@ -154,7 +154,11 @@ bool Tutorial::Running() const {
 void Tutorial::Help() {
     helpTask_.stop();
     stepTask_.stop();
-    if (endStarted_) return;
+    if (endStarted_) {
+        // A clear that began before a skip counts its step after the end has written "finished".
+        if (UserData::HelpStep() > TutorialSteps::kFinished) UserData::HelpStep(TutorialSteps::kFinished);
+        return;
+    }
     helpTask_ = Engine::instance().startCoroutine(&gameObject(), HelpSequence());
 }
 

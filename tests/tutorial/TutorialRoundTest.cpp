@@ -296,6 +296,27 @@ INSTANTIATE_TEST_SUITE_P(Steps, SkipFromStep,
                                     std::to_string(info.param.step);
                          });
 
+// The clear of the taught move still counts a step when it ends after a skip; the record must
+// still read "finished", not one past it.
+TEST_F(TutorialRoundTest, SkipWhileTheTaughtMoveClearsLeavesTheTutorialFinished) {
+    UseMarket({"PH", Area::PHP});
+    StartGame();
+    ASSERT_TRUE(WaitForStep(0));
+    const auto [row, col] = TaughtAnchor(0);
+    ASSERT_GE(row, 0);
+    std::string error;
+    ASSERT_TRUE(driver_.Lift(2, row, col, &error)) << error;
+    Release(FingerFor(2, row, col));
+    ASSERT_TRUE(driver_.RunUntil([] { return GamePlayer::ins->isEliminating; }, 2));
+    const Vec2 skip = SkipButton()->worldCenter();
+    Press(skip);
+    Release(skip);
+    ExpectEndedIntoPlay();
+    driver_.Advance(2.0);
+    EXPECT_EQ(UserData::HelpStep(), 8);
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+}
+
 TEST_F(TutorialRoundTest, ADropOnALockedCellIsRefusedAndTheGuideCellsAreMarkedAgain) {
     StartGame();
     ASSERT_TRUE(WaitForStep(0));
