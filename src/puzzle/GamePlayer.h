@@ -182,6 +182,8 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     bool IsGameOverSequenceRunning() const { return gameOverRunning_; }
     bool IsNoToolsHintPlaying() const { return noToolsHintPlaying_; }
     const ClearingReport& LastClearing() const { return lastClearing_; }
+    // Cells of the lines the running clear is emptying (none outside a clear).
+    BoardBits ClearingCells() const { return clearingCells_; }
     // Money and coins this controller has credited since the scene was built.
     std::int64_t CreditedMoney() const { return creditedMoney_; }
     std::int64_t CreditedCoins() const { return creditedCoins_; }
@@ -221,6 +223,7 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     int shownGap_ = -1;
     int gapTarget_ = -1;
     ClearingReport lastClearing_;
+    BoardBits clearingCells_ = 0;
     ClearingReport building_;
     std::string bannerShown_;
     int spcCoinNum_ = 0;

@@ -353,6 +353,7 @@ Task GamePlayer::Check_For_Row_Column() {
     if (!tutorial && tray) tray->Lock_All_Quadrel(true);
     if (L > 0) {
         isEliminating = true;
+        clearingCells_ = lines.cells;
         spcCoinNum_ = 0;
         spcCoinDt_ = 0;
         const Vec2 firstPlaced = chkBlocks.empty() ? boardMgr->gameObject().worldCenter()
@@ -418,6 +419,7 @@ Task GamePlayer::Check_For_Row_Column() {
         Show_Encouraging_Tips(L);
         Start_Continuity_Eliminate_Line();
         isEliminating = false;
+        clearingCells_ = 0;
     }
     if (!tutorial && tray) tray->Lock_All_Quadrel(false);
     building_.banner = bannerShown_;

@@ -314,11 +314,16 @@ void QuadrelManager::SaveGame() {
     GamePlayer* gp = GamePlayer::ins;
     if (!gp || gp->GetGameState() != GameState::Play) return;
     UserData::GameState(1);
+    // Lines being cleared are saved as they will be when the clear ends: their points are in
+    // the score already, and a resumed board must neither pay them again nor keep half of one.
+    const BoardBits clearing = gp->ClearingCells();
     SavedBoard cells{};
     for (const BlockData& d : BlockList) {
         if (d.blockId < 0 || d.blockId >= board::kCells) continue;
         SavedCell& s = cells[static_cast<std::size_t>(d.blockId)];
-        if (!d.isFilled)
+        const bool cleared =
+            board::InBoard(d.rowId, d.columnId) && board::Test(clearing, board::CellId(d.rowId, d.columnId));
+        if (!d.isFilled || cleared)
             s = SavedCell::Empty;
         else if (d.isGiftBox)
             s = SavedCell::GiftBox;

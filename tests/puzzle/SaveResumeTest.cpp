@@ -183,6 +183,28 @@ TEST_F(SaveResumeEdgeTest, AllEmptySavedBoardResumesWithTheRecordedScore) {
     EXPECT_EQ(UserData::GetLastScoreByGameMode("classic"), 300);
 }
 
+// The app leaves just as a row starts to clear: its points are in the score already.
+TEST_F(SaveResumeEdgeTest, LineBeingClearedIsSavedCleared) {
+    StartGame();
+    SetBoard({"#########.", "", "", "", "", "#........."});
+    Deal(0, 0, 0);
+    auto& hooks = PuzzleHooks::Installed();
+    hooks.playAudio = [this](const std::string& cue) {
+        cues_.push_back(cue);
+        if (cue == "EliminateLine") Engine::instance().setFocus(false);
+    };
+    ASSERT_TRUE(driver_.Place(0, 0, 9));
+    ASSERT_EQ(Player().Score, 52);
+    const std::string saved = UserData::GameData();
+    EXPECT_EQ(saved.substr(0, 20), "0#0#0#0#0#0#0#0#0#0#");
+    hooks.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
+    Relaunch();
+    std::string expected(100, '.');
+    expected[50] = '#';
+    EXPECT_EQ(PuzzleDriver::BoardText(), expected);
+    EXPECT_EQ(Player().Score, 52);
+}
+
 // Saved while the last clear of the round was running: the move test had not run yet.
 TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     std::string checker;
