@@ -89,9 +89,12 @@ void GuideLayer::Guide(GameObject* target, float scale, float time) {
         b.setWorldPosition(target->worldCenter());
     }
     if (guide) guide->Guide(canvas.get(), target, scale, time);
-    Tweens::delayedCall(time + 0.5f, [this] {
+    // An earlier spotlight's switch-on would make this one pressable too soon.
+    if (maskEnable_) maskEnable_->kill();
+    maskEnable_ = Tweens::delayedCall(time + 0.5f, [this] {
         if (btnMask) btnMask->interactable = true;
-    })->setTarget(&gameObject());
+    });
+    maskEnable_->setTarget(&gameObject());
 }
 
 void GuideLayer::Open(GameObject* target) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/GameObject.h"
+#include "platform/Tween.h"
 #include "shell/Node.h"
 
 namespace corvel {
@@ -45,6 +46,7 @@ class GuideLayer : public ComponentOf<GuideLayer, Popup> {
 
   private:
     void Report(const char* buttonId);
+    TweenPtr maskEnable_;  // the pending switch-on of the mask button
 };
 
 }  // namespace corvel

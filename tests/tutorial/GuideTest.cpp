@@ -218,5 +218,29 @@ TEST_F(GuideTest, GuideLayerOpensOnTheTargetAndReportsItsButtons) {
     EXPECT_FLOAT_EQ(layer->guide->Material()->GetFloat("_Slider"), 2000.f);
 }
 
+// A new spotlight (after closing, or moved while open) waits its own time + 0.5 s again.
+TEST_F(GuideTest, GuideLayerGuidedAgainWaitsTheFullTimeAgain) {
+    for (const bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed and opened again" : "moved while open");
+        GuideLayer* layer =
+            GuideLayer::Ins ? GuideLayer::Ins : GuideLayer::Build(Engine::instance().scene().root());
+        layer->Open(target_);
+        Engine::instance().advance(0.8);
+        if (closeFirst) {
+            Tap(layer->btnCancel->gameObject().worldCenter());
+            ASSERT_FALSE(layer->IsShown());
+            layer->Open(target_);
+        } else {
+            layer->Guide(target_, GuideLayer::kOpenScale, GuideLayer::kOpenTime);
+        }
+        // The first spotlight's 1.1 s have passed; the second one's have not.
+        Engine::instance().advance(0.5);
+        EXPECT_FALSE(layer->btnMask->interactable);
+        Engine::instance().advance(0.7);
+        EXPECT_TRUE(layer->btnMask->interactable);
+        Tap(layer->btnCancel->gameObject().worldCenter());
+    }
+}
+
 }  // namespace
 }  // namespace corvel
