@@ -408,12 +408,23 @@ bool QuadrelManager::resumeGame() {
     }
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->ResumeGame();
     CallHook(PuzzleHooks::Installed().butterflySetScore, savedButterflyScore);
-    // A round saved while its last clear was still running comes back before its move test;
-    // a hand that fits nowhere would otherwise leave it with no move and no end.
-    if (gp && gp->GetGameState() == GameState::Play && !gp->CheckForRestObjectPlacing(true))
+    if (gp) Engine::instance().startCoroutine(&gameObject(), EndIfNoMove());
+    return true;
+}
+
+// A round saved while its last clear was still running comes back before its move test; a hand
+// that fits nowhere would leave it with no move and no end. The test waits for the loading
+// screen, so the grey-out and the revive countdown are seen.
+Task QuadrelManager::EndIfNoMove() {
+    co_await WaitUntil([] {
+        const auto& h = PuzzleHooks::Installed();
+        return !h.loadingClosed || h.loadingClosed();
+    });
+    GamePlayer* gp = GamePlayer::ins;
+    if (!gp || gp->GetGameState() != GameState::Play || gp->IsPlacing()) co_return;
+    if (!gp->CheckForRestObjectPlacing(true))
         Engine::instance().startCoroutine(&gp->gameObject(),
                                           gp->Load_Game_Over_Ami("No Space to fit any block!"));
-    return true;
 }
 
 // ---- Board items

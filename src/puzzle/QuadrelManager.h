@@ -87,6 +87,7 @@ class QuadrelManager : public ComponentOf<QuadrelManager> {
 
   private:
     Task ResumeAtEndOfFrame();
+    Task EndIfNoMove();
     GameObject* TakeSpot(const std::string& kind);
     void ReleaseSpot(GameObject* visual);
     void RegisterPools();

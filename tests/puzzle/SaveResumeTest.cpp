@@ -214,12 +214,19 @@ TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     UserData::NextBlocks("9#17#9#");  // bars of four and a square: no two cells side by side are free
     UserData::SetBestScoreByGameMode("classic", 400);
     UserData::SetLastScoreByGameMode("classic", 300);
+    bool loadingClosed = false;
+    PuzzleHooks::Installed().loadingClosed = [&loadingClosed] { return loadingClosed; };
     StartGame();
     EXPECT_EQ(Player().Score, 300);
+    driver_.Advance(1.0);
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);  // the end is seen, not hidden by the loading screen
+    loadingClosed = true;
+    driver_.RunFrames(2);
     EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
     EXPECT_EQ(UserData::Task_RoundTimes(), 1);
     driver_.Advance(1.8);
     EXPECT_TRUE(Player().revivePanel->IsShown());  // 300 of 400
+    PuzzleHooks::Installed().loadingClosed = nullptr;
 }
 
 }  // namespace
