@@ -1,6 +1,6 @@
 // Dragging and placing through the input layer, the preview, and the clearing that follows.
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 #include "platform/Graphic.h"
 #include "platform/Log.h"
@@ -62,7 +62,11 @@ TEST_F(PlacementTest, PlacementsReportTheirEventsAndTheFirstFiveOfTheFirstGame) 
     nlohmann::json first = *LastEvent("NewUser_blockPlace");
     // A date-time property in the analytics SDK's own form, on the game's clock.
     const std::string when = first["event_dateTime"].get<std::string>();
-    EXPECT_TRUE(std::regex_match(when, std::regex(R"(2026-03-01 10:00:\d\d\.\d{3})"))) << when;
+    const bool form = when.size() == 23 && when.starts_with("2026-03-01 10:00:") && when[19] == '.' &&
+                      std::all_of(when.begin() + 17, when.end(), [](char c) {
+                          return c == '.' || std::isdigit(static_cast<unsigned char>(c)) != 0;
+                      });
+    EXPECT_TRUE(form) << when;
     first.erase("event_dateTime");
     EXPECT_EQ(first, nlohmann::json({{"event_scene", "gamePlay"},
                                      {"event_id", "firstPlaceFiveBlock"},
