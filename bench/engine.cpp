@@ -1,7 +1,8 @@
 // One frame of a busy scene: 1,000 objects, 300 running tweens, 50 waiting tasks.
+#include "platform/Engine.h"
+
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
 #include "platform/Graphic.h"
 #include "platform/Tweens.h"
 

@@ -27,16 +27,27 @@ AppOptions AppOptions::parse(int argc, char** argv) {
     };
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const std::string_view a = argv[i];
-        if (a == "--headless") o.headless = true;
-        else if (a == "--automation") o.automation = o.headless = true;
-        else if (a == "--log") o.log = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--data-dir") { if (auto v = need(i)) o.dataDir = v; }
-        else if (a == "--country") { if (auto v = need(i)) o.country = v; }
-        else if (a == "--scene") { if (auto v = need(i)) o.scene = v; }
-        else if (a == "--now") { if (auto v = need(i)) o.now = v; }
-        else if (a == "--screenshot") { if (auto v = need(i)) { o.screenshot = v; } }
-        else if (a == "--seed") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--automation")
+            o.automation = o.headless = true;
+        else if (a == "--log")
+            o.log = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--data-dir") {
+            if (auto v = need(i)) o.dataDir = v;
+        } else if (a == "--country") {
+            if (auto v = need(i)) o.country = v;
+        } else if (a == "--scene") {
+            if (auto v = need(i)) o.scene = v;
+        } else if (a == "--now") {
+            if (auto v = need(i)) o.now = v;
+        } else if (a == "--screenshot") {
+            if (auto v = need(i)) {
+                o.screenshot = v;
+            }
+        } else if (a == "--seed") {
             if (auto v = need(i)) {
                 char* end = nullptr;
                 o.seed = std::strtoull(v, &end, 10);
@@ -44,9 +55,12 @@ AppOptions AppOptions::parse(int argc, char** argv) {
             }
         } else if (a == "--seconds") {
             if (auto v = need(i)) o.seconds = std::atof(v);
-        } else if (a == "--screen") size(need(i), o.screenW, o.screenH);
-        else if (a == "--window") size(need(i), o.windowW, o.windowH);
-        else o.error = std::string("unknown option: ") + std::string(a);
+        } else if (a == "--screen")
+            size(need(i), o.screenW, o.screenH);
+        else if (a == "--window")
+            size(need(i), o.windowW, o.windowH);
+        else
+            o.error = std::string("unknown option: ") + std::string(a);
     }
     return o;
 }

@@ -12,7 +12,8 @@ namespace {
 
 GameObject* lookup(const Json& req) {
     Scene& scene = Engine::instance().scene();
-    if (req.contains("path") && req["path"].is_string()) return scene.findPath(req["path"].get<std::string>());
+    if (req.contains("path") && req["path"].is_string())
+        return scene.findPath(req["path"].get<std::string>());
     if (req.contains("name") && req["name"].is_string()) {
         // Prefer an active object of that name; fall back to any.
         const auto name = req["name"].get<std::string>();
@@ -85,7 +86,8 @@ void RegisterEngineAutomation() {
         return describe(*o);
     });
     reg.add("tree", [](const Json& r) {
-        GameObject* o = r.contains("name") || r.contains("path") ? lookup(r) : &Engine::instance().scene().root();
+        GameObject* o =
+            r.contains("name") || r.contains("path") ? lookup(r) : &Engine::instance().scene().root();
         if (!o) return automationError("no such object");
         return Json{{"tree", tree(*o, r.value("depth", -1))}};
     });

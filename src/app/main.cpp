@@ -57,9 +57,11 @@ int runHeadless(const AppOptions& o) {
     e.advance(seconds);
     int rc = 0;
     if (!o.screenshot.empty()) {
-        Json reply = AutomationRegistry::instance().handle(Json{{"op", "screenshot"}, {"file", o.screenshot}});
+        Json reply =
+            AutomationRegistry::instance().handle(Json{{"op", "screenshot"}, {"file", o.screenshot}});
         if (!reply.value("ok", false)) {
-            std::fprintf(stderr, "corvel-puzzle: screenshot failed: %s\n", reply.value("error", std::string("?")).c_str());
+            std::fprintf(stderr, "corvel-puzzle: screenshot failed: %s\n",
+                         reply.value("error", std::string("?")).c_str());
             rc = 1;
         }
     }

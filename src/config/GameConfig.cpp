@@ -17,7 +17,9 @@ int Draw(const std::pair<int, int>& range) {
 }
 
 // Whole units, rounded half away from zero.
-std::int64_t RoundHundredths(std::int64_t h) { return h >= 0 ? (h + 50) / 100 : -((-h + 50) / 100); }
+std::int64_t RoundHundredths(std::int64_t h) {
+    return h >= 0 ? (h + 50) / 100 : -((-h + 50) / 100);
+}
 
 std::string TwoDecimals(double v) {
     char buf[64];

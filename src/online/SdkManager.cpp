@@ -1,7 +1,5 @@
 #include "online/SdkManager.h"
 
-#include "player/UserData.h"
-
 #include <cstdio>
 
 #include "online/AdController.h"
@@ -12,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Scene.h"
+#include "player/UserData.h"
 
 namespace corvel {
 

@@ -186,7 +186,9 @@ std::unique_ptr<AdMediation>& networkSlot() {
     return m;
 }
 
-void stretch(GameObject& o) { o.stretchToParent(); }
+void stretch(GameObject& o) {
+    o.stretchToParent();
+}
 
 Text* addText(GameObject& parent, const char* name, const std::string& text, int size, Vec2 pos, Vec2 box) {
     GameObject* o = parent.scene().createObject(name, &parent);

@@ -7,9 +7,13 @@ AutomationRegistry& AutomationRegistry::instance() {
     return registry;
 }
 
-void AutomationRegistry::add(const std::string& op, Handler handler) { handlers_[op] = std::move(handler); }
+void AutomationRegistry::add(const std::string& op, Handler handler) {
+    handlers_[op] = std::move(handler);
+}
 
-void AutomationRegistry::remove(const std::string& op) { handlers_.erase(op); }
+void AutomationRegistry::remove(const std::string& op) {
+    handlers_.erase(op);
+}
 
 Json AutomationRegistry::handle(const Json& request) {
     if (!request.is_object() || !request.contains("op") || !request["op"].is_string())

@@ -3,16 +3,15 @@
 // The engine registers its own ops; game code adds its ops at scene assembly.
 #include <functional>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace corvel {
 
 using Json = nlohmann::json;
 
 class AutomationRegistry {
-public:
+  public:
     // A handler returns the reply object; "ok":true is added when the reply carries no "ok".
     // A handler that fails returns automationError(...).
     using Handler = std::function<Json(const Json& request)>;
@@ -27,10 +26,12 @@ public:
     Json handle(const Json& request);
     std::string handleLine(const std::string& line);
 
-private:
+  private:
     std::map<std::string, Handler> handlers_;
 };
 
-inline Json automationError(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
+inline Json automationError(const std::string& message) {
+    return Json{{"ok", false}, {"error", message}};
+}
 
 }  // namespace corvel

@@ -10,7 +10,7 @@ class Scene;
 struct PointerEvent;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) : Component() {}  // copies never carry an owner
@@ -49,7 +49,7 @@ public:
     // Components that override update/lateUpdate say so, so the engine only visits those.
     virtual bool wantsUpdate() const { return false; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
@@ -63,7 +63,7 @@ private:
 // CRTP helper giving a component its clone when it is copyable.
 template <typename T, typename Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         if constexpr (std::is_copy_constructible_v<T>) {

@@ -65,7 +65,9 @@ int LocalDateTime::dayOfWeek() const {
     return static_cast<int>(z >= -4 ? (z + 4) % 7 : (z + 5) % 7 + 6);
 }
 
-LocalDateTime LocalDateTime::addDays(int days) const { return fromMs(toMs() + days * 86400000LL); }
+LocalDateTime LocalDateTime::addDays(int days) const {
+    return fromMs(toMs() + days * 86400000LL);
+}
 
 LocalDateTime LocalDateTime::date() const {
     LocalDateTime d = *this;
@@ -129,13 +131,16 @@ std::int64_t DeviceClock::nowMs() const {
     const std::time_t tt = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&tt, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    LocalDateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    LocalDateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,       local.tm_hour,
                     local.tm_min,         local.tm_sec,     static_cast<int>(ms)};
     return t.toMs();
 }
 
-void DeviceClock::setNow(const LocalDateTime& local) { setNowMs(local.toMs()); }
+void DeviceClock::setNow(const LocalDateTime& local) {
+    setNowMs(local.toMs());
+}
 
 void DeviceClock::setNowMs(std::int64_t ms) {
     virtual_ = true;

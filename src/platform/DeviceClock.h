@@ -31,7 +31,7 @@ struct LocalDateTime {
 };
 
 class DeviceClock {
-public:
+  public:
     std::int64_t nowMs() const;
     LocalDateTime now() const { return LocalDateTime::fromMs(nowMs()); }
     // Unix seconds, treating local time as the device's reckoning.
@@ -43,7 +43,7 @@ public:
     // The engine's unscaled seconds; virtual time advances with it.
     void setTimeSource(std::function<double()> unscaledSeconds);
 
-private:
+  private:
     bool virtual_ = false;
     std::int64_t anchorMs_ = 0;
     double anchorSeconds_ = 0.0;

@@ -28,7 +28,8 @@ void Engine::reset() {
 
 Engine::Engine() {
     scene_ = std::make_unique<Scene>();
-    tasks_ = std::make_unique<TaskScheduler>([this] { return time_.time(); }, [this] { return time_.unscaledTime(); },
+    tasks_ = std::make_unique<TaskScheduler>([this] { return time_.time(); },
+                                             [this] { return time_.unscaledTime(); },
                                              [this] { return time_.frameCount(); });
     tweens_ = std::make_unique<TweenManager>();
     pool_ = std::make_unique<ObjectPool>(*scene_);

@@ -17,7 +17,7 @@ namespace corvel {
 class TweenManager;
 
 class Engine {
-public:
+  public:
     static constexpr double kDefaultStep = 1.0 / 60.0;
 
     // The shared engine, made on first use.
@@ -59,7 +59,7 @@ public:
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
 
-private:
+  private:
     Engine();
     Time time_;
     InputSystem input_;

@@ -15,7 +15,7 @@ Affine Affine::trs(Vec2 t, float degrees, Vec2 s) {
 }
 
 Affine Affine::operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
@@ -39,13 +39,17 @@ void Component::setEnabled(bool on) {
         owner_->scene().disableComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
     id_ = scene.registerObject(this);
 }
 
-GameObject::~GameObject() { scene_->unregisterObject(this); }
+GameObject::~GameObject() {
+    scene_->unregisterObject(this);
+}
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
@@ -145,8 +149,12 @@ void GameObject::setSiblingIndex(int index) {
     s.insert(s.begin() + index, std::move(self));
 }
 
-void GameObject::setAsLastSibling() { setSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) - 1 : 0); }
-void GameObject::setAsFirstSibling() { setSiblingIndex(0); }
+void GameObject::setAsLastSibling() {
+    setSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) - 1 : 0);
+}
+void GameObject::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
 
 GameObject* GameObject::find(std::string_view path) const {
     const GameObject* cur = this;
@@ -185,7 +193,9 @@ bool GameObject::isChildOf(const GameObject* ancestor) const {
     return false;
 }
 
-Vec2 GameObject::parentSize() const { return parent_ ? parent_->size() : Vec2{}; }
+Vec2 GameObject::parentSize() const {
+    return parent_ ? parent_->size() : Vec2{};
+}
 
 Vec2 GameObject::size() const {
     const Vec2 p = parentSize();
@@ -199,7 +209,9 @@ void GameObject::stretchToParent(Vec2 sizeDelta) {
     rect_.anchoredPosition = {0, 0};
 }
 
-void GameObject::setSize(Vec2 s) { rect_.sizeDelta = s - (rect_.anchorMax - rect_.anchorMin) * parentSize(); }
+void GameObject::setSize(Vec2 s) {
+    rect_.sizeDelta = s - (rect_.anchorMax - rect_.anchorMin) * parentSize();
+}
 
 namespace {
 Vec2 anchorBase(const RectTransform& r, const GameObject* parent) {
@@ -212,9 +224,13 @@ Vec2 anchorBase(const RectTransform& r, const GameObject* parent) {
 }
 }  // namespace
 
-Vec2 GameObject::localPosition() const { return anchorBase(rect_, parent_) + rect_.anchoredPosition; }
+Vec2 GameObject::localPosition() const {
+    return anchorBase(rect_, parent_) + rect_.anchoredPosition;
+}
 
-void GameObject::setLocalPosition(Vec2 p) { rect_.anchoredPosition = p - anchorBase(rect_, parent_); }
+void GameObject::setLocalPosition(Vec2 p) {
+    rect_.anchoredPosition = p - anchorBase(rect_, parent_);
+}
 
 Rect GameObject::localRect() const {
     const Vec2 s = size();
@@ -247,17 +263,26 @@ void GameObject::setWorldRotation(float degrees) {
     rect_.localEuler.z = degrees - (parent_ ? parent_->worldRotation() : 0.f);
 }
 
-Vec2 GameObject::worldCenter() const { return localToWorld(localRect().center()); }
+Vec2 GameObject::worldCenter() const {
+    return localToWorld(localRect().center());
+}
 
-Vec2 GameObject::worldToLocal(Vec2 world) const { return worldMatrix().inverse().apply(world); }
+Vec2 GameObject::worldToLocal(Vec2 world) const {
+    return worldMatrix().inverse().apply(world);
+}
 
-Vec2 GameObject::localToWorld(Vec2 local) const { return worldMatrix().apply(local); }
+Vec2 GameObject::localToWorld(Vec2 local) const {
+    return worldMatrix().apply(local);
+}
 
-bool GameObject::containsWorldPoint(Vec2 world) const { return localRect().contains(worldToLocal(world)); }
+bool GameObject::containsWorldPoint(Vec2 world) const {
+    return localRect().contains(worldToLocal(world));
+}
 
 Vec2 GameObject::lossyScale() const {
     Vec2 s{rect_.localScale.x, rect_.localScale.y};
-    for (const GameObject* o = parent_; o; o = o->parent_) s = s * Vec2{o->rect_.localScale.x, o->rect_.localScale.y};
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        s = s * Vec2{o->rect_.localScale.x, o->rect_.localScale.y};
     return s;
 }
 
@@ -268,6 +293,8 @@ ObjectRef::ObjectRef(GameObject* o) {
     }
 }
 
-GameObject* ObjectRef::get() const { return scene_ ? scene_->byId(id_) : nullptr; }
+GameObject* ObjectRef::get() const {
+    return scene_ ? scene_->byId(id_) : nullptr;
+}
 
 }  // namespace corvel

@@ -37,7 +37,7 @@ struct RectTransform {
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -118,7 +118,7 @@ public:
     const RectTransform& rect() const { return rect_; }
     Vec2 anchoredPosition() const { return rect_.anchoredPosition; }
     void setAnchoredPosition(Vec2 p) { rect_.anchoredPosition = p; }
-    Vec2 size() const;  // the rectangle's size in its own units
+    Vec2 size() const;        // the rectangle's size in its own units
     void setSize(Vec2 size);  // sets the size delta so the rectangle has this size
     // Anchors to the parent's whole rectangle, grown (or, negative, shrunk) by sizeDelta.
     void stretchToParent(Vec2 sizeDelta = {});
@@ -139,13 +139,13 @@ public:
     void setWorldPosition(Vec2 p);
     float worldRotation() const;
     void setWorldRotation(float degrees);
-    Vec2 worldCenter() const;  // centre of the rectangle in world space
+    Vec2 worldCenter() const;             // centre of the rectangle in world space
     Vec2 worldToLocal(Vec2 world) const;  // into this object's own space
     Vec2 localToWorld(Vec2 local) const;
     bool containsWorldPoint(Vec2 world) const;
     Vec2 lossyScale() const;
 
-private:
+  private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
@@ -167,14 +167,14 @@ private:
 
 // Weak reference that reads null once the object is destroyed.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(GameObject* o);  // NOLINT: implicit from a pointer is the point
     GameObject* get() const;
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const { return get(); }
 
-private:
+  private:
     Scene* scene_ = nullptr;
     std::uint64_t id_ = 0;
 };

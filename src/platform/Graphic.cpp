@@ -23,9 +23,9 @@ bool parseColorTag(const std::string& v, Color& out) {
     static const struct {
         const char* name;
         unsigned hex;
-    } kNames[] = {{"white", 0xffffff}, {"black", 0x000000}, {"red", 0xff0000},    {"green", 0x008000},
-                  {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"orange", 0xffa500}, {"grey", 0x808080},
-                  {"gray", 0x808080},  {"cyan", 0x00ffff},  {"magenta", 0xff00ff}, {"lime", 0x00ff00}};
+    } kNames[] = {{"white", 0xffffff}, {"black", 0x000000},  {"red", 0xff0000},     {"green", 0x008000},
+                  {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"orange", 0xffa500},  {"grey", 0x808080},
+                  {"gray", 0x808080},  {"cyan", 0x00ffff},   {"magenta", 0xff00ff}, {"lime", 0x00ff00}};
     std::string s = v;
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'')) s = s.substr(1, s.size() - 2);
     if (!s.empty() && s[0] == '#') {
@@ -122,7 +122,9 @@ std::vector<TextRun> parseRichText(const std::string& text, Color baseColor, int
     return runs;
 }
 
-std::vector<TextRun> Text::runs() const { return parseRichText(text, color, fontSize, richText); }
+std::vector<TextRun> Text::runs() const {
+    return parseRichText(text, color, fontSize, richText);
+}
 
 std::string Text::plainText() const {
     std::string out;

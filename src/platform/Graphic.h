@@ -9,7 +9,7 @@
 namespace corvel {
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
     // Opacity of the object after the canvas groups above it.
@@ -21,11 +21,12 @@ enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public ComponentOf<Image, Graphic> {
-public:
+  public:
     std::string sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right,
+                         // 2 top, 3 left
     bool fillClockwise = true;
     float fillAmount = 1.f;
     bool preserveAspect = false;
@@ -34,12 +35,22 @@ public:
 };
 
 class RawImage : public ComponentOf<RawImage, Graphic> {
-public:
+  public:
     std::string texture;  // a named render target or picture
     Rect uvRect{0, 0, 1, 1};
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
 // A run of rich text: <color=#rrggbb[aa]> / <color=name> and <size=n>, nested; <b>, <i> kept as style.
@@ -52,7 +63,7 @@ struct TextRun {
 };
 
 class Text : public ComponentOf<Text, Graphic> {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     int fontSize = 40;
@@ -73,12 +84,13 @@ public:
     std::string plainText() const;
 };
 
-std::vector<TextRun> parseRichText(const std::string& text, Color baseColor, int baseSize, bool richText = true);
+std::vector<TextRun> parseRichText(const std::string& text, Color baseColor, int baseSize,
+                                   bool richText = true);
 bool parseColorTag(const std::string& value, Color& out);
 
 // Opacity and interaction switch for a subtree.
 class CanvasGroup : public ComponentOf<CanvasGroup> {
-public:
+  public:
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -18,19 +18,19 @@ class Scene;
 
 struct PointerEvent {
     int pointerId = 0;
-    Vec2 screen;       // pixels, origin top-left
-    Vec2 world;        // canvas units
-    Vec2 delta;        // world movement since the last event
-    Vec2 pressWorld;   // where the press began
-    GameObject* target = nullptr;      // the object receiving this event
-    GameObject* pressTarget = nullptr; // the object the press went to
-    GameObject* hit = nullptr;         // topmost raycast hit under the pointer
+    Vec2 screen;                        // pixels, origin top-left
+    Vec2 world;                         // canvas units
+    Vec2 delta;                         // world movement since the last event
+    Vec2 pressWorld;                    // where the press began
+    GameObject* target = nullptr;       // the object receiving this event
+    GameObject* pressTarget = nullptr;  // the object the press went to
+    GameObject* hit = nullptr;          // topmost raycast hit under the pointer
     bool dragging = false;
     bool used = false;
 };
 
 class InputSystem {
-public:
+  public:
     // Raw input from the backend, in screen pixels.
     void pushPress(Vec2 screen, int pointerId = 0) { queue_.push_back({Raw::Press, screen, pointerId}); }
     void pushMove(Vec2 screen, int pointerId = 0) { queue_.push_back({Raw::Move, screen, pointerId}); }
@@ -68,7 +68,7 @@ public:
     // Observers see every processed event (debug console, automation recording).
     std::function<void(const char* kind, const PointerEvent&)> observer;
 
-private:
+  private:
     enum class Raw { Press, Move, Release };
     struct RawEvent {
         Raw kind;
@@ -99,7 +99,7 @@ private:
 
 // Objects found by point under colliders, for game code that hit-tests the board and tray.
 class BoxCollider2D : public ComponentOf<BoxCollider2D> {
-public:
+  public:
     // Size in the object's units; zero means the object's rectangle.
     Vec2 size{};
     Vec2 offset{};
@@ -110,7 +110,8 @@ struct Physics2D {
     static constexpr std::uint32_t kAllLayers = 0xffffffffu;
     // Active colliders containing the point, topmost (last drawn) first, filtered by layer
     // mask and, when given, by tag.
-    static std::vector<GameObject*> overlapPoint(Scene& scene, Vec2 world, std::uint32_t layerMask = kAllLayers,
+    static std::vector<GameObject*> overlapPoint(Scene& scene, Vec2 world,
+                                                 std::uint32_t layerMask = kAllLayers,
                                                  const std::string& tag = {});
     static GameObject* firstAt(Scene& scene, Vec2 world, std::uint32_t layerMask = kAllLayers,
                                const std::string& tag = {});

@@ -7,11 +7,16 @@ namespace corvel {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Log: return "Log";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Assert: return "Assert";
-        case LogLevel::Exception: return "Exception";
+        case LogLevel::Log:
+            return "Log";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Assert:
+            return "Assert";
+        case LogLevel::Exception:
+            return "Exception";
     }
     return "Log";
 }

@@ -19,7 +19,7 @@ struct LogEntry {
 };
 
 class Logger {
-public:
+  public:
     static Logger& instance();
 
     void write(LogLevel level, std::string_view text);
@@ -39,7 +39,7 @@ public:
     int addSink(Sink sink);
     void removeSink(int id);
 
-private:
+  private:
     Logger() = default;
     bool showLog_ = false;
     std::size_t firstIndex_ = 0;

@@ -77,7 +77,9 @@ void ObjectPool::release(GameObject* o) {
     k.idle.emplace_back(o);
 }
 
-bool ObjectPool::isPooled(const GameObject* o) const { return o && owners_.count(o->id()) != 0; }
+bool ObjectPool::isPooled(const GameObject* o) const {
+    return o && owners_.count(o->id()) != 0;
+}
 
 std::size_t ObjectPool::idleCount(const std::string& key) const {
     auto it = kinds_.find(key);

@@ -11,7 +11,7 @@
 namespace corvel {
 
 class ObjectPool {
-public:
+  public:
     using Factory = std::function<GameObject*(GameObject* parent)>;
 
     explicit ObjectPool(Scene& scene) : scene_(&scene) {}
@@ -30,7 +30,7 @@ public:
     std::size_t idleCount(const std::string& key) const;
     std::size_t liveCount(const std::string& key) const;
 
-private:
+  private:
     struct Kind {
         ObjectRef prototype;
         Factory factory;

@@ -68,7 +68,8 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-void SkeletonAnimation::setSkeleton(const std::string& asset, std::vector<std::pair<std::string, float>> animations) {
+void SkeletonAnimation::setSkeleton(const std::string& asset,
+                                    std::vector<std::pair<std::string, float>> animations) {
     asset_ = asset;
     anims_ = std::move(animations);
     for (auto& t : tracks_) {
@@ -114,11 +115,13 @@ bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool lo
 }
 
 void SkeletonAnimation::clearTrack(int track) {
-    if (track >= 0 && track < static_cast<int>(tracks_.size())) tracks_[static_cast<std::size_t>(track)] = Track{};
+    if (track >= 0 && track < static_cast<int>(tracks_.size()))
+        tracks_[static_cast<std::size_t>(track)] = Track{};
 }
 
 const SkeletonAnimation::TrackEntry* SkeletonAnimation::current(int track) const {
-    if (track < 0 || track >= static_cast<int>(tracks_.size()) || !tracks_[static_cast<std::size_t>(track)].active)
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) ||
+        !tracks_[static_cast<std::size_t>(track)].active)
         return nullptr;
     return &tracks_[static_cast<std::size_t>(track)].cur;
 }

@@ -11,7 +11,7 @@
 namespace corvel {
 
 class ParticleSystem : public ComponentOf<ParticleSystem> {
-public:
+  public:
     struct Particle {
         Vec2 position;  // local to the emitter
         Vec2 velocity;
@@ -24,11 +24,11 @@ public:
     float duration = 1.f;
     bool loop = false;
     bool playOnAwake = false;
-    int burstCount = 12;       // emitted at play
-    float ratePerSecond = 0;   // continuous emission while playing
+    int burstCount = 12;      // emitted at play
+    float ratePerSecond = 0;  // continuous emission while playing
     float lifetime = 0.8f;
     float speedMin = 150, speedMax = 400;
-    float spreadDegrees = 360; // around +y
+    float spreadDegrees = 360;  // around +y
     float gravity = -600;
     float sizeMin = 16, sizeMax = 32;
     float endScale = 0.3f;
@@ -47,7 +47,7 @@ public:
     bool wantsUpdate() const override { return true; }
     void update(float dt) override;
 
-private:
+  private:
     void emit(int n);
     std::vector<Particle> particles_;
     bool playing_ = false;
@@ -58,7 +58,7 @@ private:
 // known durations, played once or looped per track, with completion callbacks. How a pose
 // looks is the renderer's business (it reads the current animation and its time).
 class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
-public:
+  public:
     struct TrackEntry {
         std::string animation;
         bool loop = false;
@@ -94,7 +94,7 @@ public:
     bool wantsUpdate() const override { return true; }
     void update(float dt) override;
 
-private:
+  private:
     struct Track {
         TrackEntry cur;
         bool active = false;

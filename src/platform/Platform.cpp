@@ -47,8 +47,10 @@ std::string Platform::localeCountry() {
         const auto us = s.find('_');
         if (us != std::string::npos && us + 3 <= s.size()) {
             std::string cc = s.substr(us + 1, 2);
-            if (std::isalpha(static_cast<unsigned char>(cc[0])) && std::isalpha(static_cast<unsigned char>(cc[1]))) {
-                std::transform(cc.begin(), cc.end(), cc.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (std::isalpha(static_cast<unsigned char>(cc[0])) &&
+                std::isalpha(static_cast<unsigned char>(cc[1]))) {
+                std::transform(cc.begin(), cc.end(), cc.begin(),
+                               [](unsigned char c) { return std::toupper(c); });
                 return cc;
             }
         }

@@ -16,7 +16,7 @@ struct AppInfo {
 };
 
 class Platform {
-public:
+  public:
     static Platform& instance();
 
     Rng& rng() { return rng_; }
@@ -37,7 +37,7 @@ public:
     static std::filesystem::path defaultDataDir();
     static std::string localeCountry();
 
-private:
+  private:
     Platform();
     Rng rng_;
     DeviceClock clock_;

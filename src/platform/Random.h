@@ -6,7 +6,7 @@
 namespace corvel {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed = 0x5eed) : engine_(seed), seed_(seed) {}
 
     void seed(std::uint64_t s) {
@@ -31,7 +31,7 @@ public:
 
     std::mt19937_64& engine() { return engine_; }
 
-private:
+  private:
     std::mt19937_64 engine_;
     std::uint64_t seed_;
 };

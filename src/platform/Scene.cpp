@@ -27,7 +27,9 @@ std::uint64_t Scene::registerObject(GameObject* o) {
     return id;
 }
 
-void Scene::unregisterObject(GameObject* o) { registry_.erase(o->id_); }
+void Scene::unregisterObject(GameObject* o) {
+    registry_.erase(o->id_);
+}
 
 GameObject* Scene::byId(std::uint64_t id) const {
     auto it = registry_.find(id);
@@ -90,7 +92,8 @@ void Scene::destroy(GameObject* object) {
     GameObject* parent = object->parent_;
     if (!parent) return;
     auto& siblings = parent->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == object; });
     if (it != siblings.end()) {
         graveyard_.push_back(std::move(*it));
         siblings.erase(it);

@@ -15,7 +15,7 @@
 namespace corvel {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -66,7 +66,7 @@ public:
     void runPendingStarts();
     std::size_t objectCount() const { return registry_.size(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     std::uint64_t registerObject(GameObject* o);

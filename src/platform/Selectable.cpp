@@ -18,8 +18,12 @@ bool Selectable::isInteractable() const {
     return true;
 }
 
-void Selectable::onPointerDown(PointerEvent&) { pressed_ = isInteractable(); }
-void Selectable::onPointerUp(PointerEvent&) { pressed_ = false; }
+void Selectable::onPointerDown(PointerEvent&) {
+    pressed_ = isInteractable();
+}
+void Selectable::onPointerUp(PointerEvent&) {
+    pressed_ = false;
+}
 
 void Button::onPointerDown(PointerEvent& e) {
     Selectable::onPointerDown(e);
@@ -39,7 +43,9 @@ void Button::onPointerUp(PointerEvent& e) {
     Selectable::onPointerUp(e);
 }
 
-void Button::onPointerClick(PointerEvent&) { click(); }
+void Button::onPointerClick(PointerEvent&) {
+    click();
+}
 
 void Button::click() {
     if (!isInteractable()) return;
@@ -88,11 +94,16 @@ void Slider::onDrag(PointerEvent& e) {
 bool InputField::accepts(char c) const {
     const auto u = static_cast<unsigned char>(c);
     switch (contentType) {
-        case ContentType::IntegerNumber: return std::isdigit(u) || c == '-';
-        case ContentType::DecimalNumber: return std::isdigit(u) || c == '-' || c == '.';
-        case ContentType::Alphanumeric: return std::isalnum(u) != 0;
-        case ContentType::EmailAddress: return u >= 0x21 && u < 0x7f;
-        default: return u >= 0x20 || u >= 0x80;
+        case ContentType::IntegerNumber:
+            return std::isdigit(u) || c == '-';
+        case ContentType::DecimalNumber:
+            return std::isdigit(u) || c == '-' || c == '.';
+        case ContentType::Alphanumeric:
+            return std::isalnum(u) != 0;
+        case ContentType::EmailAddress:
+            return u >= 0x21 && u < 0x7f;
+        default:
+            return u >= 0x20 || u >= 0x80;
     }
 }
 
@@ -100,7 +111,8 @@ void InputField::setText(const std::string& t, bool notify) {
     std::string v;
     for (char c : t)
         if (accepts(c)) v += c;
-    if (characterLimit > 0 && static_cast<int>(v.size()) > characterLimit) v.resize(static_cast<std::size_t>(characterLimit));
+    if (characterLimit > 0 && static_cast<int>(v.size()) > characterLimit)
+        v.resize(static_cast<std::size_t>(characterLimit));
     if (v == text_) return;
     text_ = v;
     if (notify) onValueChanged.invoke(text_);
@@ -129,7 +141,9 @@ void InputField::backspace() {
     onValueChanged.invoke(text_);
 }
 
-void InputField::submit() { setFocused(false); }
+void InputField::submit() {
+    setFocused(false);
+}
 
 void InputField::update(float) {
     if (!focused_) return;

@@ -12,7 +12,7 @@ namespace corvel {
 // A list of listeners that may be changed from inside a call.
 template <typename... Args>
 class Signal {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
     int add(Fn fn) {
         slots_.push_back({next_, std::move(fn)});
@@ -37,7 +37,7 @@ public:
         std::erase_if(slots_, [](const Slot& s) { return !s.fn; });
     }
 
-private:
+  private:
     struct Slot {
         int id;
         Fn fn;
@@ -52,7 +52,7 @@ private:
 };
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
     // Interactable and not blocked by a canvas group above it.
     bool isInteractable() const;
@@ -61,12 +61,12 @@ public:
     void onPointerDown(PointerEvent&) override;
     void onPointerUp(PointerEvent&) override;
 
-protected:
+  protected:
     bool pressed_ = false;
 };
 
 class Button : public ComponentOf<Button, Selectable> {
-public:
+  public:
     Signal<> onClick;
     // Pressed buttons shrink a little, as casual games do.
     float pressedScale = 0.95f;
@@ -76,23 +76,23 @@ public:
     // Programmatic click, as a tap would do (respects interactable).
     void click();
 
-private:
+  private:
     float restScale_ = 1.f;
 };
 
 class Toggle : public ComponentOf<Toggle, Selectable> {
-public:
+  public:
     Signal<bool> onValueChanged;
     bool isOn() const { return isOn_; }
     void setIsOn(bool on, bool notify = true);
     void onPointerClick(PointerEvent&) override;
 
-private:
+  private:
     bool isOn_ = true;
 };
 
 class Slider : public ComponentOf<Slider, Selectable> {
-public:
+  public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
     Signal<float> onValueChanged;
@@ -103,7 +103,7 @@ public:
     void onPointerDown(PointerEvent&) override;
     void onDrag(PointerEvent&) override;
 
-private:
+  private:
     void setFromWorld(Vec2 world);
     float value_ = 0;
 };
@@ -111,7 +111,7 @@ private:
 enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, EmailAddress, Name };
 
 class InputField : public ComponentOf<InputField, Selectable> {
-public:
+  public:
     std::string placeholder;
     int characterLimit = 0;  // 0: none
     ContentType contentType = ContentType::Standard;
@@ -129,14 +129,14 @@ public:
     bool wantsUpdate() const override { return true; }
     void update(float dt) override;
 
-private:
+  private:
     bool accepts(char c) const;
     std::string text_;
     bool focused_ = false;
 };
 
 class Dropdown : public ComponentOf<Dropdown, Selectable> {
-public:
+  public:
     std::vector<std::string> options;
     Signal<int> onValueChanged;
     int value() const { return value_; }
@@ -144,7 +144,7 @@ public:
     // A tap steps to the next option; an open list is the renderer's business.
     void onPointerClick(PointerEvent&) override;
 
-private:
+  private:
     int value_ = 0;
 };
 

@@ -10,14 +10,14 @@
 namespace corvel {
 
 class SpriteCatalog {
-public:
+  public:
     static SpriteCatalog& instance();
     void add(const std::string& name, Vec2 nativeSize) { sizes_[name] = nativeSize; }
     bool has(const std::string& name) const { return sizes_.count(name) != 0; }
     std::optional<Vec2> nativeSize(const std::string& name) const;
     const std::unordered_map<std::string, Vec2>& all() const { return sizes_; }
 
-private:
+  private:
     std::unordered_map<std::string, Vec2> sizes_;
 };
 

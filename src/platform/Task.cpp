@@ -71,7 +71,9 @@ void detail::WaitAwaiter::await_suspend(Task::Handle h) noexcept {
 TaskScheduler::TaskScheduler(ClockFn scaled, ClockFn unscaled, std::function<std::int64_t()> frame)
     : scaled_(std::move(scaled)), unscaled_(std::move(unscaled)), frame_(std::move(frame)) {}
 
-TaskScheduler::~TaskScheduler() { stopAll(); }
+TaskScheduler::~TaskScheduler() {
+    stopAll();
+}
 
 TaskHandle TaskScheduler::start(GameObject* owner, Task task) {
     if (!task.valid()) return {};
@@ -146,9 +148,15 @@ void TaskScheduler::stepCoroutines() {
         bool ready = false;
         switch (r->wait) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Seconds: ready = now + 1e-9 >= r->wakeAt; break;
-            case WaitKind::SecondsUnscaled: ready = nowU + 1e-9 >= r->wakeAt; break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = now + 1e-9 >= r->wakeAt;
+                break;
+            case WaitKind::SecondsUnscaled:
+                ready = nowU + 1e-9 >= r->wakeAt;
+                break;
             case WaitKind::Until: {
                 try {
                     ready = !r->until || r->until();
@@ -158,7 +166,8 @@ void TaskScheduler::stepCoroutines() {
                 }
                 break;
             }
-            case WaitKind::EndOfFrame: break;
+            case WaitKind::EndOfFrame:
+                break;
         }
         if (ready && !r->cancelled) resumeRoot(*r);
     }
@@ -191,9 +200,8 @@ void TaskScheduler::reap() {
 }
 
 std::size_t TaskScheduler::runningCount() const {
-    return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& r) {
-        return !r->finished && !r->cancelled;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        tasks_.begin(), tasks_.end(), [](const auto& r) { return !r->finished && !r->cancelled; }));
 }
 
 }  // namespace corvel

@@ -24,7 +24,7 @@ struct TaskRoot;
 enum class WaitKind { None, Seconds, SecondsUnscaled, Until, NextFrame, EndOfFrame };
 
 class Task {
-public:
+  public:
     struct promise_type {
         TaskRoot* root = nullptr;
         std::coroutine_handle<> continuation;
@@ -62,7 +62,7 @@ public:
     std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -85,14 +85,14 @@ struct TaskRoot {
 
 // A move-free view of a running task; reads "done" once it has ended or been stopped.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::weak_ptr<TaskRoot> r) : root_(std::move(r)) {}
     bool done() const;
     void stop();
     explicit operator bool() const { return !done(); }
 
-private:
+  private:
     std::weak_ptr<TaskRoot> root_;
 };
 
@@ -108,22 +108,32 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Scaled game time; resumes on the first frame where at least this much has passed.
-inline detail::WaitAwaiter WaitSeconds(double s) { return {WaitKind::Seconds, s, {}}; }
-inline detail::WaitAwaiter WaitSecondsRealtime(double s) { return {WaitKind::SecondsUnscaled, s, {}}; }
+inline detail::WaitAwaiter WaitSeconds(double s) {
+    return {WaitKind::Seconds, s, {}};
+}
+inline detail::WaitAwaiter WaitSecondsRealtime(double s) {
+    return {WaitKind::SecondsUnscaled, s, {}};
+}
 // Checked once per frame (the same frame too, at the next coroutine step).
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {
+    return {WaitKind::Until, 0, std::move(pred)};
+}
 inline detail::WaitAwaiter WaitWhile(std::function<bool()> pred) {
     return {WaitKind::Until, 0, [p = std::move(pred)] { return !p(); }};
 }
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+inline detail::WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
 // Waits for an independently running task.
 inline detail::WaitAwaiter WaitFor(TaskHandle h) {
     return {WaitKind::Until, 0, [h] { return h.done(); }};
 }
 
 class TaskScheduler {
-public:
+  public:
     using ClockFn = std::function<double()>;
     TaskScheduler(ClockFn scaled, ClockFn unscaled, std::function<std::int64_t()> frame);
     ~TaskScheduler();
@@ -141,7 +151,7 @@ public:
 
     std::size_t runningCount() const;
 
-private:
+  private:
     friend class TaskHandle;
     friend struct detail::WaitAwaiter;
     void resumeRoot(TaskRoot& r);

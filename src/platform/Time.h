@@ -5,7 +5,7 @@
 namespace corvel {
 
 class Time {
-public:
+  public:
     // Longest step a frame may take; a resume after minutes in the background must not
     // end every animation at once.
     static constexpr double kMaxDelta = 1.0 / 3.0;
@@ -31,7 +31,7 @@ public:
         ++frameCount_;
     }
 
-private:
+  private:
     double time_ = 0, unscaledTime_ = 0, delta_ = 0, unscaledDelta_ = 0, realtime_ = 0;
     float timeScale_ = 1.f;
     std::int64_t frameCount_ = 0;

@@ -9,9 +9,11 @@
 
 namespace corvel {
 
-TimerService::Id TimerService::Register(double delay, std::function<void()> action, bool repeat, bool realtime) {
+TimerService::Id TimerService::Register(double delay, std::function<void()> action, bool repeat,
+                                        bool realtime) {
     if (delay < 0) delay = 0;
-    Entry e{next_++, (realtime ? unscaledNow_ : scaledNow_) + delay, delay, repeat, realtime, std::move(action)};
+    Entry e{next_++,          (realtime ? unscaledNow_ : scaledNow_) + delay, delay, repeat, realtime,
+            std::move(action)};
     (updating_ ? added_ : entries_).push_back(std::move(e));
     return next_ - 1;
 }

@@ -7,7 +7,7 @@
 namespace corvel {
 
 class TimerService {
-public:
+  public:
     using Id = std::uint64_t;
     // Runs action once after delay seconds (scaled time unless realtime); repeat reruns it
     // every delay seconds until cancelled. Returns an id for Cancel.
@@ -19,7 +19,7 @@ public:
     void update(double scaledNow, double unscaledNow);
     std::size_t pendingCount() const;
 
-private:
+  private:
     struct Entry {
         Id id;
         double due;

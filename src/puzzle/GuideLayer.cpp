@@ -11,7 +11,9 @@
 namespace corvel {
 
 namespace {
-void Stretch(GameObject& o) { o.stretchToParent(); }
+void Stretch(GameObject& o) {
+    o.stretchToParent();
+}
 }  // namespace
 
 GuideLayer* GuideLayer::Build(GameObject& parent) {

@@ -25,7 +25,9 @@ namespace {
 
 constexpr const char* kMode = GameModeName(GameMode::classic);
 
-void Stretch(GameObject& o) { o.stretchToParent(); }
+void Stretch(GameObject& o) {
+    o.stretchToParent();
+}
 
 bool InHelp() {
     return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Help;

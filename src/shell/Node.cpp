@@ -9,7 +9,9 @@
 namespace corvel {
 
 namespace {
-TweenManager& tm() { return Engine::instance().tweens(); }
+TweenManager& tm() {
+    return Engine::instance().tweens();
+}
 }  // namespace
 
 void Node::awake() {
@@ -24,21 +26,27 @@ Node::Step Node::Delay(float time) {
 }
 
 Node::Step Node::Fade(float time, float opacity) {
-    auto t = tm().to<float>([this] { return GetOpacity(); }, [this](float v) { SetOpacity(v); }, opacity, time);
+    auto t =
+        tm().to<float>([this] { return GetOpacity(); }, [this](float v) { SetOpacity(v); }, opacity, time);
     t->setTarget(&gameObject());
     return t;
 }
 
-Node::Step Node::Move(float time, float x, float y, float) { return Tweens::moveLocal(gameObject(), {x, y}, time); }
+Node::Step Node::Move(float time, float x, float y, float) {
+    return Tweens::moveLocal(gameObject(), {x, y}, time);
+}
 
 Node::Step Node::MoveBy(float time, float dx, float dy, float) {
     return Tweens::moveLocalBy(gameObject(), {dx, dy}, time);
 }
 
-Node::Step Node::Scale(float time, float x, float y, float z) { return Tweens::scale(gameObject(), {x, y, z}, time); }
+Node::Step Node::Scale(float time, float x, float y, float z) {
+    return Tweens::scale(gameObject(), {x, y, z}, time);
+}
 
 Node::Step Node::Progress(float time, float value) {
-    auto t = tm().to<float>([this] { return GetProgress(); }, [this](float v) { SetProgress(v); }, value, time);
+    auto t =
+        tm().to<float>([this] { return GetProgress(); }, [this](float v) { SetProgress(v); }, value, time);
     t->setTarget(&gameObject());
     return t;
 }
@@ -66,7 +74,9 @@ Node::Step Node::Sequence(const std::vector<Step>& steps) {
     return s;
 }
 
-void Node::StopTweens(bool reset) { tm().killByTarget(&gameObject(), reset); }
+void Node::StopTweens(bool reset) {
+    tm().killByTarget(&gameObject(), reset);
+}
 
 void Node::Create(std::function<void()> callback) {
     StopTweens();  // a hide still running must not finish later
@@ -182,9 +192,9 @@ bool NormalPopup::CustomShow() {
 bool NormalPopup::CustomHide() {
     state.create = false;  // hidden from now on; a Show during the fade starts afresh
     Spawn({Scale(0.3f, 1.03f, 1.03f, 1.03f), Sequence({Fade(0.3f, 0), Finish([this] {
-                                                          Destroy();
-                                                          OnHide();
-                                                      })})});
+                                                           Destroy();
+                                                           OnHide();
+                                                       })})});
     return true;
 }
 

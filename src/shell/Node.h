@@ -14,7 +14,7 @@ namespace corvel {
 class Image;
 
 class Node : public Component {
-public:
+  public:
     using Step = TweenPtr;
 
     bool autocreate = false;
@@ -53,7 +53,7 @@ public:
 
     void awake() override;
 
-protected:
+  protected:
     virtual Step CreateStep() { return nullptr; }
     virtual Step DestroyStep() { return nullptr; }
     void FinishDestroy(const std::function<void()>& callback);
@@ -62,7 +62,7 @@ protected:
 
 // The show/hide contract shared by screens and popups.
 class ShowHideNode : public Node {
-public:
+  public:
     std::function<void()> showAction;
     std::function<void()> hideAction;
 
@@ -73,7 +73,7 @@ public:
     void Toggle(std::function<void()> callback = {});
     bool IsShown() const { return state.create; }
 
-protected:
+  protected:
     // Return true to do the showing yourself (and call OnShow).
     virtual bool CustomShow() { return false; }
     virtual bool CustomHide() { return false; }
@@ -88,7 +88,7 @@ class Popup : public ShowHideNode {};
 
 // A popup with the standard animation: pops in from 1.03 with a fade, out the same way.
 class NormalPopup : public Popup {
-protected:
+  protected:
     bool CustomShow() override;
     bool CustomHide() override;
 };

@@ -9,7 +9,7 @@ namespace corvel {
 class Image;
 
 class WindowTransition : public ComponentOf<WindowTransition> {
-public:
+  public:
     bool doAnimateOnLoad = true;
     bool doAnimateOnDestroy = true;
     bool doFadeInBackLayOnLoad = true;
@@ -24,7 +24,7 @@ public:
     // Ends by destroying the window object (at once, or 0.5 s after it began).
     void Remove();
 
-private:
+  private:
     Image* backLayImage() const;
 };
 

@@ -8,7 +8,8 @@ using nlohmann::json;
 
 TEST(AutomationProtocol, EngineOpsThroughTheRealProcess) {
     TempDir data;
-    GameProcess game({"--data-dir", data.str(), "--seed", "11", "--scene", "demo", "--now", "2026-03-01T10:00:00"});
+    GameProcess game(
+        {"--data-dir", data.str(), "--seed", "11", "--scene", "demo", "--now", "2026-03-01T10:00:00"});
     ASSERT_TRUE(game.running());
     EXPECT_EQ(game.send({{"op", "step"}, {"frames", 30}})["frame"], 30);
     auto found = game.send({{"op", "find"}, {"name", "PlayButton"}});

@@ -35,7 +35,8 @@ TEST(QuitAndResume, ARoundLeftInPlayComesBackWhole) {
     json before;
     {
         GameProcess game(Args(data));
-        ASSERT_TRUE(game.send({{"op", "set"}, {"key", "HelpStep"}, {"value", 8}})["ok"]);  // past the tutorial
+        ASSERT_TRUE(
+            game.send({{"op", "set"}, {"key", "HelpStep"}, {"value", 8}})["ok"]);  // past the tutorial
         game.send({{"op", "advance"}, {"seconds", 5}});
         ASSERT_EQ(game.send({{"op", "state"}})["state"], "Play");
         ASSERT_EQ(PlaySomeMoves(game, 4), 4);

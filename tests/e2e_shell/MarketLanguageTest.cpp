@@ -60,10 +60,11 @@ TEST_P(MarketLanguage, TextsFollowTheDeviceCountry) {
     EXPECT_TRUE(HasTip(game, m.tutorialTip)) << game.send({{"op", "tips"}}).dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markets, MarketLanguage,
-    ::testing::Values(Market{"US", "English", "USD", "All rewards", "Best : ", "Please follow the tutorial."},
-                      Market{"PH", "Tagalog", "PHP", "Ang lahat ng reward", "Pinakamataas : ",
-                             "Pakisundan ang tutorial."},
-                      Market{"ID", "Indonesian", "ID", "Semua hadiah", "Terbaik : ", "Silakan ikuti tutorialnya."}),
-    [](const auto& info) { return std::string(info.param.area); });
+INSTANTIATE_TEST_SUITE_P(Markets, MarketLanguage,
+                         ::testing::Values(Market{"US", "English", "USD", "All rewards",
+                                                  "Best : ", "Please follow the tutorial."},
+                                           Market{"PH", "Tagalog", "PHP", "Ang lahat ng reward",
+                                                  "Pinakamataas : ", "Pakisundan ang tutorial."},
+                                           Market{"ID", "Indonesian", "ID", "Semua hadiah",
+                                                  "Terbaik : ", "Silakan ikuti tutorialnya."}),
+                         [](const auto& info) { return std::string(info.param.area); });

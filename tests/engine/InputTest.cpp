@@ -21,7 +21,7 @@ struct DragProbe : Component {
 };
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::reset(); }
     void TearDown() override { Engine::reset(); }
     Engine& e() { return Engine::instance(); }
@@ -101,7 +101,8 @@ TEST(TimerService, DelayedRepeatingAndCancelledActions) {
     TimerService t;
     int once = 0, rep = 0, cancelled = 0;
     t.Register(0.5, [&] { ++once; });
-    const auto r = t.Register(0.2, [&] { ++rep; }, true);
+    const auto r = t.Register(
+        0.2, [&] { ++rep; }, true);
     const auto c = t.Register(0.3, [&] { ++cancelled; });
     t.Cancel(c);
     for (int i = 1; i <= 60; ++i) t.update(i / 60.0, i / 60.0);

@@ -9,7 +9,7 @@ using namespace corvel;
 namespace {
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::reset(); }
     void TearDown() override { Engine::reset(); }
     Scene& scene() { return Engine::instance().scene(); }
@@ -17,11 +17,21 @@ protected:
 
 struct Lifecycle : ComponentOf<Lifecycle> {
     std::vector<std::string>* log = nullptr;
-    void awake() override { if (log) log->push_back("awake"); }
-    void onEnable() override { if (log) log->push_back("enable"); }
-    void start() override { if (log) log->push_back("start"); }
-    void onDisable() override { if (log) log->push_back("disable"); }
-    void onDestroy() override { if (log) log->push_back("destroy"); }
+    void awake() override {
+        if (log) log->push_back("awake");
+    }
+    void onEnable() override {
+        if (log) log->push_back("enable");
+    }
+    void start() override {
+        if (log) log->push_back("start");
+    }
+    void onDisable() override {
+        if (log) log->push_back("disable");
+    }
+    void onDestroy() override {
+        if (log) log->push_back("destroy");
+    }
 };
 
 struct SelfDestroyer : Component {

@@ -10,7 +10,7 @@ using namespace corvel;
 namespace {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::reset(); }
     void TearDown() override { Engine::reset(); }
     Engine& engine() { return Engine::instance(); }

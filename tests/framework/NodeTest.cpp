@@ -23,7 +23,7 @@ struct CountingPopup : Popup {
 };
 
 class FrameworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::reset(); }
     void TearDown() override { Engine::reset(); }
     Engine& e() { return Engine::instance(); }
@@ -166,6 +166,8 @@ TEST_F(FrameworkTest, SelfContainedComponents) {
     e().advance(0.25);
     EXPECT_EQ(e().scene().find("Boom"), nullptr);
 
-    EXPECT_NEAR(M_CameraFixed::OrthoSizeFor(1080, 1440, 5, {1080, 1920}), 7.4f * (1080.f * 1440 / 1920) / 1080, 1e-4);
-    EXPECT_NEAR(M_CameraFixed::OrthoSizeFor(1080, 2340, 5, {1080, 1920}), 5.f * (1080.f * 2340 / 1920) / 1080, 1e-4);
+    EXPECT_NEAR(M_CameraFixed::OrthoSizeFor(1080, 1440, 5, {1080, 1920}),
+                7.4f * (1080.f * 1440 / 1920) / 1080, 1e-4);
+    EXPECT_NEAR(M_CameraFixed::OrthoSizeFor(1080, 2340, 5, {1080, 1920}), 5.f * (1080.f * 2340 / 1920) / 1080,
+                1e-4);
 }

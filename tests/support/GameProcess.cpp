@@ -64,7 +64,8 @@ nlohmann::json GameProcess::send(const nlohmann::json& request, double timeoutSe
             if (j.is_discarded()) return {{"ok", false}, {"error", "bad reply: " + reply}};
             return j;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return {{"ok", false}, {"error", "timeout"}};
         pollfd p{out_, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -95,7 +96,8 @@ void GameProcess::kill() {
 
 TempDir::TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("corvel-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("corvel-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 

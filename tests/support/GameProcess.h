@@ -3,15 +3,14 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace corvel::testing {
 
 class GameProcess {
-public:
+  public:
     // Starts corvel-puzzle --automation with the given extra arguments.
     explicit GameProcess(std::vector<std::string> args);
     ~GameProcess();
@@ -30,7 +29,7 @@ public:
 
     static std::filesystem::path binary();
 
-private:
+  private:
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
     std::string buffer_;
@@ -38,13 +37,13 @@ private:
 
 // A fresh temporary folder removed at destruction.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

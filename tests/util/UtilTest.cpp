@@ -34,10 +34,13 @@ TEST(EventBus, HandlersOnceAndPooledEvents) {
     auto& bus = M_EventManager::Instance();
     int calls = 0;
     int key = 0;
-    bus.AddEventListener(M_EventID::ChangeCoin, &key, [&](const M_Event& e) { calls += e.m_eventParams.int_param1; });
-    bus.AddEventListener(M_EventID::ChangeCoin, &key, [&](const M_Event& e) { calls += e.m_eventParams.int_param1; });
+    bus.AddEventListener(M_EventID::ChangeCoin, &key,
+                         [&](const M_Event& e) { calls += e.m_eventParams.int_param1; });
+    bus.AddEventListener(M_EventID::ChangeCoin, &key,
+                         [&](const M_Event& e) { calls += e.m_eventParams.int_param1; });
     int other = 0;
-    bus.AddEventListener(M_EventID::ChangeCoin, &other, [](const M_Event&) { throw std::runtime_error("x"); });
+    bus.AddEventListener(M_EventID::ChangeCoin, &other,
+                         [](const M_Event&) { throw std::runtime_error("x"); });
     M_EventParams p;
     p.int_param1 = 5;
     bus.DispatchEvent(M_EventID::ChangeCoin, p);

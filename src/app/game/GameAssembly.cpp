@@ -25,7 +25,7 @@ namespace {
 
 // Makes the store's recent writes durable whenever the app is sent away.
 class AppLifecycle : public Component {
-public:
+  public:
     void onApplicationPause(bool paused) override {
         if (paused) KeyValueStore::shared().save();
     }

@@ -13,7 +13,9 @@ std::vector<Vec3> BezierCurveCalc::GetTrackPoint(const std::vector<Vec3>& p, int
     const bool closed = p.front() == p.back();
     c.push_back(closed ? p[static_cast<std::size_t>(n - 2)] : p[0] + (p[0] - p[1]));
     c.insert(c.end(), p.begin(), p.end());
-    c.push_back(closed ? p[1] : p[static_cast<std::size_t>(n - 1)] + (p[static_cast<std::size_t>(n - 1)] - p[static_cast<std::size_t>(n - 2)]));
+    c.push_back(closed ? p[1]
+                       : p[static_cast<std::size_t>(n - 1)] +
+                             (p[static_cast<std::size_t>(n - 1)] - p[static_cast<std::size_t>(n - 2)]));
     const int sections = static_cast<int>(c.size()) - 3;
     const int total = baseCount * n;
     std::vector<Vec3> out;
@@ -25,8 +27,8 @@ std::vector<Vec3> BezierCurveCalc::GetTrackPoint(const std::vector<Vec3>& p, int
         const float u = s - static_cast<float>(i);
         const Vec3 a = c[static_cast<std::size_t>(i)], b = c[static_cast<std::size_t>(i + 1)],
                    cc = c[static_cast<std::size_t>(i + 2)], d = c[static_cast<std::size_t>(i + 3)];
-        const Vec3 r = ((a * -1.f + b * 3.f - cc * 3.f + d) * (u * u * u) + (a * 2.f - b * 5.f + cc * 4.f - d) * (u * u) +
-                        (a * -1.f + cc) * u + b * 2.f) *
+        const Vec3 r = ((a * -1.f + b * 3.f - cc * 3.f + d) * (u * u * u) +
+                        (a * 2.f - b * 5.f + cc * 4.f - d) * (u * u) + (a * -1.f + cc) * u + b * 2.f) *
                        0.5f;
         out.push_back(r);
     }

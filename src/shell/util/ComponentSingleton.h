@@ -14,7 +14,7 @@ namespace corvel {
 
 template <typename T>
 class ComponentSingleton : public Component {
-public:
+  public:
     static T* Instance() {
         if (instance_) return instance_;
         std::lock_guard<std::mutex> lock(lock_);
@@ -44,8 +44,8 @@ public:
             instance_ = static_cast<T*>(this);
             Init();
         } else if (instance_ != this && &instance_->gameObject() != &gameObject()) {
-            Debug::Log("在物体：" + instance_->gameObject().name() + " 上已存在" + TypeName() + " 销毁本物体：" +
-                       gameObject().name());
+            Debug::Log("在物体：" + instance_->gameObject().name() + " 上已存在" + TypeName() +
+                       " 销毁本物体：" + gameObject().name());
             Engine::instance().scene().destroy(&gameObject());
         }
     }
@@ -55,7 +55,7 @@ public:
 
     static std::string TypeName() { return T::kTypeName; }
 
-private:
+  private:
     static inline T* instance_ = nullptr;
     static inline std::mutex lock_;
 };

@@ -7,8 +7,12 @@
 
 namespace corvel {
 
-M_EventManager& M_EventManager::Instance() { return M_Singleton<M_EventManager>::Instance(); }
-void M_EventManager::Destroy() { M_Singleton<M_EventManager>::Destroy(); }
+M_EventManager& M_EventManager::Instance() {
+    return M_Singleton<M_EventManager>::Instance();
+}
+void M_EventManager::Destroy() {
+    M_Singleton<M_EventManager>::Destroy();
+}
 
 namespace {
 bool validId(M_EventID id) {
@@ -32,7 +36,9 @@ bool M_EventManager::HasUIEventListener(M_EventID id) const {
     return validId(id) && !m_EventHandlerMap[static_cast<int>(id)].empty();
 }
 
-void M_EventManager::DispatchEvent(M_EventID id) { DispatchEvent(id, M_EventParams{}); }
+void M_EventManager::DispatchEvent(M_EventID id) {
+    DispatchEvent(id, M_EventParams{});
+}
 
 void M_EventManager::DispatchEvent(M_EventID id, const M_EventParams& params) {
     M_Event* ev = nullptr;
@@ -63,7 +69,8 @@ void M_EventManager::DispatchEvent(M_EventID id, const M_EventParams& params) {
 }
 
 std::size_t M_EventManager::EventsInUse() const {
-    return static_cast<std::size_t>(std::count_if(m_Events.begin(), m_Events.end(), [](const auto& e) { return e->m_inUse; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_Events.begin(), m_Events.end(), [](const auto& e) { return e->m_inUse; }));
 }
 
 }  // namespace corvel

@@ -30,7 +30,7 @@ struct M_Event {
 };
 
 class M_EventManager {
-public:
+  public:
     using Handler = std::function<void(const M_Event&)>;
     // Handlers are told apart by the key given at registration (a handler's owner).
     using HandlerKey = const void*;
@@ -47,7 +47,7 @@ public:
     std::size_t PooledEventCount() const { return m_Events.size(); }
     std::size_t EventsInUse() const;
 
-private:
+  private:
     struct Entry {
         HandlerKey key;
         Handler fn;

@@ -6,7 +6,7 @@ namespace corvel {
 
 template <typename T>
 class M_Singleton {
-public:
+  public:
     static T& Instance() {
         auto& s = slot();
         if (!s) s = std::make_unique<T>();
@@ -15,7 +15,7 @@ public:
     static bool Exists() { return static_cast<bool>(slot()); }
     static void Destroy() { slot().reset(); }
 
-private:
+  private:
     static std::unique_ptr<T>& slot() {
         static std::unique_ptr<T> instance;
         return instance;

@@ -35,7 +35,9 @@ void Flicker::onDisable() {
     if (auto* image = gameObject().getComponent<Image>()) image->color = Color::white();
 }
 
-void Rotate::start() { startEuler_ = gameObject().localEuler(); }
+void Rotate::start() {
+    startEuler_ = gameObject().localEuler();
+}
 
 void Rotate::update(float dt) {
     angle_ += 100.f * dt;
@@ -107,7 +109,8 @@ float M_CameraFixed::OrthoSizeFor(float w, float h, float current, Vec2 referenc
 
 void M_CameraFixed::start() {
     Scene& s = Engine::instance().scene();
-    s.setCameraOrthoSize(OrthoSizeFor(s.screenSize().x, s.screenSize().y, s.cameraOrthoSize(), s.referenceResolution()));
+    s.setCameraOrthoSize(
+        OrthoSizeFor(s.screenSize().x, s.screenSize().y, s.cameraOrthoSize(), s.referenceResolution()));
 }
 
 }  // namespace corvel
