@@ -19,14 +19,18 @@ struct RulesRoundOptions {
     int maxPlacements = 1000000;
 };
 
-struct RulesRoundFigures {
+// What a round adds up to, however it was played (rules only or on the screen).
+struct RoundCounts {
     int score = 0;
     int placements = 0;
     int cellsPlaced = 0;
     int lines = 0;
     int turns = 0;
-    int rotateChargesUsed = 0;
     bool revived = false;
+};
+
+struct RulesRoundFigures : RoundCounts {
+    int rotateChargesUsed = 0;
     // Broken rules seen during the round; always 0 unless the rules core is wrong.
     int overlaps = 0;
     int unfitHands = 0;

@@ -24,18 +24,8 @@ class FullRoundRunner final : public RoundRunner {
         const auto started = std::chrono::steady_clock::now();
         const FullRoundFigures f = simulation_.PlayRound(index);
         RoundRecord r;
+        static_cast<FullRoundFigures&>(r) = f;
         r.index = index;
-        r.score = f.score;
-        r.placements = f.placements;
-        r.cellsPlaced = f.cellsPlaced;
-        r.lines = f.lines;
-        r.turns = f.turns;
-        r.revived = f.revived;
-        r.cash = f.cash;
-        r.coins = f.coins;
-        r.frames = f.frames;
-        r.violations = f.violations;
-        r.violation = f.violation;
         r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return r;
     }

@@ -6,22 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/game/PuzzleSimulation.h"
+
 namespace corvel::sim {
 
-struct RoundRecord {
+// One round's figures (cash and coins credited, broken invariants seen) with its place in the run.
+struct RoundRecord : FullRoundFigures {
     int index = 0;
-    int score = 0;
-    int placements = 0;
-    int cellsPlaced = 0;
-    int lines = 0;
-    int turns = 0;
-    bool revived = false;
-    std::int64_t cash = 0;   // money units credited
-    std::int64_t coins = 0;  // coins credited
-    std::int64_t frames = 0;
     double wallSeconds = 0;
-    int violations = 0;     // broken invariants seen in the round
-    std::string violation;  // the first of them
 
     nlohmann::json ToJson() const;
     // One line of numbers (the violation text last), for passing records between processes.

@@ -135,13 +135,8 @@ class RulesOnlyRunner final : public RoundRunner {
         const RulesRoundFigures f = RulesRound::Play(*catalogue_, pool_, rng, ro);
         best_ = std::max(best_, f.score);
         RoundRecord r;
+        static_cast<RoundCounts&>(r) = f;
         r.index = index;
-        r.score = f.score;
-        r.placements = f.placements;
-        r.cellsPlaced = f.cellsPlaced;
-        r.lines = f.lines;
-        r.turns = f.turns;
-        r.revived = f.revived;
         r.violations = f.overlaps + f.unfitHands + (f.score != 2 * f.cellsPlaced + 50 * f.lines ? 1 : 0);
         if (f.overlaps)
             r.violation = "placed on an occupied cell";

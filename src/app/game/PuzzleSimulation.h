@@ -8,6 +8,7 @@
 
 #include "player/Area.h"
 #include "puzzle/PuzzleBot.h"
+#include "puzzle/RulesRound.h"
 
 namespace corvel {
 
@@ -24,13 +25,7 @@ struct FullSimOptions {
     double step = 1.0 / 60.0;
 };
 
-struct FullRoundFigures {
-    int score = 0;
-    int placements = 0;
-    int cellsPlaced = 0;
-    int lines = 0;
-    int turns = 0;
-    bool revived = false;
+struct FullRoundFigures : RoundCounts {
     std::int64_t cash = 0;
     std::int64_t coins = 0;
     std::int64_t frames = 0;
