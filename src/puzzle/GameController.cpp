@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
+#include "shell/WindowTransition.h"
 
 namespace corvel {
 
@@ -76,10 +77,7 @@ GameObject* GameController::Spawn(const std::string& path, const std::string& na
         return nullptr;
     }
     if (name == "GamePlay" || name == "GamePlay_help" || name == "GamePlay_hex") {
-        if (GameObject* top = PeekWindow()) {
-            PopWindow();
-            Engine::instance().scene().destroy(top);
-        }
+        if (GameObject* top = PeekWindow()) RemoveWindow(top);
     }
     GameObject* parent = UICanvas ? UICanvas : &Engine::instance().scene().root();
     GameObject* screen = it->second(parent);
@@ -87,6 +85,7 @@ GameObject* GameController::Spawn(const std::string& path, const std::string& na
     screen->setName(name);
     screen->stretchToParent();
     screen->setActive(true);
+    if (auto* transition = screen->getComponent<WindowTransition>()) transition->Add();
     if (push) PushWindow(screen);
     return screen;
 }
@@ -107,6 +106,15 @@ void GameController::PushWindow(GameObject* screen) {
     WindowStack.emplace_back(screen);
 }
 
+void GameController::RemoveWindow(GameObject* screen) {
+    if (!screen) return;
+    std::erase_if(WindowStack, [screen](const ObjectRef& r) { return !r.get() || r.get() == screen; });
+    if (auto* transition = screen->getComponent<WindowTransition>())
+        transition->Remove();
+    else
+        Engine::instance().scene().destroy(screen);
+}
+
 GameObject* GameController::PopWindow() {
     while (!WindowStack.empty()) {
         GameObject* top = WindowStack.back().get();
@@ -125,17 +133,14 @@ GameObject* GameController::PeekWindow() const {
 void GameController::OnBackButtonPressed() {
     GameObject* top = PeekWindow();
     const std::string name = top ? top->name() : "";
-    Scene& scene = Engine::instance().scene();
     if (name == "MainScreen" || name == "GamePlay") {
         SpawnUIScreen("Quit-Confirm-Game", true);
     } else if (name == "GameOver") {
-        PopWindow();
-        scene.destroy(top);
-        if (GameObject* below = PopWindow()) scene.destroy(below);
+        RemoveWindow(top);
+        if (GameObject* below = PeekWindow()) RemoveWindow(below);
         SpawnUIScreen("MainScreen", true);
     } else if (top) {
-        PopWindow();
-        scene.destroy(top);
+        RemoveWindow(top);
     }
     Engine::instance().input().disableFor(0.5, Engine::instance().time().unscaledTime());
 }

@@ -37,6 +37,9 @@ class GameController : public ComponentOf<GameController> {
     GameObject* SpawnPrefab(const std::string& name, bool push);
     void PushWindow(GameObject* screen);
     GameObject* PopWindow();
+    // Takes the screen off the stack and sends it away: through its window transition when it
+    // has one (which destroys it when done), else destroyed at once.
+    void RemoveWindow(GameObject* screen);
     GameObject* PeekWindow() const;
     void OnBackButtonPressed();
 

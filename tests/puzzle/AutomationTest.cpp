@@ -75,12 +75,20 @@ TEST_F(AutomationTest, BackOnThePlayScreenAsksBeforeQuitting) {
         GameObject* top = gc.PeekWindow();
         ASSERT_NE(top, nullptr);
         ASSERT_EQ(top->name(), "Quit-Confirm-Game");
+        // It slides in from the left over its dimming backdrop.
+        EXPECT_LT(top->find("Panel")->anchoredPosition().x, 0.f);
         driver_.Advance(0.6);  // the back button closed touches for 0.5 s
+        EXPECT_NEAR(top->find("Panel")->anchoredPosition().x, 0.f, 0.01f);
         ASSERT_TRUE(driver_.Tap(top->findDeep(button)));
         driver_.RunFrames(2);
     };
     answer("btn_no");
-    EXPECT_EQ(gc.PeekWindow()->name(), "GamePlay");
+    EXPECT_EQ(gc.PeekWindow()->name(), "GamePlay");  // off the stack at once
+    GameObject* leaving = Engine::instance().scene().find("Quit-Confirm-Game", false);
+    ASSERT_NE(leaving, nullptr);  // sliding out to the right
+    driver_.Advance(0.3);
+    EXPECT_GT(leaving->find("Panel")->anchoredPosition().x, 0.f);
+    driver_.Advance(0.2);
     EXPECT_EQ(Engine::instance().scene().find("Quit-Confirm-Game", false), nullptr);
     EXPECT_FALSE(Engine::instance().quitRequested());
     answer("btn_yes");

@@ -19,6 +19,7 @@
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/UndoManager.h"
 #include "shell/LocalizationManager.h"
+#include "shell/WindowTransition.h"
 
 namespace corvel {
 
@@ -225,8 +226,12 @@ void BuildGameOver(GameObject* root) {
 // The back button's question on the play screen: quit the game, or close the question.
 GameObject* BuildQuitConfirm(GameObject* parent) {
     GameObject* screen = Make("QuitConfirm", parent);
-    Img(screen, "white", Color::black().withAlpha(0.6f), true);
+    GameObject* backLay = Stretch(Make("BackLay", screen));
+    Img(backLay, "white", Color::black().withAlpha(0.9f), true);
     GameObject* panel = Make("Panel", screen, {0, 0}, {860, 560});
+    auto* transition = screen->addComponent<WindowTransition>();
+    transition->BackLay = backLay;
+    transition->WindowContent = panel;
     Img(panel, "panel_bg", Color::rgb(0x1b2340), true);
     Txt(Make("Text", panel, {0, 110}, {760, 200}), Tr("Are you sure you want to quit?"), 56);
     Button* yes = Btn("btn_yes", panel, {-190, -150}, {320, 140}, "btn_green", "Yes", 56);
@@ -236,8 +241,10 @@ GameObject* BuildQuitConfirm(GameObject* parent) {
     no->onClick.add([ref] {
         GameObject* s = ref.get();
         if (!s) return;
-        if (GameController::ins && GameController::ins->PeekWindow() == s) GameController::ins->PopWindow();
-        Engine::instance().scene().destroy(s);
+        if (GameController::ins)
+            GameController::ins->RemoveWindow(s);
+        else
+            Engine::instance().scene().destroy(s);
     });
     return screen;
 }
