@@ -169,6 +169,8 @@ void GamePlayer::start() {
     }
     // 11.
     ShowGameBanner();
+    // Whatever banner an earlier screen left up goes, unless the in-game banner may stay.
+    HidePopBanner();
 }
 
 Task GamePlayer::StartUp() {

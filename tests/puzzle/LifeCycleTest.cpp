@@ -200,5 +200,14 @@ TEST_F(LifeCycleTest, LastPieceThatFitsOnlyTurnedKeepsTheRoundGoing) {
     EXPECT_FALSE(Player().CheckForRestObjectPlacing(true));
 }
 
+TEST_F(LifeCycleTest, BoardStartHidesLeftoverBannersUnlessTheGameBannerMayStay) {
+    int adHides = 0, houseHides = 0;
+    PuzzleHooks::Installed().hideAdBanner = [&] { ++adHides; };
+    PuzzleHooks::Installed().hideInHouseBanner = [&] { ++houseHides; };
+    StartGame();  // the reference screen is not tall enough for the in-game banner
+    EXPECT_EQ(adHides, 1);
+    EXPECT_EQ(houseHides, 1);
+}
+
 }  // namespace
 }  // namespace corvel::test
