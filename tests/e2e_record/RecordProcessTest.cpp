@@ -45,3 +45,20 @@ TEST(RecordProcess, LaunchesRollTheDayOver) {
     EXPECT_EQ(gap.first, nextDay.first + 1);
     EXPECT_EQ(gap.second, nextDay.second);  // not adjacent: the run does not grow
 }
+
+// Writing gold reports it to analytics with the new balance.
+TEST(RecordProcess, GoldWritesSendTheGoldEvent) {
+    TempDir data;
+    GameProcess game({"--data-dir", data.str(), "--seed", "1"});
+    game.send({{"op", "step"}, {"frames", 3}});
+    const std::size_t next = game.send({{"op", "events"}, {"since", 0}})["next"];
+    ASSERT_TRUE(game.send({{"op", "set"}, {"key", "Gold"}, {"value", 7}})["ok"]);
+    const auto reply = game.send({{"op", "events"}, {"since", next}});
+    int golds = 0;
+    for (const auto& e : reply["events"])
+        if (e["name"] == "Gold") {
+            ++golds;
+            EXPECT_EQ(e["properties"]["goldCount"], 7);
+        }
+    EXPECT_EQ(golds, 1);
+}

@@ -1,6 +1,8 @@
 #include "app/game/FeatureWiring.h"
 
+#include "online/SdkManager.h"
 #include "platform/GameObject.h"
+#include "player/UserData.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
@@ -31,6 +33,13 @@ void WireSoundAndEffects(GameObject& canvas) {
     h.boardMoneyText = [&canvas](Vec2 world, int money) {
         GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
         DestroyAddMoney::ShowAt(layer ? layer : &canvas, world, money);
+    };
+}
+
+void WireRecordToFeatures() {
+    UserData::hooks.goldEvent = [](int goldCount) { SdkManager::TaEventLog("Gold", "goldCount", goldCount); };
+    UserData::hooks.refreshScratchCardHint = [](int used) {
+        CallHook(PuzzleHooks::Installed().scratchCardBadge, used);
     };
 }
 

@@ -8,5 +8,8 @@ class GameObject;
 void WireSoundAndEffects(GameObject& canvas);
 // The UI hub's calls into the round (the game mode chosen when loading ends).
 void WireShellToRound();
+// Side effects of record writes that reach other features (the "Gold" event, the board's
+// scratch-card badge).
+void WireRecordToFeatures();
 
 }  // namespace corvel

@@ -95,6 +95,7 @@ void BuildGame(const GameOptions& options) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
     WireSoundAndEffects(scene.root());
     WireShellToRound();
+    WireRecordToFeatures();
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
