@@ -22,16 +22,12 @@
 #include "player/UserData.h"
 #include "puzzle/PuzzleHooks.h"
 #include "puzzle/RewardedVideo.h"
+#include "support/TestFolders.h"
 
 namespace corvel::test {
 
 inline std::filesystem::path FreshAdsFolder(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("corvel-ads-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return testing::FreshFolder("ads-" + tag);
 }
 
 inline AdMediationSettings PredictableAds() {

@@ -24,6 +24,7 @@
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/RewardedVideo.h"
 #include "shell/I18NManager.h"
+#include "support/TestFolders.h"
 
 namespace corvel::test {
 
@@ -49,11 +50,7 @@ class ScriptedAds final : public RewardedVideoService {
 class PlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvel-play-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = testing::FreshFolder("play");
         Engine::reset();
         Platform::instance().setDataDir(dir_);
         Platform::instance().setCountry("US");

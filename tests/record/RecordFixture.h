@@ -15,17 +15,11 @@
 #include "platform/Platform.h"
 #include "player/UserData.h"
 #include "shell/I18NManager.h"
+#include "support/TestFolders.h"
 
 namespace corvel::test {
 
-inline std::filesystem::path FreshFolder(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("corvel-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using corvel::testing::FreshFolder;
 
 inline std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -18,17 +18,14 @@
 #include "shell/I18NManager.h"
 #include "shell/LocalizationManager.h"
 #include "shell/UIManager.h"
+#include "support/TestFolders.h"
 
 namespace corvel::test {
 
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvel-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = testing::FreshFolder("shell");
         Platform::instance().setDataDir(dir_);
         Platform::instance().setCountry("US");
         Platform::instance().rng().seed(42);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 
 namespace corvel::testing {
 
@@ -92,18 +91,6 @@ void GameProcess::kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     quit();
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("corvel-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace corvel::testing

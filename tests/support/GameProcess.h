@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFolders.h"
+
 namespace corvel::testing {
 
 class GameProcess {
@@ -33,18 +35,6 @@ class GameProcess {
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
     std::string buffer_;
-};
-
-// A fresh temporary folder removed at destruction.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
 };
 
 }  // namespace corvel::testing

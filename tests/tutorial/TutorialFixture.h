@@ -34,6 +34,7 @@
 #include "shell/LocalizationManager.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "support/TestFolders.h"
 
 namespace corvel::test {
 
@@ -54,11 +55,7 @@ inline std::string BitsText(BoardBits bits) {
 class TutorialTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvel-tutorial-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = testing::FreshFolder("tutorial");
         Engine::reset();
         Platform::instance().setDataDir(dir_);
         Platform::instance().rng().seed(4242);
