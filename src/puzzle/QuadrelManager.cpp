@@ -190,17 +190,10 @@ void QuadrelManager::RebuildRecords(bool resetLooks) {
                 cell->imgBg->sprite = blockImg;
                 cell->imgBg->color = Color::white();
             }
-            if (d.filledImg) {
-                d.filledImg->sprite = blockImg;
-                d.filledImg->color = Color::white();
-            }
+            ShowEmpty(d);
+        } else {
+            ResetOverlays(d);
         }
-        if (d.huiMaoZhuaImg) {
-            Tweens::kill(d.huiMaoZhuaImg->gameObject());
-            d.huiMaoZhuaImg->color = Color::white().withAlpha(0.f);
-            d.huiMaoZhuaImg->gameObject().setLocalScale(1.f);
-        }
-        if (d.baiMaoZhuaImg) d.baiMaoZhuaImg->setActive(false);
         if (d.maoZhuaFx) d.maoZhuaFx->setActive(false);
         BlockList.push_back(d);
     }
@@ -285,6 +278,10 @@ void QuadrelManager::ShowEmpty(BlockData& d) {
         d.filledImg->sprite = blockImg;
         d.filledImg->color = Color::white();
     }
+    ResetOverlays(d);
+}
+
+void QuadrelManager::ResetOverlays(BlockData& d) {
     if (d.huiMaoZhuaImg) {
         Tweens::kill(d.huiMaoZhuaImg->gameObject());
         d.huiMaoZhuaImg->color = Color::white().withAlpha(0.f);

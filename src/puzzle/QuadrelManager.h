@@ -81,6 +81,8 @@ class QuadrelManager : public ComponentOf<QuadrelManager> {
     Vec2 CellWorld(const BlockData& cell) const;
     // Visual states of a cell record.
     void ShowEmpty(BlockData& cell);
+    // The paw overlay faded out and the highlight hidden.
+    void ResetOverlays(BlockData& cell);
     void ShowOccupied(BlockData& cell);
     // Live item visuals (for tests and the automation's board view).
     std::size_t LiveSpotCount() const;

@@ -223,12 +223,7 @@ Task Tutorial::HelpNextStepSequence() {
             if (tray) tray->Clear_All_Quadrel();
             ShowTip(s.tip);
             co_await WaitSeconds(1.0);
-            ApplyBoard(s);
-            ApplyTray(s);
-            ApplySlots(s);
-            ApplyLocks(s);
-            co_await NextFrame();
-            shownStep_ = step;
+            co_await LayOutStep(s, s, step);
             SetHelpBlockShadow();
             RunStepHand(s);
             break;
@@ -237,12 +232,7 @@ Task Tutorial::HelpNextStepSequence() {
             ShowTip(s.tip);
             SetToolsInteractable(true, false);
             co_await WaitSeconds(1.0);
-            ApplyBoard(s);
-            ApplyTray(s);
-            ApplySlots(s);
-            ApplyLocks(s);
-            co_await NextFrame();
-            shownStep_ = step;
+            co_await LayOutStep(s, s, step);
             StartRefreshPulse();
             RunStepHand(s);
             break;
@@ -250,12 +240,7 @@ Task Tutorial::HelpNextStepSequence() {
             if (tray) tray->Clear_All_Quadrel();
             // Refresh answers from the moment step 2 shows its tip; pressed before step 2 laid
             // its board, step 3 would be left on an empty one. Normally this fills nothing.
-            ApplyBoard(TutorialSteps::Get(2));
-            ApplyTray(s);
-            ApplySlots(s);
-            ApplyLocks(s);
-            co_await NextFrame();
-            shownStep_ = step;
+            co_await LayOutStep(TutorialSteps::Get(2), s, step);
             SetHelpBlockShadow();
             RunStepHand(s);
             break;
@@ -286,6 +271,15 @@ Task Tutorial::HelpNextStepSequence() {
         default:
             break;
     }
+}
+
+Task Tutorial::LayOutStep(const TutorialStep& board, const TutorialStep& step, int index) {
+    ApplyBoard(board);
+    ApplyTray(step);
+    ApplySlots(step);
+    ApplyLocks(step);
+    co_await NextFrame();
+    shownStep_ = index;
 }
 
 void Tutorial::ApplyBoard(const TutorialStep& step) {

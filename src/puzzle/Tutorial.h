@@ -91,6 +91,9 @@ class Tutorial : public Component {
     Task HelpNextStepSequence();
     Task EndTutorials();
     void RunStepHand(const TutorialStep& step);
+    // Board (from `board`), tray, open slots and locks of a step, then one frame for the
+    // pieces to settle before the step counts as shown.
+    Task LayOutStep(const TutorialStep& board, const TutorialStep& step, int index);
     void ApplyBoard(const TutorialStep& step);
     void ApplyTray(const TutorialStep& step);
     void ApplySlots(const TutorialStep& step);
