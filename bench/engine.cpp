@@ -1,10 +1,10 @@
 // One frame of a busy scene: 1,000 objects, 300 running tweens, 50 waiting tasks.
-#include "platform/Engine.h"
+#include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 
 using namespace corvel;
 

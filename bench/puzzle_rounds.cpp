@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/game/PuzzleSimulation.h"
-#include "platform/Engine.h"
+#include "engine/Engine.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/KeyValueStore.h"
-#include "platform/Platform.h"
+#include "services/KeyValueStore.h"
+#include "engine/Platform.h"
 #include "player/UserData.h"
 
 namespace {

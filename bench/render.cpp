@@ -6,16 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "art/RenderListPoses.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "online/RewardGiftSDK.h"
-#include "platform/ArtTable.h"
-#include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Platform.h"
-#include "platform/RenderList.h"
-#include "platform/sdl/SdlApp.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/ArtTable.h"
+#include "engine/Engine.h"
+#include "services/KeyValueStore.h"
+#include "engine/Platform.h"
+#include "engine/RenderList.h"
+#include "sdl/SdlApp.h"
+#include "sdl/SdlRenderer.h"
 #include "player/UserData.h"
 #include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelTrayMgr.h"
@@ -67,6 +68,7 @@ void BM_PlayScreenFrame540x960(benchmark::State& state) {
     Engine::reset();
     OpenRecord(dir);
     ArtTable::instance().ensureLoaded();
+    installFigurePoses();
     PuzzleDriver driver;
     MidRound(driver);
     Scene& scene = Engine::instance().scene();

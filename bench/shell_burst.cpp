@@ -11,9 +11,9 @@
 
 #include "app/game/ShellScene.h"
 #include "economy/UIParticleMove.h"
-#include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Platform.h"
+#include "engine/Engine.h"
+#include "services/KeyValueStore.h"
+#include "engine/Platform.h"
 #include "puzzle/PuzzleHooks.h"
 #include "shell/UIManager.h"
 

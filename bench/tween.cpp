@@ -1,6 +1,6 @@
 // One frame of 300 running tweens, the load of a busy screen (pulsing buttons, flying icons,
 // counters). Also counts heap allocations per frame, which should be none.
-#include "platform/Tween.h"
+#include "engine/Tween.h"
 
 #include <benchmark/benchmark.h>
 

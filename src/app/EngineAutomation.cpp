@@ -1,11 +1,11 @@
 #include "app/EngineAutomation.h"
 
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
-#include "platform/Selectable.h"
+#include "engine/Automation.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Selectable.h"
 
 namespace corvel {
 namespace {

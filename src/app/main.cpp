@@ -9,13 +9,13 @@
 #include "app/AppOptions.h"
 #include "app/EngineAutomation.h"
 #include "app/game/GameAssembly.h"
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
+#include "engine/Automation.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
 
 #ifdef CORVEL_HAS_SDL
-#include "platform/sdl/SdlApp.h"
+#include "sdl/SdlApp.h"
 #endif
 
 using namespace corvel;

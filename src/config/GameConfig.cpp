@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "player/UserData.h"
 #include "shell/I18NManager.h"
 

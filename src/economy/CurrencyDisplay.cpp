@@ -5,7 +5,7 @@
 
 #include "player/UserData.h"
 #include "shell/I18NManager.h"
-#include "shell/util/MoneyFormat.h"
+#include "util/MoneyFormat.h"
 
 namespace corvel {
 namespace {

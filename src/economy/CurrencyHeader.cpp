@@ -5,14 +5,14 @@
 #include <initializer_list>
 
 #include "economy/CurrencyDisplay.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/PuzzleHooks.h"
 #include "shell/I18NManager.h"
 #include "shell/LocalizationImage.h"
-#include "shell/util/MoneyFormat.h"
+#include "util/MoneyFormat.h"
 
 namespace corvel {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "economy/RewardType.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
 
 namespace corvel {
 

@@ -6,12 +6,12 @@
 
 #include "economy/CurrencyHeader.h"
 #include "economy/FlyCurrencyNode.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Tweens.h"
 #include "puzzle/PuzzleHooks.h"
 #include "shell/I18NManager.h"
-#include "shell/util/Math.h"
+#include "util/Math.h"
 
 namespace corvel {
 namespace {

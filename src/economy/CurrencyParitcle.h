@@ -8,8 +8,8 @@
 #include <string>
 
 #include "economy/RewardType.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

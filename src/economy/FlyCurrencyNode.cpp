@@ -1,8 +1,8 @@
 #include "economy/FlyCurrencyNode.h"
 
-#include "platform/Graphic.h"
-#include "platform/Scene.h"
-#include "platform/Tweens.h"
+#include "engine/Graphic.h"
+#include "engine/Scene.h"
+#include "engine/Tweens.h"
 
 namespace corvel {
 

@@ -3,8 +3,8 @@
 // group), and an inner image that swings and grows on its own.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

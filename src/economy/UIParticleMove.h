@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "economy/RewardType.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Task.h"
-#include "platform/TweenEase.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Task.h"
+#include "engine/TweenEase.h"
 
 namespace corvel {
 

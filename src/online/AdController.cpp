@@ -5,14 +5,14 @@
 #include <sstream>
 
 #include "online/SdkManager.h"
-#include "platform/Attribution.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "sdk/Attribution.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
 #include "player/UserData.h"
 #include "puzzle/PuzzleHooks.h"
-#include "shell/util/Math.h"
+#include "util/Math.h"
 
 namespace corvel {
 

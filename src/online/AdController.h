@@ -23,11 +23,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AdMediation.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Selectable.h"
-#include "platform/Task.h"
+#include "sdk/AdMediation.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Selectable.h"
+#include "engine/Task.h"
 #include "puzzle/RewardedVideo.h"
 
 namespace corvel {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Log.h"
-#include "platform/ObscuredStore.h"
+#include "engine/Log.h"
+#include "services/ObscuredStore.h"
 #include "time/DateTools.h"
 
 namespace corvel {

@@ -4,7 +4,7 @@
 
 #include "online/EventLogKey.h"
 #include "online/SdkManager.h"
-#include "platform/KeyValueStore.h"
+#include "services/KeyValueStore.h"
 
 namespace corvel {
 

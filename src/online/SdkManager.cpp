@@ -5,11 +5,11 @@
 #include "online/AdController.h"
 #include "online/FixedEventLogMgr.h"
 #include "online/TrackMgr.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
-#include "platform/Scene.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
 #include "player/UserData.h"
 
 namespace corvel {

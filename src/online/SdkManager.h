@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/DeviceClock.h"
+#include "engine/Component.h"
+#include "engine/DeviceClock.h"
 #include "player/UserDataKey.h"
 
 // Build settings (pass -D... to a release build to use its own values).

@@ -2,9 +2,9 @@
 
 #include "online/DataManager.h"
 #include "online/SdkManager.h"
-#include "platform/Analytics.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
+#include "sdk/Analytics.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
 #include "player/UserData.h"
 
 namespace corvel {

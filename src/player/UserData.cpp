@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "config/GameConfig.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/ObscuredStore.h"
-#include "platform/Platform.h"
+#include "services/KeyValueStore.h"
+#include "engine/Log.h"
+#include "services/ObscuredStore.h"
+#include "engine/Platform.h"
 #include "time/DateTools.h"
 
 namespace corvel {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Graphic.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The record of one board cell. Other parts of the round read and write it directly.
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

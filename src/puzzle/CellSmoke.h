@@ -1,7 +1,7 @@
 #pragma once
 // The puff of smoke when a block lands on a board cell.
-#include "platform/Component.h"
-#include "platform/TimerService.h"
+#include "engine/Component.h"
+#include "engine/TimerService.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #include "puzzle/Come_up.h"
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Rises from its place for a while, then hides.
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvel {
 

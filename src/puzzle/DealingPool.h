@@ -3,7 +3,7 @@
 // random ticket. It never changes during a run, so dealing ignores score, board and time.
 #include <vector>
 
-#include "platform/Random.h"
+#include "engine/Random.h"
 #include "puzzle/QuadrelCatalogue.h"
 
 namespace corvel {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
 #include "player/UserData.h"
 #include "shell/I18NManager.h"
-#include "shell/util/MoneyFormat.h"
+#include "util/MoneyFormat.h"
 
 namespace corvel {
 namespace {

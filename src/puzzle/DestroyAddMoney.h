@@ -1,7 +1,7 @@
 #pragma once
 // The cash text that rises from the board after a clear: "+$3", in the market's currency.
-#include "platform/Component.h"
-#include "platform/Math2D.h"
+#include "engine/Component.h"
+#include "engine/Math2D.h"
 
 namespace corvel {
 

@@ -1,7 +1,7 @@
 #include "puzzle/DestroyQuedrel.h"
 
-#include "platform/Engine.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Tweens.h"
 
 namespace corvel {
 

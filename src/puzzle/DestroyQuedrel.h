@@ -1,6 +1,6 @@
 #pragma once
 // Shrinks to nothing in half a second and removes its object.
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvel {
 

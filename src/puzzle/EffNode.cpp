@@ -1,7 +1,7 @@
 #include "puzzle/EffNode.h"
 
-#include "platform/Engine.h"
-#include "platform/Particles.h"
+#include "engine/Engine.h"
+#include "engine/Particles.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The burst of a landing block, taken from a pool and given back after it has played.
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvel {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Particles.h"
-#include "platform/Tweens.h"
-#include "shell/util/Math.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Tweens.h"
+#include "util/Math.h"
 
 namespace corvel {
 namespace {

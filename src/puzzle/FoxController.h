@@ -1,8 +1,8 @@
 #pragma once
 // The fox mascot: walks in on the loading screen and idles, and strolls about the play
 // screen, now and then doing a little hop.
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
 
 namespace corvel {
 

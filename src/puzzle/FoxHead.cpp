@@ -1,6 +1,6 @@
 #include "puzzle/FoxHead.h"
 
-#include "platform/Tweens.h"
+#include "engine/Tweens.h"
 
 namespace corvel {
 

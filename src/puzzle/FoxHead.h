@@ -2,7 +2,7 @@
 // The mascot's head wobbling: +5 degrees, five swings, back to rest, a pause, again.
 #include <memory>
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvel {
 

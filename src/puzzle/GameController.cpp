@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
 #include "shell/WindowTransition.h"

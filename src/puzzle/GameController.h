@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/TimerService.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/TimerService.h"
 
 namespace corvel {
 

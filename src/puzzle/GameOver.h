@@ -2,8 +2,8 @@
 // The game-over screen: final score, best score with the new-best trophy, retry.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "puzzle/GameState.h"
 
 namespace corvel {

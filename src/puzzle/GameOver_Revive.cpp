@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
-#include "platform/Selectable.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GamePlayer.h"

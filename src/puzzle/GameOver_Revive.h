@@ -1,9 +1,9 @@
 #pragma once
 // The revive offer at game over: a six-second countdown and a button that plays a rewarded
 // video for one more go with three single cells.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
 #include "puzzle/GameState.h"
 
 namespace corvel {

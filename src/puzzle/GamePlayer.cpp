@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "online/RewardGiftSDK.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
-#include "platform/Particles.h"
-#include "platform/Platform.h"
-#include "platform/Selectable.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Platform.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GameOver.h"
@@ -25,7 +25,7 @@
 #include "puzzle/ShakeCamera.h"
 #include "shell/I18NManager.h"
 #include "shell/LocalizationManager.h"
-#include "shell/util/Math.h"
+#include "util/Math.h"
 
 namespace corvel {
 

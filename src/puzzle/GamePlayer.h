@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Task.h"
-#include "platform/TimerService.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Task.h"
+#include "engine/TimerService.h"
 #include "puzzle/BlockData.h"
 #include "puzzle/GameState.h"
 #include "puzzle/PlaceTipControler.h"

@@ -4,12 +4,12 @@
 
 #include "config/GameConfig.h"
 #include "online/RewardGiftSDK.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
-#include "platform/Particles.h"
-#include "platform/Platform.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Platform.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/PuzzleHooks.h"
@@ -18,7 +18,7 @@
 #include "puzzle/ShakeCamera.h"
 #include "shell/I18NManager.h"
 #include "shell/LocalizationManager.h"
-#include "shell/util/Math.h"
+#include "util/Math.h"
 
 namespace corvel {
 

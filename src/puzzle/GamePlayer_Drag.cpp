@@ -1,10 +1,10 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
 #include "online/SdkManager.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -14,7 +14,7 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/UndoManager.h"
-#include "shell/util/Math.h"
+#include "util/Math.h"
 
 namespace corvel {
 

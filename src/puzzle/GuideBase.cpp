@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
 
 namespace corvel {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Math2D.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math2D.h"
 
 namespace corvel {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Log.h"
+#include "engine/Log.h"
 #include "puzzle/CircleGuide.h"
 
 namespace corvel {

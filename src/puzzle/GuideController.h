@@ -3,8 +3,8 @@
 // highlighted control only.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "puzzle/GuideBase.h"
 
 namespace corvel {

@@ -1,9 +1,9 @@
 #include "puzzle/GuideLayer.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
 #include "puzzle/CircleGuide.h"
 #include "puzzle/GuideBase.h"
 #include "puzzle/PuzzleHooks.h"

@@ -3,8 +3,8 @@
 // with a round hole over one control, a mask button lying on that control and a cancel button.
 #include <functional>
 
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
 #include "shell/Node.h"
 
 namespace corvel {

@@ -1,7 +1,7 @@
 #pragma once
 // Which pieces the tray deals: a fresh hand with its fit guarantee, and the refill after a
 // placement in either refill mode. The tray and the simulator both deal through this.
-#include "platform/Random.h"
+#include "engine/Random.h"
 #include "puzzle/DealingPool.h"
 #include "puzzle/PuzzleRules.h"
 

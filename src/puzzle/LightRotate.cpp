@@ -1,6 +1,6 @@
 #include "puzzle/LightRotate.h"
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Turns slowly about the view axis; an optional child turns the other way, twice as fast.
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvel {
 

@@ -1,7 +1,7 @@
 #include "puzzle/PlaceTipControler.h"
 
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 
 namespace corvel {
 

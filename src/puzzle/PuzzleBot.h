@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Random.h"
+#include "engine/Random.h"
 #include "puzzle/PuzzleRules.h"
 
 namespace corvel {

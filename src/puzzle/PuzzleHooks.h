@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Math2D.h"
+#include "engine/Math2D.h"
 
 namespace corvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The play screen's reference layout (1080 x 1920 canvas units, origin at the centre, y up)
 // and the names of the pictures it shows.
-#include "platform/Math2D.h"
+#include "engine/Math2D.h"
 
 namespace corvel {
 

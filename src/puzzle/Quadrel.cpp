@@ -1,8 +1,8 @@
 #include "puzzle/Quadrel.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/QuadrelManager.h"

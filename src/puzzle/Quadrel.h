@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "puzzle/QuadrelCatalogue.h"
 
 namespace corvel {

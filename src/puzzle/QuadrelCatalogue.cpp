@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/TutorialBoards.h"
 

@@ -1,7 +1,7 @@
 #include "puzzle/QuadrelContainer.h"
 
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelTrayMgr.h"
 

@@ -2,8 +2,8 @@
 // One tray slot: holds at most one piece, turns it, and shows the rotate marker.
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "online/RewardGiftSDK.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Log.h"
-#include "platform/Particles.h"
-#include "platform/Platform.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Platform.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -16,7 +16,7 @@
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/SavedRound.h"
 #include "shell/I18NManager.h"
-#include "shell/util/SceneTreeUtils.h"
+#include "util/SceneTreeUtils.h"
 
 namespace corvel {
 

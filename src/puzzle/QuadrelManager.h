@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "puzzle/Bitboard.h"
 #include "puzzle/BlockData.h"
 #include "puzzle/PuzzleLayout.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 #include "puzzle/DealingPool.h"
 #include "puzzle/HandDealer.h"
 #include "puzzle/QuadrelCatalogue.h"

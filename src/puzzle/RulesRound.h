@@ -3,7 +3,7 @@
 // test and the revive, without any screen sequence. For designers who want millions of rounds.
 #include <cstdint>
 
-#include "platform/Random.h"
+#include "engine/Random.h"
 #include "puzzle/DealingPool.h"
 #include "puzzle/HandDealer.h"
 #include "puzzle/PuzzleBot.h"

@@ -1,7 +1,7 @@
 #include "puzzle/ShakeCamera.h"
 
-#include "platform/Engine.h"
-#include "platform/Platform.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
 
 namespace corvel {
 

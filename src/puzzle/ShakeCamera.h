@@ -1,7 +1,7 @@
 #pragma once
 // Jitters the view for half a second after a clear of two or more lines.
-#include "platform/Component.h"
-#include "platform/Math2D.h"
+#include "engine/Component.h"
+#include "engine/Math2D.h"
 
 namespace corvel {
 

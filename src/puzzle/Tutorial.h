@@ -7,10 +7,10 @@
 //   Tutorial::Build(playScreen);   // once, with the play screen, before its first frame
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Task.h"
-#include "platform/Tween.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Task.h"
+#include "engine/Tween.h"
 #include "puzzle/Bitboard.h"
 #include "puzzle/TutorialSteps.h"
 

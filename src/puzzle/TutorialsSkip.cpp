@@ -1,8 +1,8 @@
 #include "puzzle/TutorialsSkip.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
 #include "shell/I18NManager.h"
 #include "shell/LocalizationManager.h"
 

@@ -3,8 +3,8 @@
 // the player's one stays and the other is removed; pressing it ends the tutorial.
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

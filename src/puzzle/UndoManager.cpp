@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/PuzzleHooks.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "player/UserData.h"
-#include "shell/util/Math.h"
+#include "util/Math.h"
 
 namespace corvel {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/TimerService.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/TimerService.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #include "shell/ChangeImage.h"
 
-#include "platform/Engine.h"
+#include "engine/Engine.h"
 #include "shell/UIManager.h"
 
 namespace corvel {

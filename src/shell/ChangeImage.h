@@ -1,7 +1,7 @@
 #pragma once
 // Puts the market's picture on an image each time it is enabled, once the board exists.
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
 #include "shell/ImageConfig.h"
 
 namespace corvel {

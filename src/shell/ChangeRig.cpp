@@ -1,7 +1,7 @@
 #include "shell/ChangeRig.h"
 
-#include "platform/Engine.h"
-#include "platform/Particles.h"
+#include "engine/Engine.h"
+#include "engine/Particles.h"
 #include "shell/I18NManager.h"
 #include "shell/UIManager.h"
 

@@ -3,8 +3,8 @@
 // loops the market's animation on track 0.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
 #include "player/Area.h"
 #include "shell/RigConfig.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The market's picture of a step that became finished / unfinished; its screen calls SetSprite.
-#include "platform/Component.h"
+#include "engine/Component.h"
 #include "shell/ImageConfig.h"
 
 namespace corvel {

@@ -1,7 +1,7 @@
 #pragma once
 // Puts the market's string on a text each time it is enabled, once the board exists.
-#include "platform/Component.h"
-#include "platform/Task.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
 #include "shell/TextConfig.h"
 
 namespace corvel {

@@ -1,8 +1,8 @@
 #include "shell/I18NManager.h"
 
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
+#include "services/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
 #include "shell/LocalizationManager.h"
 #include "shell/UIManager.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ImageConfig.h"
 
-#include "platform/Graphic.h"
+#include "engine/Graphic.h"
 #include "shell/I18NManager.h"
 
 namespace corvel {

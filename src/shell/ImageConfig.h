@@ -2,7 +2,7 @@
 // A picture that differs per market: the image and its three sprites.
 #include <string>
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 #include "player/Area.h"
 
 namespace corvel {

@@ -1,10 +1,10 @@
 #include "shell/LoadingUI.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Particles.h"
-#include "platform/Platform.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Particles.h"
+#include "engine/Platform.h"
+#include "engine/Tweens.h"
 #include "shell/LocalizationManager.h"
 #include "shell/UIManager.h"
 

@@ -4,7 +4,7 @@
 // once it has fully faded, which gates what must wait for the game to be visible.
 #include <string>
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 #include "shell/Node.h"
 
 namespace corvel {

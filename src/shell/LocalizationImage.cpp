@@ -1,6 +1,6 @@
 #include "shell/LocalizationImage.h"
 
-#include "platform/Graphic.h"
+#include "engine/Graphic.h"
 #include "shell/I18NManager.h"
 #include "shell/LocalizationManager.h"
 

@@ -3,8 +3,8 @@
 // every language change.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "player/Area.h"
 
 namespace corvel {

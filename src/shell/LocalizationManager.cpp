@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/Platform.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #include "shell/M_VibrationManager.h"
 
-#include "platform/Log.h"
+#include "engine/Log.h"
 
 namespace corvel {
 

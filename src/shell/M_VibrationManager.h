@@ -3,7 +3,7 @@
 // once when it is made and its calls do nothing.
 #include <functional>
 
-#include "shell/util/M_Singleton.h"
+#include "util/M_Singleton.h"
 
 namespace corvel {
 

@@ -1,10 +1,10 @@
 #include "shell/Node.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
 
 namespace corvel {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Tween.h"
+#include "engine/Component.h"
+#include "engine/Tween.h"
 
 namespace corvel {
 

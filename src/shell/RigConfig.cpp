@@ -1,6 +1,6 @@
 #include "shell/RigConfig.h"
 
-#include "platform/Particles.h"
+#include "engine/Particles.h"
 #include "shell/I18NManager.h"
 
 namespace corvel {

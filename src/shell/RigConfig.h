@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 #include "player/Area.h"
 
 namespace corvel {

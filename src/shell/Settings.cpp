@@ -1,9 +1,9 @@
 #include "shell/Settings.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "shell/AudioManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel: mute switches and volume sliders for music and for effects, kept in
 // the player record ("SoundMute", "MusicMute", "SoundValue", "MusicValue").
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvel {
 class GameObject;

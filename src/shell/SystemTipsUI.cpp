@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
 #include "shell/LocalizationManager.h"
 #include "shell/TipMgr.h"
 

@@ -2,9 +2,9 @@
 // A one-line system message that stays for a given time; showing another replaces it.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/TimerService.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/TimerService.h"
 
 namespace corvel {
 

@@ -2,7 +2,7 @@
 // A text that differs per market: the text object and its three strings.
 #include <string>
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 #include "player/Area.h"
 
 namespace corvel {

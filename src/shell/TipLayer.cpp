@@ -1,8 +1,8 @@
 #include "shell/TipLayer.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
 
 namespace corvel {
 

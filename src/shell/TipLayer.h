@@ -3,7 +3,7 @@
 // moment and fades away. Tapping it fades it out early.
 #include <string>
 
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 #include "shell/Node.h"
 
 namespace corvel {

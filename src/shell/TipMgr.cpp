@@ -1,7 +1,7 @@
 #include "shell/TipMgr.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "shell/LocalizationManager.h"
 #include "shell/TipLayer.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Task.h"
-#include "platform/Tween.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Task.h"
+#include "engine/Tween.h"
 
 namespace corvel {
 

@@ -1,8 +1,8 @@
 #include "shell/WindowTransition.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 
 namespace corvel {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The standard window transition of the round's screen stack: content slides in from the
 // left over a dimming backdrop, and out to the right.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace corvel {
 

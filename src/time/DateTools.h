@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DeviceClock.h"
+#include "engine/DeviceClock.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DeviceClock.h"
+#include "engine/DeviceClock.h"
 
 using corvel::LocalDateTime;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
 
 using namespace corvel;
 

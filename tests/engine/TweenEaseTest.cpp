@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/TweenEase.h"
+#include "engine/TweenEase.h"
 
 using corvel::Ease;
 using corvel::EaseCurve;

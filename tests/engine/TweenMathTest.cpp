@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Math2D.h"
+#include "engine/Math2D.h"
 
 using corvel::Color;
 using corvel::Vec2;

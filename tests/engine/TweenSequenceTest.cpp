@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Tween.h"
+#include "engine/Tween.h"
 
 using namespace corvel;
 

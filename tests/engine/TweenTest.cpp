@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Tween.h"
+#include "engine/Log.h"
+#include "engine/Tween.h"
 
 using namespace corvel;
 

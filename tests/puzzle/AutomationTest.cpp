@@ -2,8 +2,8 @@
 // simulated rounds with their invariants.
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleSimulation.h"
-#include "platform/Automation.h"
-#include "platform/Log.h"
+#include "engine/Automation.h"
+#include "engine/Log.h"
 #include "puzzle/GameController.h"
 #include "puzzle/PlayFixture.h"
 

@@ -1,7 +1,7 @@
 // Round life: the move test, game over, the revive offer and its countdown, the game-over
 // screen, retry.
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"

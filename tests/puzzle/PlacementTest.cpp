@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Graphic.h"
-#include "platform/Log.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
 #include "puzzle/PlayFixture.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/ShakeCamera.h"

@@ -1,7 +1,7 @@
 // Saving the round when the app leaves and resuming it at the next start, including whatever
 // a damaged record may hold.
-#include "platform/Graphic.h"
-#include "platform/Random.h"
+#include "engine/Graphic.h"
+#include "engine/Random.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"
 

@@ -1,7 +1,7 @@
 // The saved board and hand texts, including whatever a damaged record may hold.
 #include <gtest/gtest.h>
 
-#include "platform/Random.h"
+#include "engine/Random.h"
 #include "puzzle/SavedRound.h"
 
 namespace corvel {

@@ -1,6 +1,6 @@
 // The rotate, refresh and undo tools and their charges.
-#include "platform/Graphic.h"
-#include "platform/Selectable.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
 #include "puzzle/PlayFixture.h"
 #include "puzzle/UndoManager.h"
 

@@ -7,8 +7,8 @@
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/UIParticleMove.h"
-#include "platform/Graphic.h"
-#include "platform/Tweens.h"
+#include "engine/Graphic.h"
+#include "engine/Tweens.h"
 
 using namespace corvel;
 using corvel::test::ShellTest;

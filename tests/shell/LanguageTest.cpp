@@ -4,9 +4,9 @@
 
 #include "ShellFixture.h"
 #include "app/game/ShellAutomation.h"
-#include "platform/Automation.h"
-#include "platform/Graphic.h"
-#include "platform/Particles.h"
+#include "engine/Automation.h"
+#include "engine/Graphic.h"
+#include "engine/Particles.h"
 #include "shell/ChangeImage.h"
 #include "shell/ChangeRig.h"
 #include "shell/ChangeSpriteFinished.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/Engine.h"
-#include "shell/util/BezierCurveCalc.h"
-#include "shell/util/ComponentSingleton.h"
-#include "shell/util/M_EventManager.h"
-#include "shell/util/Math.h"
-#include "shell/util/SceneTreeUtils.h"
+#include "engine/Engine.h"
+#include "util/BezierCurveCalc.h"
+#include "util/ComponentSingleton.h"
+#include "util/M_EventManager.h"
+#include "util/Math.h"
+#include "util/SceneTreeUtils.h"
 
 using namespace corvel;
 

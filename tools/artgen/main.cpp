@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ArtTable.h"
-#include "platform/Platform.h"
-#include "platform/sdl/ArtPainter.h"
-#include "platform/sdl/TextRenderer.h"
+#include "engine/ArtTable.h"
+#include "engine/Platform.h"
+#include "sdl/ArtPainter.h"
+#include "sdl/TextRenderer.h"
 
 using namespace corvel;
 

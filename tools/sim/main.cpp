@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
+#include "engine/Log.h"
 #include "puzzle/RulesRound.h"
 #include "sim/SimReport.h"
 #include "sim/SimRunner.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "online/AdController.h"
-#include "platform/AdMediation.h"
-#include "platform/Analytics.h"
-#include "platform/Attribution.h"
-#include "platform/Automation.h"
+#include "sdk/AdMediation.h"
+#include "sdk/Analytics.h"
+#include "sdk/Attribution.h"
+#include "engine/Automation.h"
 
 namespace corvel {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/game/FeatureWiring.h"
 
 #include "online/SdkManager.h"
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 #include "player/UserData.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"

@@ -1,3 +1,4 @@
+#include "art/RenderListPoses.h"
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
@@ -8,12 +9,12 @@
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
 #include "online/SdkManager.h"
-#include "platform/Engine.h"
-#include "platform/Graphic.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/Selectable.h"
-#include "platform/Tweens.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "services/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
 #include "shell/LoadingUI.h"
@@ -76,6 +77,7 @@ void BuildDemoScreen() {
 
 void BuildGame(const GameOptions& options) {
     const bool demo = options.scene == "demo";
+    installFigurePoses();
     StartPlayerRecord(/*chooseLanguage=*/demo);
     RegisterRecordAutomation();
     Engine::instance().scene().createObject("AppLifecycle")->addComponent<AppLifecycle>();

@@ -1,8 +1,8 @@
 #include "app/game/PuzzleAutomation.h"
 
 #include "app/game/PuzzleDriver.h"
-#include "platform/Automation.h"
-#include "platform/Engine.h"
+#include "engine/Automation.h"
+#include "engine/Engine.h"
 #include "puzzle/GameController.h"
 
 namespace corvel {

@@ -1,7 +1,7 @@
 #include "app/game/PuzzleDriver.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
 #include "player/UserData.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"

@@ -7,9 +7,9 @@
 
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "platform/Automation.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Platform.h"
+#include "engine/Automation.h"
+#include "services/KeyValueStore.h"
+#include "engine/Platform.h"
 #include "player/UserData.h"
 #include "shell/I18NManager.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Automation.h"
-#include "platform/Engine.h"
+#include "engine/Automation.h"
+#include "engine/Engine.h"
 #include "shell/I18NManager.h"
 #include "shell/SystemTipsUI.h"
 #include "shell/TipMgr.h"

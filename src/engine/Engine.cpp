@@ -1,0 +1,123 @@
+#include "engine/Engine.h"
+
+#include <exception>
+
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Tween.h"
+
+namespace corvel {
+namespace {
+std::unique_ptr<Engine>& slot() {
+    static std::unique_ptr<Engine> engine;
+    return engine;
+}
+}  // namespace
+
+Engine& Engine::instance() {
+    auto& e = slot();
+    if (!e) e.reset(new Engine());  // private constructor
+    return *e;
+}
+
+void Engine::reset() {
+    auto& e = slot();
+    e.reset();
+    e.reset(new Engine());
+}
+
+Engine::Engine() {
+    scene_ = std::make_unique<Scene>();
+    tasks_ = std::make_unique<TaskScheduler>([this] { return time_.time(); },
+                                             [this] { return time_.unscaledTime(); },
+                                             [this] { return time_.frameCount(); });
+    tweens_ = std::make_unique<TweenManager>();
+    pool_ = std::make_unique<ObjectPool>(*scene_);
+    scene_->onDeactivated = [this](GameObject& o) { tasks_->stopAllOwnedBy(o); };
+    scene_->onDestroyed = [this](GameObject& o) {
+        tasks_->stopAllOwnedBy(o);
+        tweens_->killByTarget(&o, false);
+    };
+    Platform::instance().clock().setTimeSource([this] { return time_.unscaledTime(); });
+}
+
+Engine::~Engine() {
+    Platform::instance().clock().setTimeSource(nullptr);
+    tasks_->stopAll();
+    timers_.CancelAll();
+    // Scene teardown may touch tweens and tasks; keep them until the scene is gone.
+    pool_.reset();
+    scene_.reset();
+    tweens_.reset();
+    tasks_.reset();
+}
+
+void Engine::destroyAfter(GameObject* object, double seconds) {
+    ObjectRef ref(object);
+    timers_.Register(seconds, [this, ref] {
+        if (GameObject* o = ref.get()) scene_->destroy(o);
+    });
+}
+
+void Engine::frame(double realDelta) {
+    if (inFrame_) return;  // no re-entrant frames from inside callbacks
+    inFrame_ = true;
+    time_.beginFrame(realDelta);
+    const float dt = time_.deltaTime();
+    input_.process(*scene_, time_.unscaledTime());
+    scene_->runPendingStarts();
+    scene_->forEachUpdatable([dt](Component& c) {
+        try {
+            c.update(dt);
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("update failed: ") + e.what());
+        }
+    });
+    scene_->runPendingStarts();
+    timers_.update(time_.time(), time_.unscaledTime());
+    tasks_->stepCoroutines();
+    tweens_->update(dt, time_.unscaledDeltaTime());
+    scene_->forEachUpdatable([dt](Component& c) {
+        try {
+            c.lateUpdate(dt);
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("late update failed: ") + e.what());
+        }
+    });
+    tasks_->stepEndOfFrame();
+    scene_->flushDestroyed();
+    if (onRender) onRender();
+    inFrame_ = false;
+}
+
+void Engine::runFrames(int count, double step) {
+    for (int i = 0; i < count && !quit_; ++i) frame(step);
+}
+
+void Engine::advance(double seconds, double step) {
+    if (step <= 0) step = kDefaultStep;
+    const auto frames = static_cast<long long>(seconds / step + 0.5);
+    for (long long i = 0; i < frames && !quit_; ++i) frame(step);
+}
+
+bool Engine::runUntil(const std::function<bool()>& pred, double maxSeconds, double step) {
+    double t = 0;
+    while (!pred()) {
+        if (t >= maxSeconds || quit_) return false;
+        frame(step);
+        t += step;
+    }
+    return true;
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    scene_->forEachComponent([focused](Component& c) { c.onApplicationFocus(focused); });
+}
+
+void Engine::setPaused(bool paused) {
+    scene_->forEachComponent([paused](Component& c) { c.onApplicationPause(paused); });
+}
+
+}  // namespace corvel

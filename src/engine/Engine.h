@@ -1,0 +1,76 @@
+#pragma once
+// The engine: one scene, the frame clock, input, tasks, tweens and timers, stepped in a fixed
+// order each frame: input -> starts and updates -> timers -> coroutine steps -> tweens ->
+// late updates -> end-of-frame resumptions -> destruction of destroyed objects -> render.
+#include <functional>
+#include <memory>
+
+#include "engine/Input.h"
+#include "engine/ObjectPool.h"
+#include "engine/Scene.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+#include "engine/TimerService.h"
+
+namespace corvel {
+
+class TweenManager;
+
+class Engine {
+  public:
+    static constexpr double kDefaultStep = 1.0 / 60.0;
+
+    // The shared engine, made on first use.
+    static Engine& instance();
+    // Throw away the scene and every running thing; a fresh engine for tests and restarts.
+    static void reset();
+
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    InputSystem& input() { return input_; }
+    TaskScheduler& tasks() { return *tasks_; }
+    TweenManager& tweens() { return *tweens_; }
+    TimerService& timers() { return timers_; }
+    ObjectPool& pool() { return *pool_; }
+
+    TaskHandle startCoroutine(GameObject* owner, Task task) { return tasks_->start(owner, std::move(task)); }
+    // Destroys the object after a delay of game time.
+    void destroyAfter(GameObject* object, double seconds);
+
+    // One frame of realDelta seconds (clamped by the clock).
+    void frame(double realDelta);
+    // Headless driving on the virtual clock.
+    void runFrames(int count, double step = kDefaultStep);
+    void advance(double seconds, double step = kDefaultStep);
+    // Runs frames until pred holds or maxSeconds of virtual time pass; true when it held.
+    bool runUntil(const std::function<bool()>& pred, double maxSeconds, double step = kDefaultStep);
+
+    // App focus and pause, delivered to every active component.
+    void setFocus(bool focused);
+    void setPaused(bool paused);
+    bool focused() const { return focused_; }
+
+    // Back button (Escape on desktop): listeners run in the update phase.
+    std::function<void()> onRender;
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+  private:
+    Engine();
+    Time time_;
+    InputSystem input_;
+    TimerService timers_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<TaskScheduler> tasks_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<ObjectPool> pool_;
+    bool focused_ = true;
+    bool quit_ = false;
+    bool inFrame_ = false;
+};
+
+}  // namespace corvel

@@ -1,1 +1,0 @@
-// Keeps corvel_core non-empty while game folders fill in.

@@ -1,0 +1,76 @@
+#include "sdk/Attribution.h"
+
+#include <memory>
+
+#include "engine/Log.h"
+
+namespace corvel {
+
+namespace {
+std::unique_ptr<Attribution>& slot() {
+    static std::unique_ptr<Attribution> a;
+    return a;
+}
+
+std::string describe(const AttributionValues& v) {
+    std::string s;
+    for (auto& [k, val] : v) s += (s.empty() ? "" : ", ") + k + "=" + val;
+    return "{" + s + "}";
+}
+}  // namespace
+
+Attribution& Attribution::instance() {
+    auto& a = slot();
+    if (!a) a.reset(new Attribution());  // private constructor
+    return *a;
+}
+
+void Attribution::reset() {
+    slot().reset();
+}
+
+void Attribution::init(const std::string& devKey, AttributionListener* listener) {
+    if (devKey.empty()) {
+        Debug::LogError("Attribution: init without a developer key");
+        return;
+    }
+    devKey_ = devKey;
+    listener_ = listener;
+    initialized_ = true;
+}
+
+void Attribution::start() {
+    if (!initialized_) {
+        Debug::LogError("Attribution: start before init");
+        return;
+    }
+    if (started_) return;
+    started_ = true;
+    // Events sent before the start are delivered now, as the service holds them until then.
+    for (auto& e : events_) e.beforeStart = false;
+    if (debug_) Debug::Log("Attribution: started");
+}
+
+void Attribution::sendEvent(const std::string& name, const AttributionValues& values) {
+    if (name.empty()) {
+        Debug::LogWarning("Attribution: event without a name dropped");
+        return;
+    }
+    events_.push_back({name, values, !started_});
+    if (debug_) Debug::Log("Attribution event " + name + " " + describe(values));
+}
+
+void Attribution::deliverConversionData(const std::string& payload) {
+    if (listener_) listener_->onConversionDataSuccess(payload);
+}
+void Attribution::deliverConversionFailure(const std::string& error) {
+    if (listener_) listener_->onConversionDataFail(error);
+}
+void Attribution::deliverAppOpenAttribution(const std::string& payload) {
+    if (listener_) listener_->onAppOpenAttribution(payload);
+}
+void Attribution::deliverAppOpenAttributionFailure(const std::string& error) {
+    if (listener_) listener_->onAppOpenAttributionFailure(error);
+}
+
+}  // namespace corvel

@@ -1,0 +1,326 @@
+#include "sdl/SdlApp.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/ArtTable.h"
+#include "engine/Audio.h"
+#include "engine/Automation.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "sdl/SdlAudio.h"
+#include "sdl/SdlRenderer.h"
+
+namespace corvel {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The 9:16 layout fitted into the drawable area, centred, with bars on the long sides.
+SDL_Rect letterbox(int w, int h, Vec2 reference) {
+    const float aspect = reference.x / reference.y;
+    int vw = w, vh = static_cast<int>(std::lround(static_cast<float>(w) / aspect));
+    if (vh > h) {
+        vh = h;
+        vw = static_cast<int>(std::lround(static_cast<float>(h) * aspect));
+    }
+    return {(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
+}
+
+class Window {
+  public:
+    bool open(int width, int height) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::fprintf(stderr, "corvel-puzzle could not open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        window_ = SDL_CreateWindow("Corvel Puzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            std::fprintf(stderr, "corvel-puzzle could not open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 180, 320);
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdl_) {
+            std::fprintf(stderr, "corvel-puzzle could not draw in its window: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl_, &info);
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Debug::Log(std::string("window: renderer ") + info.name +
+                   (vsync_ ? " with vsync" : " without vsync"));
+        renderer_ = std::make_unique<SdlRenderer>(sdl_);
+        return true;
+    }
+
+    ~Window() {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    int run() {
+        Engine& engine = Engine::instance();
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        while (running_ && !engine.quitRequested()) {
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
+            pump(engine);
+            if (!running_) break;
+            layout(engine);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            engine.frame(static_cast<double>(now - last) / freq);
+            last = now;
+            if (minimised_) {
+                SDL_Delay(50);  // nothing to show; keep the game ticking slowly
+                continue;
+            }
+            list_.build(engine.scene());
+            renderer_->draw(list_, viewport_);
+            SDL_RenderPresent(sdl_);
+            if (!vsync_) {
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+                if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+            }
+        }
+        leave(engine);
+        return 0;
+    }
+
+  private:
+    void layout(Engine& engine) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        pointScale_ = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.f;
+        const SDL_Rect v = letterbox(ow, oh, engine.scene().referenceResolution());
+        if (v.w != viewport_.w || v.h != viewport_.h) {
+            engine.scene().setScreenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
+            renderer_->clearCaches();  // pictures are painted for the old size
+        }
+        viewport_ = v;
+    }
+
+    Vec2 toScreen(int x, int y) const {
+        return {static_cast<float>(x) * pointScale_ - static_cast<float>(viewport_.x),
+                static_cast<float>(y) * pointScale_ - static_cast<float>(viewport_.y)};
+    }
+
+    void pump(Engine& engine) {
+        SDL_Event ev;
+        InputSystem& in = engine.input();
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running_ = false;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown_ = true;
+                        in.pushPress(toScreen(ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown_) in.pushMove(toScreen(ev.motion.x, ev.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                        mouseDown_ = false;
+                        in.pushRelease(toScreen(ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) in.pushBack();
+                    if (ev.key.keysym.sym == SDLK_BACKSPACE) in.pushKey(SDLK_BACKSPACE);
+                    if (ev.key.keysym.sym == SDLK_RETURN) in.pushKey(SDLK_RETURN);
+                    break;
+                case SDL_TEXTINPUT:
+                    in.pushText(ev.text.text);
+                    break;
+                case SDL_WINDOWEVENT:
+                    window(engine, ev.window.event);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void window(Engine& engine, Uint8 what) {
+        switch (what) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (mouseDown_) {  // a drag cut off by the focus change ends where it was
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    engine.input().pushRelease(toScreen(x, y));
+                    mouseDown_ = false;
+                }
+                engine.setFocus(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                engine.setFocus(true);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimised_ = true;
+                engine.setFocus(false);
+                engine.setPaused(true);
+                Audio::driver().pauseAll(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (minimised_) {
+                    minimised_ = false;
+                    engine.setPaused(false);
+                    Audio::driver().pauseAll(false);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Closing the window is the app being sent away and ended: everything saves on the way.
+    static void leave(Engine& engine) {
+        engine.setFocus(false);
+        engine.setPaused(true);
+        engine.frame(0);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    RenderList list_;
+    SDL_Rect viewport_{0, 0, 0, 0};
+    float pointScale_ = 1.f;
+    bool vsync_ = false, running_ = true, mouseDown_ = false, minimised_ = false;
+};
+
+}  // namespace
+
+int RunWindow(int width, int height) {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!w || !*w)) {
+        std::fprintf(
+            stderr,
+            "corvel-puzzle needs a display to open its window, and none was found (DISPLAY is not set).\n"
+            "Run it on a desktop session, or use --headless / --automation.\n");
+        return 1;
+    }
+    ArtTable::instance().ensureLoaded();
+    int rc = 1;
+    {
+        Window win;
+        if (win.open(width, height)) {
+            InstallSdlAudio();
+            SDL_StartTextInput();
+            rc = win.run();
+        }
+    }
+    ShutdownSdlAudio();
+    SDL_Quit();
+    return rc;
+}
+
+// ---- Offscreen ----
+
+OffscreenRenderer& OffscreenRenderer::shared() {
+    static OffscreenRenderer r;
+    return r;
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenRenderer::ensure(int w, int h) {
+    if (surface_ && surface_->w == w && surface_->h == h) return true;
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+    sdl_ = nullptr;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return false;
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+        Debug::LogError(std::string("render: no software renderer: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+    return true;
+}
+
+SDL_Surface* OffscreenRenderer::render(Scene& scene) {
+    ArtTable::instance().ensureLoaded();
+    const Vec2 s = scene.screenSize();
+    const int w = std::max(1, static_cast<int>(std::lround(s.x))),
+              h = std::max(1, static_cast<int>(std::lround(s.y)));
+    if (!ensure(w, h)) return nullptr;
+    list_.build(scene);
+    renderer_->draw(list_, SDL_Rect{0, 0, w, h});
+    SDL_RenderPresent(sdl_);
+    return surface_;
+}
+
+bool OffscreenRenderer::savePng(Scene& scene, const std::filesystem::path& file, std::string& error) {
+    SDL_Surface* s = render(scene);
+    if (!s) {
+        error = "cannot render";
+        return false;
+    }
+    if (IMG_SavePNG(s, file.string().c_str()) != 0) {
+        error = std::string("cannot write ") + file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+void RegisterRenderAutomation() {
+    ArtTable::instance().ensureLoaded();
+    AutomationRegistry::instance().add("screenshot", [](const Json& req) -> Json {
+        if (!req.contains("file") || !req["file"].is_string())
+            return automationError("screenshot needs \"file\"");
+        const std::filesystem::path file = req["file"].get<std::string>();
+        // Only PNG files in folders that exist: the request names where to write, nothing more.
+        if (file.extension() != ".png") return automationError("screenshot file must end in .png");
+        std::error_code ec;
+        const auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(dir, ec))
+            return automationError("no such folder: " + dir.string());
+        Scene& scene = Engine::instance().scene();
+        const Vec2 old = scene.screenSize();
+        const int w = req.value("width", 0), h = req.value("height", 0);
+        const bool resized = w > 0 && h > 0 && w <= 8192 && h <= 8192;
+        if (resized) scene.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        std::string error;
+        const bool ok = OffscreenRenderer::shared().savePng(scene, file, error);
+        const Vec2 used = scene.screenSize();
+        if (resized) scene.setScreenSize(old);
+        if (!ok) return automationError(error);
+        return Json{{"file", file.string()},
+                    {"width", static_cast<int>(used.x)},
+                    {"height", static_cast<int>(used.y)}};
+    });
+}
+
+}  // namespace corvel

@@ -1,0 +1,185 @@
+#include "sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "sdl/SoundSynth.h"
+
+namespace corvel {
+namespace {
+
+constexpr int kChannels = 32;
+
+class MixerDriver : public AudioDriver {
+  public:
+    ~MixerDriver() override {
+        Mix_HaltChannel(-1);
+        for (auto& [name, c] : clips_)
+            if (c.chunk) Mix_FreeChunk(c.chunk);
+    }
+
+    void play(std::uint64_t source, const AudioClip& clip, float volume, bool loop) override {
+        stopMain(source);
+        const int ch = start(clip, loop);
+        if (ch < 0) return;
+        voices_[static_cast<std::size_t>(ch)] = {source, 1.f, true, Mix_GetChunk(ch)};
+        Mix_Volume(ch, level(volume));
+        volumes_[source] = volume;
+    }
+
+    void playOneShot(std::uint64_t source, const AudioClip& clip, float volume, float scale) override {
+        const int ch = start(clip, false);
+        if (ch < 0) return;
+        voices_[static_cast<std::size_t>(ch)] = {source, scale, false, Mix_GetChunk(ch)};
+        Mix_Volume(ch, level(volume * scale));
+        volumes_[source] = volume;
+    }
+
+    void stop(std::uint64_t source) override {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (owns(ch, source)) {
+                Mix_HaltChannel(ch);
+                voices_[static_cast<std::size_t>(ch)] = {};
+            }
+    }
+
+    void setVolume(std::uint64_t source, float volume) override {
+        volumes_[source] = volume;
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (owns(ch, source)) Mix_Volume(ch, level(volume * voices_[static_cast<std::size_t>(ch)].scale));
+    }
+
+    bool isPlaying(std::uint64_t source) const override {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (voices_[static_cast<std::size_t>(ch)].main && owns(ch, source)) return true;
+        return false;
+    }
+
+    void pauseAll(bool paused) override {
+        if (paused)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
+    }
+
+    float clipLength(const AudioClip& clip) const override {
+        auto it = clips_.find(clip.name);
+        return it == clips_.end() ? 0.f : it->second.pcm.seconds();
+    }
+
+  private:
+    struct Voice {
+        std::uint64_t source = 0;
+        float scale = 1;
+        bool main = false;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Clip {
+        PcmClip pcm;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    static int level(float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+    }
+
+    bool owns(int ch, std::uint64_t source) const {
+        const Voice& v = voices_[static_cast<std::size_t>(ch)];
+        return v.source == source && v.chunk && Mix_Playing(ch) && Mix_GetChunk(ch) == v.chunk;
+    }
+
+    void stopMain(std::uint64_t source) {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (voices_[static_cast<std::size_t>(ch)].main && owns(ch, source)) {
+                Mix_HaltChannel(ch);
+                voices_[static_cast<std::size_t>(ch)] = {};
+            }
+    }
+
+    Mix_Chunk* chunkFor(const AudioClip& clip) {
+        auto it = clips_.find(clip.name);
+        if (it != clips_.end()) return it->second.chunk;
+        Clip& c = clips_[clip.name];
+        SoundTable::instance().ensureLoaded();
+        const auto* recipe = SoundTable::instance().recipe(clip.name);
+        if (!recipe) {
+            Debug::LogWarning("sound: no recipe for clip " + clip.name);
+            return nullptr;
+        }
+        auto pcm = SoundSynth::make(clip.name, *recipe);
+        if (!pcm || pcm->samples.empty()) return nullptr;
+        c.pcm = std::move(*pcm);
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.samples.data()),
+                                    static_cast<Uint32>(c.pcm.samples.size() * sizeof(std::int16_t)));
+        return c.chunk;
+    }
+
+    int start(const AudioClip& clip, bool loop) {
+        if (clip.empty()) return -1;
+        Mix_Chunk* chunk = chunkFor(clip);
+        if (!chunk) return -1;
+        int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (ch < 0) {
+            // Every channel busy: the oldest one-shot makes room.
+            for (int i = 0; i < kChannels && ch < 0; ++i)
+                if (!voices_[static_cast<std::size_t>(i)].main) {
+                    Mix_HaltChannel(i);
+                    ch = Mix_PlayChannel(i, chunk, loop ? -1 : 0);
+                }
+        }
+        if (ch < 0 || ch >= kChannels) return -1;
+        return ch;
+    }
+
+    std::map<std::string, Clip> clips_;
+    std::vector<Voice> voices_ = std::vector<Voice>(kChannels);
+    std::map<std::uint64_t, float> volumes_;
+};
+
+bool opened = false;
+
+}  // namespace
+
+bool InstallSdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Debug::LogWarning(std::string("audio: no sound system (") + SDL_GetError() + "), playing silently");
+        return false;
+    }
+    if (Mix_OpenAudio(PcmClip::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        Debug::LogWarning(std::string("audio: no sound device (") + Mix_GetError() + "), playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    if (freq != PcmClip::kRate || channels != 2 || format != AUDIO_S16SYS) {
+        Debug::LogWarning("audio: the device does not take 44.1 kHz stereo, playing silently");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    Audio::setDriver(std::make_unique<MixerDriver>());
+    opened = true;
+    Debug::Log("audio: sound device open");
+    return true;
+}
+
+void ShutdownSdlAudio() {
+    if (!opened) return;
+    Audio::setDriver(nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened = false;
+}
+
+}  // namespace corvel

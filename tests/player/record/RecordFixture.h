@@ -1,0 +1,108 @@
+#pragma once
+// A fresh data folder per test with the shared store opened in it, a fixed device clock and
+// the record's hooks and market reset.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "online/RewardGiftSDK.h"
+#include "services/KeyValueStore.h"
+#include "engine/Platform.h"
+#include "player/UserData.h"
+#include "shell/I18NManager.h"
+#include "support/TestFolders.h"
+
+namespace corvel::test {
+
+using corvel::testing::FreshFolder;
+
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class RecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = FreshFolder("record");
+        Platform::instance().setDataDir(dir_);
+        Platform::instance().setCountry("US");
+        SetNow("2026-03-01T10:00:00");
+        UserData::hooks = {};
+        I18NManager::oldLanguage = -1;
+        I18NManager::area = Area::USD;
+        I18NManager::Language = 0;
+        RewardGiftSDK::Instance().isRewardOpen = false;
+        KeyValueStore::open(dbPath());
+    }
+    void TearDown() override {
+        KeyValueStore::closeShared();
+        UserData::hooks = {};
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    std::filesystem::path dbPath() const { return dir_ / KeyValueStore::kDefaultFileName; }
+    // The next launch: the store is closed and opened again on the same folder.
+    void Restart() {
+        KeyValueStore::closeShared();
+        I18NManager::oldLanguage = -1;
+        KeyValueStore::open(dbPath());
+    }
+    static void SetNow(const char* text) { Platform::instance().clock().setNow(*LocalDateTime::parse(text)); }
+
+    // Runs SQL on the closed store file from outside, as an editing tool would.
+    void EditFile(const std::string& sql) {
+        KeyValueStore::closeShared();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+
+    // Stored bytes of a key, read or replaced in the closed file.
+    std::string RawValue(const std::string& key) {
+        KeyValueStore::closeShared();
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath().c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+    void SetRawValue(const std::string& key, const std::string& bytes) {
+        KeyValueStore::closeShared();
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath().c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE kv SET value = ?2 WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        EXPECT_EQ(sqlite3_changes(db), 1) << "no stored value under " << key;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace corvel::test

@@ -1,0 +1,302 @@
+// The engine key-value store and the obscured store over it: persistence, broken files,
+// killed writers and edited values.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "engine/Log.h"
+#include "services/ObscuredStore.h"
+#include "player/record/RecordFixture.h"
+
+namespace corvel::test {
+namespace {
+
+using StoreTest = RecordTest;
+
+TEST_F(StoreTest, TypedValuesSurviveARestart) {
+    auto& kv = KeyValueStore::shared();
+    EXPECT_TRUE(kv.persistent());
+    ASSERT_TRUE(kv.setInt("i", -7));
+    ASSERT_TRUE(kv.setFloat("f", 0.25f));
+    ASSERT_TRUE(kv.setString("empty", ""));
+    ASSERT_TRUE(kv.setString("bytes", std::string("a\0b\xff", 4)));
+    ASSERT_TRUE(kv.setString("gone", "x"));
+    ASSERT_TRUE(kv.deleteKey("gone"));
+    Restart();
+    auto& again = KeyValueStore::shared();
+    EXPECT_EQ(again.getInt("i"), -7);
+    EXPECT_EQ(again.getFloat("f"), 0.25f);
+    EXPECT_TRUE(again.hasKey("empty"));
+    EXPECT_EQ(again.getString("empty", "dflt"), "");
+    EXPECT_EQ(again.getString("bytes"), std::string("a\0b\xff", 4));
+    EXPECT_FALSE(again.hasKey("gone"));
+    // Another type, or nothing, reads the default.
+    EXPECT_EQ(again.getInt("f", 3), 3);
+    EXPECT_EQ(again.getString("i", "d"), "d");
+    EXPECT_EQ(again.getFloat("none", 1.5f), 1.5f);
+    ASSERT_TRUE(again.deleteAll());
+    Restart();
+    EXPECT_EQ(KeyValueStore::shared().size(), 0u);
+}
+
+// A file that is not a sound database is kept aside, and the game starts on a fresh record.
+struct BrokenFile {
+    const char* name;
+    void (*damage)(const std::filesystem::path& db);
+};
+
+class BrokenFileTest : public RecordTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenFileTest, IsMovedAsideAndAFreshRecordStarts) {
+    // A real record first, so the damaged variants have something to damage.
+    for (int i = 0; i < 300; ++i) ObscuredStore::shared().setInt("slot" + std::to_string(i), i);
+    UserData::Coin(4321);
+    KeyValueStore::closeShared();
+    GetParam().damage(dbPath());
+    const std::string before = ReadAll(dbPath());
+
+    KeyValueStore::open(dbPath());
+    auto& kv = KeyValueStore::shared();
+    ASSERT_TRUE(kv.movedAside()) << GetParam().name;
+    EXPECT_TRUE(kv.persistent());
+    EXPECT_TRUE(ReadAll(*kv.movedAside()) == before) << "the broken file is kept as it was";
+    EXPECT_EQ(UserData::Coin(), 0);
+    EXPECT_EQ(UserData::RotateTimes(), 3);
+    UserData::Coin(12);
+    Restart();
+    EXPECT_FALSE(KeyValueStore::shared().movedAside());
+    EXPECT_EQ(UserData::Coin(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenFileTest,
+    ::testing::Values(BrokenFile{"text",
+                                 [](const std::filesystem::path& db) {
+                                     WriteAll(db, "these are my notes, not a database\n");
+                                 }},
+                      BrokenFile{"damaged pages",
+                                 [](const std::filesystem::path& db) {
+                                     std::string bytes = ReadAll(db);
+                                     ASSERT_GT(bytes.size(), 8192u);
+                                     for (std::size_t i = 2048; i < bytes.size() - 1024; ++i)
+                                         bytes[i] = '\x5a';
+                                     WriteAll(db, bytes);
+                                 }},
+                      BrokenFile{"someone else's database",
+                                 [](const std::filesystem::path& db) {
+                                     std::filesystem::remove(db);
+                                     sqlite3* raw = nullptr;
+                                     sqlite3_open(db.c_str(), &raw);
+                                     sqlite3_exec(raw, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);",
+                                                  nullptr, nullptr, nullptr);
+                                     sqlite3_close(raw);
+                                 }}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+// A path the store cannot open at all is not "broken": nothing is moved, the run goes on in memory.
+TEST_F(StoreTest, UnopenablePathRunsOnMemory) {
+    KeyValueStore::closeShared();
+    const auto blocked = dir_ / "blocked.db";
+    std::filesystem::create_directories(blocked / "inside");
+    const std::size_t from = Logger::instance().nextIndex();
+    KeyValueStore::open(blocked);
+    auto& kv = KeyValueStore::shared();
+    EXPECT_FALSE(kv.persistent());
+    EXPECT_FALSE(kv.movedAside());
+    EXPECT_TRUE(std::filesystem::exists(blocked / "inside"));
+    UserData::AddCoin(25);
+    EXPECT_EQ(UserData::Coin(), 25);
+    bool logged = false;
+    for (const auto& e : Logger::instance().since(from)) logged |= e.level == LogLevel::Error;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(StoreTest, ObscuredSlotsKeepTheirTypes) {
+    auto& o = ObscuredStore::shared();
+    ASSERT_TRUE(o.setInt("i", std::numeric_limits<int>::min()));
+    ASSERT_TRUE(o.setLong("l", std::numeric_limits<std::int64_t>::max()));
+    ASSERT_TRUE(o.setBool("b", true));
+    ASSERT_TRUE(o.setFloat("f", -3.5f));
+    ASSERT_TRUE(o.setString("t", "Tagalog \xe2\x82\xb1 #1|2#"));
+    ASSERT_TRUE(o.setString("blank", ""));
+    Restart();
+    EXPECT_EQ(o.getInt("i"), std::numeric_limits<int>::min());
+    EXPECT_EQ(o.getLong("l"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_TRUE(o.getBool("b"));
+    EXPECT_EQ(o.getFloat("f"), -3.5f);
+    EXPECT_EQ(o.getString("t"), "Tagalog \xe2\x82\xb1 #1|2#");
+    EXPECT_TRUE(o.hasKey("blank"));
+    EXPECT_EQ(o.getString("blank", "x"), "");
+    EXPECT_FALSE(o.hasKey("never"));
+    // Reading a slot as another type is a caller mistake, not tampering.
+    const int tampers = o.tamperCount();
+    EXPECT_EQ(o.getInt("t", 9), 9);
+    EXPECT_EQ(o.tamperCount(), tampers);
+    ASSERT_TRUE(o.deleteKey("b"));
+    EXPECT_FALSE(o.getBool("b", false));
+}
+
+TEST_F(StoreTest, NoKeyOrValueTextInTheFiles) {
+    UserData::Coin(987654321);
+    UserData::GameData("0#1|0#1|2#PLAINBOARD");
+    UserData::WidthdrawUserId("555123999");
+    ObscuredStore::shared().setString("SecretSlotName", "hunter2-password");
+    // Look at the journal while it is live too, not only the folded file.
+    std::string files;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) files += ReadAll(e.path());
+    KeyValueStore::closeShared();
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) files += ReadAll(e.path());
+    for (const char* text : {"Coin", "987654321", "GameData", "PLAINBOARD", "WidthdrawUserId", "555123999",
+                             "SecretSlotName", "hunter2"})
+        EXPECT_EQ(files.find(text), std::string::npos) << text << " is readable in the store files";
+}
+
+class TamperTest : public RecordTest {
+  protected:
+    void SetUp() override {
+        RecordTest::SetUp();
+        listener_ =
+            ObscuredStore::shared().addTamperListener([this](std::string_view k) { hits_.emplace_back(k); });
+    }
+    void TearDown() override {
+        ObscuredStore::shared().removeTamperListener(listener_);
+        RecordTest::TearDown();
+    }
+    std::string Slot(std::string_view name) { return ObscuredStore::shared().storageKeyOf(name); }
+
+    int listener_ = 0;
+    std::vector<std::string> hits_;
+};
+
+TEST_F(TamperTest, FlippedBytesReadTheDefaultAndSignal) {
+    UserData::Money(5000);
+    UserData::RotateTimes(9);
+    const std::string money = Slot("Money");
+    for (std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{14}, std::size_t{20}}) {
+        std::string bytes = RawValue(money);
+        ASSERT_GT(bytes.size(), at);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        SetRawValue(money, bytes);
+        hits_.clear();
+        Restart();
+        EXPECT_EQ(UserData::Money(), 0) << "byte " << at;
+        EXPECT_EQ(hits_, std::vector<std::string>{"Money"});
+        EXPECT_EQ(UserData::RotateTimes(), 9) << "other slots are untouched";
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        SetRawValue(money, bytes);
+        Restart();
+        EXPECT_EQ(UserData::Money(), 5000) << "restored bytes read again";
+    }
+    // A shortened value is as broken as an edited one.
+    SetRawValue(money, RawValue(money).substr(0, 10));
+    hits_.clear();
+    Restart();
+    EXPECT_EQ(UserData::Money(), 0);
+    EXPECT_EQ(hits_, std::vector<std::string>{"Money"});
+    // The next write replaces the broken slot.
+    UserData::Money(3);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 3);
+}
+
+TEST_F(TamperTest, AnotherSlotsValueCopiedOverFails) {
+    UserData::Money(2);
+    UserData::Coin(800000);
+    UserData::Gold(20);
+    const std::string money = Slot("Money"), coin = Slot("Coin"), gold = Slot("Gold");
+    SetRawValue(money, RawValue(coin));
+    SetRawValue(gold, RawValue(coin));
+    Restart();
+    EXPECT_EQ(UserData::Money(), 0) << "coins copied over cash must not become cash";
+    EXPECT_EQ(UserData::Gold(), 0);
+    EXPECT_EQ(UserData::Coin(), 800000);
+    EXPECT_EQ(hits_, (std::vector<std::string>{"Money", "Gold"}));
+}
+
+TEST_F(TamperTest, BrokenInstallKeyStartsAFreshRecord) {
+    UserData::Money(700);
+    std::string key = RawValue(ObscuredStore::kInstallKeyName);
+    key[key.size() / 2] = static_cast<char>(key[key.size() / 2] ^ 0x40);
+    SetRawValue(ObscuredStore::kInstallKeyName, key);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 0);
+    ASSERT_FALSE(hits_.empty());
+    EXPECT_EQ(hits_.front(), ObscuredStore::kInstallKeyName);
+    EXPECT_TRUE(KeyValueStore::shared().hasKey(std::string(ObscuredStore::kInstallKeyName) + ".broken"));
+    UserData::Money(5);
+    hits_.clear();
+    Restart();
+    EXPECT_EQ(UserData::Money(), 5);
+    EXPECT_TRUE(hits_.empty());
+}
+
+// A child credits coins and prints each committed balance; it is killed at random moments.
+// Every balance it printed must still be there, and the file must open clean.
+TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
+    std::random_device seed;
+    const unsigned s = seed();
+    std::mt19937 rng(s);
+    SCOPED_TRACE("seed " + std::to_string(s));
+    long lastPrinted = 0;
+    for (int round = 0; round < 30; ++round) {
+        KeyValueStore::closeShared();  // the child has the only connection while it runs
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            KeyValueStore::open(dbPath());
+            for (int i = 0; i < 1000000; ++i) {
+                UserData::AddCoin(1);
+                char line[32];
+                const int n = std::snprintf(line, sizeof line, "%d\n", UserData::Coin());
+                if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) break;
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        const int waitMs = std::uniform_int_distribution<int>(2, 40)(rng);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        ::kill(pid, SIGKILL);
+        std::string out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended on its own";
+
+        const auto end = out.rfind('\n');
+        if (end != std::string::npos) {
+            const auto start = out.rfind('\n', end - 1);
+            lastPrinted = std::stol(out.substr(start == std::string::npos ? 0 : start + 1, end));
+        }
+        KeyValueStore::open(dbPath());
+        auto& kv = KeyValueStore::shared();
+        ASSERT_FALSE(kv.movedAside()) << "round " << round << ": the store was found broken";
+        ASSERT_TRUE(kv.persistent());
+        const int coins = UserData::Coin();
+        ASSERT_GE(coins, lastPrinted) << "round " << round << " after " << waitMs << " ms";
+        ASSERT_LE(coins, lastPrinted + 1) << "at most the one credit it had no time to print";
+        lastPrinted = coins;
+    }
+    EXPECT_GT(lastPrinted, 30) << "the writer hardly ran";
+}
+
+}  // namespace
+}  // namespace corvel::test
