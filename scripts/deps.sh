@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when some are missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config
+pkgs=(cmake ninja-build g++ pkg-config ccache
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libgif-dev
       libcpp-httplib-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
