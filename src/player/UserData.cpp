@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "config/GameConfig.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
 #include "engine/Platform.h"
+#include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
 #include "time/DateTools.h"
 
 namespace corvel {
@@ -199,6 +199,7 @@ void UserData::TodayUsedScrapingCardTimes(int v) {
 }
 CORVEL_INT_PROPERTY(UsedScrapingCardTimes, K(UsedScrapingCardTimes), 0)
 CORVEL_INT_PROPERTY(GetFragmentTimes, K(GetFragmentTimes), 0)
+CORVEL_BOOL_PROPERTY(FirstOpenFragmentGuide, K(FirstOpenFragmentGuide), true)
 CORVEL_INT_PROPERTY(UseTurnplateTimes, K(FreeTurnplateTimes), 0)
 CORVEL_INT_PROPERTY(TodayUsedTurnplateCount, K(TodayUsedTurnplateCount), 0)
 

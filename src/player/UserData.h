@@ -130,6 +130,8 @@ class UserData {
     static void TodayUsedScrapingCardTimes(int v);
     static int UsedScrapingCardTimes();
     static void UsedScrapingCardTimes(int v);
+    static bool FirstOpenFragmentGuide();
+    static void FirstOpenFragmentGuide(bool v);
     static int GetFragmentTimes();
     static void GetFragmentTimes(int v);
     static int UseTurnplateTimes();  // key "FreeTurnplateTimes"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
+#include "online/RewardGiftSDK.h"
 #include "player/UserData.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -22,8 +22,8 @@ namespace corvel {
 
 namespace {
 
-constexpr const char* kPoolGiftBox = "Board.GiftBox";
-constexpr const char* kPoolGiftBoxPHP = "Board.GiftBoxPHP";
+constexpr const char* kPoolGiftBox = QuadrelManager::kPoolGiftBox;
+constexpr const char* kPoolGiftBoxPHP = QuadrelManager::kPoolGiftBoxPHP;
 constexpr const char* kPoolButterfly = "Board.Butterfly";
 constexpr const char* kPoolCoinSpark = "Board.CoinSpark";
 constexpr const char* kPoolMoneySpark = "Board.MoneySpark";
@@ -519,6 +519,16 @@ void QuadrelManager::DestroyGiftBox(GameObject* visual) {
         Engine::instance().pool().release(visual);
     }
     hasBox = false;
+}
+
+void QuadrelManager::ReturnGiftItem(GameObject* visual) {
+    if (!visual) return;
+    for (BlockData& d : BlockList)
+        if (d.giftBox.get() == visual) {
+            d.isGiftBox = false;
+            d.giftBox = {};
+        }
+    DestroyGiftBox(visual);
 }
 
 void QuadrelManager::Forget(std::vector<ObjectRef>& list, const GameObject* visual) {

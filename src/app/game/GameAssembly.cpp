@@ -1,22 +1,23 @@
-#include "art/RenderListPoses.h"
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
+#include "app/game/CarrierScene.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
-#include "online/SdkManager.h"
+#include "art/RenderListPoses.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "online/SdkManager.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
+#include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
 #include "shell/Node.h"
 #include "shell/UIManager.h"
@@ -93,8 +94,10 @@ void BuildGame(const GameOptions& options) {
     std::string error;
     if (!BuildPuzzleScene(&error))
         Debug::LogError("play screen not built: " + error);
-    else if (GameObject* playScreen = scene.find("GamePlayer"))
+    else if (GameObject* playScreen = scene.find("GamePlayer")) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
+        BuildRewardCarriers(*playScreen);
+    }
     WireSoundAndEffects(scene.root());
     WireShellToRound();
     WireRecordToFeatures();

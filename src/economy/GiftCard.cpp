@@ -1,0 +1,39 @@
+#include "economy/GiftCard.h"
+
+#include "config/GameConfig.h"
+#include "economy/CarrierPorts.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Selectable.h"
+
+namespace corvel {
+
+std::string GiftCard::AmountText() {
+    return GameConfig::WithdrawalMoneyFormatWithLogo(1000);
+}
+
+void GiftCard::awake() {
+    if (cards.empty()) gameObject().getComponentsInChildren<Button>(cards, true);
+    if (amountTexts.empty()) {
+        std::vector<Text*> all;
+        gameObject().getComponentsInChildren<Text>(all, true);
+        for (Text* t : all)
+            if (t->gameObject().name() == "Amount") amountTexts.push_back(t);
+    }
+    for (Button* b : cards) b->onClick.add([this] { OnCardClick(); });
+}
+
+void GiftCard::onEnable() {
+    const std::string text = AmountText();
+    for (Text* t : amountTexts) t->text = text;
+}
+
+void GiftCard::OnCardClick() {
+    CarrierOutlets& out = CarrierOutlets::Current();
+    if (out.NetworkReachable())
+        out.ShowTip(out.Term("amazonTips", {AmountText()}), 3.f);
+    else
+        out.ShowTip(out.Term("Network error"), 3.f);
+}
+
+}  // namespace corvel
