@@ -6,21 +6,25 @@
 #include <filesystem>
 #include <string>
 
-#include "art/RenderListPoses.h"
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
-#include "online/RewardGiftSDK.h"
+#include "art/RenderListPoses.h"
 #include "engine/ArtTable.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
 #include "engine/Platform.h"
 #include "engine/RenderList.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
+#include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "puzzle/QuadrelTrayMgr.h"
 #include "sdl/SdlApp.h"
 #include "sdl/SdlRenderer.h"
-#include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
-#include "puzzle/QuadrelTrayMgr.h"
-#include "shell/I18NManager.h"
+#include "services/KeyValueStore.h"
 
 using namespace corvel;
 
@@ -42,7 +46,7 @@ void OpenRecord(const std::filesystem::path& dir) {
     Platform::instance().rng().seed(7);
     I18NManager::area = Area::USD;
     RewardGiftSDK::Instance().isRewardOpen = false;
-    PuzzleHooks::Reset();
+    ResetGameState();
     KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     UserData::HelpStep(8);
 }
