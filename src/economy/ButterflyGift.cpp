@@ -5,7 +5,9 @@
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Shell.h"
 
 namespace corvel {
 
@@ -75,7 +77,7 @@ void ButterflyGift::OnFull() {
         KillProgressAnim();
         fillTween_ = Tweens::fill(*fill, 0.f, 1.f);
     }
-    TurnplateEntry::Current().Show(TurnplateFrom::gameplay_top_butterfly, gameObject().worldCenter(), true);
+    ports::Turnplate().Show(TurnplateFrom::gameplay_top_butterfly, gameObject().worldCenter(), true);
 }
 
 void ButterflyGift::SetProgress(int savedScore) {
@@ -96,8 +98,7 @@ void ButterflyGift::KillProgressAnim() {
 }
 
 void ButterflyGift::OnButterflyClick() {
-    CarrierOutlets::Current().ShowTip(
-        CarrierOutlets::Current().Term("butterflyTip", {std::to_string(static_cast<int>(targetScore))}), 3.f);
+    ports::Shell().ShowTip(TrFormat("butterflyTip", {std::to_string(static_cast<int>(targetScore))}), 3.f);
 }
 
 }  // namespace corvel

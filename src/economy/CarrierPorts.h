@@ -1,16 +1,15 @@
 #pragma once
 // What the reward carriers (stage gifts, daily gift, piggy bank, flying box, gift blocks,
-// butterfly gauge, header buttons) need from features beside them: the lucky wheel, the
-// server-corrected clock, and the shell / ads / analytics outlets. The app installs the real
-// ones in its wiring file; until then each answers as an absent feature would and logs one
-// warning the first time it is used.
+// butterfly gauge, reward buttons) need beyond the shared ports (sound, analytics, tips, the
+// reward gate, rewarded videos): the lucky wheel's opening, the server-corrected clock and a few
+// things of the play screen. The app's wiring installs them; until then each null provider
+// answers as an absent feature would and says so once in the log.
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "engine/DeviceClock.h"
 #include "engine/Math2D.h"
+#include "ports/Port.h"
 
 namespace corvel {
 
@@ -35,9 +34,6 @@ class TurnplateEntry {
     // False when the wheel refuses (already running, rewards off, the gift-box panel open).
     virtual bool Show(TurnplateFrom from, Vec2 startWorld, bool isFromStageGift) = 0;
     virtual bool IsRunning() const = 0;
-
-    static TurnplateEntry& Current();
-    static void Install(TurnplateEntry* entry);  // not owned; nullptr restores the absent one
 };
 
 // The server-corrected clock as the day-based rewards read it.
@@ -49,43 +45,81 @@ class RewardClock {
     virtual LocalDateTime Now() const = 0;
     // Runs fn once the first answer is in (at once when it already is).
     virtual void WhenTimeKnown(std::function<void()> fn) = 0;
-
-    static RewardClock& Current();
-    static void Install(RewardClock* clock);
 };
 
-class CarrierOutlets {
+// What the carriers need of the play screen and the ad controller.
+class CarrierHost {
   public:
     using Done = std::function<void()>;
-    virtual ~CarrierOutlets() = default;
-    // The operations server's reward gate: cash and item rewards switched off.
-    virtual bool RewardClosed() const = 0;
-    virtual void PlayCue(const std::string& cue) = 0;
-    virtual void Track(const std::string& event, const nlohmann::json& properties) = 0;
-    virtual void SetUserPropertyOnce(const std::string& name, const nlohmann::json& value) = 0;
-    virtual void ShowTip(const std::string& text, float seconds) = 0;
-    // The localised text of a term, {0}, {1} ... filled from args.
-    virtual std::string Term(const std::string& term, const std::vector<std::string>& args = {}) const = 0;
-    // A rewarded video for the named placement; exactly one of the two runs.
-    virtual void RequestRewardedVideo(const std::string& placement, Done onComplete, Done onError) = 0;
+    virtual ~CarrierHost() = default;
     virtual void ShowPopBanner() = 0;
     virtual void HidePopBanner() = 0;
     virtual bool NetworkReachable() const = 0;
-    // The play screen's tool buttons show the record's counts again.
+    // The tool buttons show the record's counts again.
     virtual void RefreshToolButtons() = 0;
     // The round is in its play state (not the tutorial, not over).
     virtual bool GameInPlay() const = 0;
     // A tapped board item goes back to the board's pool and leaves its cell.
     virtual void ReturnBoardItem(GameObject& item) = 0;
+    // The spotlight over a control; onOpen runs when the player presses through it.
+    virtual void ShowSpotlight(GameObject& target, Done onOpen) = 0;
     // The scratch-card screen, and the ad network's offerwall (placement "Coin").
     virtual void OpenScratchCard() = 0;
     virtual bool OfferwallAvailable() const = 0;
     virtual void OpenOfferwall() = 0;
-    // The spotlight over a control; onOpen runs when the player presses through it.
-    virtual void ShowSpotlight(GameObject& target, Done onOpen) = 0;
-
-    static CarrierOutlets& Current();
-    static void Install(CarrierOutlets* outlets);
 };
+
+class NullTurnplateEntry final : public TurnplateEntry {
+  public:
+    bool Show(TurnplateFrom, Vec2, bool) override {
+        detail::WarnUnwired("Turnplate", "Show");
+        return false;
+    }
+    bool IsRunning() const override { return false; }
+};
+
+// Until the time server's client is wired, the device's own clock stands in and counts as known
+// from the start, so the day-based rewards still roll over once per calendar day.
+class DeviceRewardClock final : public RewardClock {
+  public:
+    bool IsTimeKnown() const override { return true; }
+    LocalDateTime Now() const override;
+    void WhenTimeKnown(std::function<void()> fn) override {
+        if (fn) fn();
+    }
+};
+
+class NullCarrierHost final : public CarrierHost {
+  public:
+    void ShowPopBanner() override {}
+    void HidePopBanner() override {}
+    bool NetworkReachable() const override { return true; }
+    void RefreshToolButtons() override { warn("RefreshToolButtons"); }
+    bool GameInPlay() const override { return true; }
+    void ReturnBoardItem(GameObject&) override { warn("ReturnBoardItem"); }
+    void ShowSpotlight(GameObject&, Done) override { warn("ShowSpotlight"); }
+    void OpenScratchCard() override { warn("OpenScratchCard"); }
+    bool OfferwallAvailable() const override { return false; }
+    void OpenOfferwall() override { warn("OpenOfferwall"); }
+
+  private:
+    static void warn(const char* call) { detail::WarnUnwired("CarrierHost", call); }
+};
+
+using TurnplatePort = Port<TurnplateEntry, NullTurnplateEntry>;
+using RewardClockPort = Port<RewardClock, DeviceRewardClock>;
+using CarrierHostPort = Port<CarrierHost, NullCarrierHost>;
+
+namespace ports {
+inline TurnplateEntry& Turnplate() {
+    return TurnplatePort::Get();
+}
+inline RewardClock& Clock() {
+    return RewardClockPort::Get();
+}
+inline CarrierHost& Carriers() {
+    return CarrierHostPort::Get();
+}
+}  // namespace ports
 
 }  // namespace corvel

@@ -18,8 +18,8 @@ void DailyGiftMgr::awake() {
 
 void DailyGiftMgr::start() {
     ObjectRef self(&gameObject());
-    RewardClock::Current().WhenTimeKnown([self] {
-        if (self.get() && ins) ins->Evaluate(RewardClock::Current().Now());
+    ports::Clock().WhenTimeKnown([self] {
+        if (self.get() && ins) ins->Evaluate(ports::Clock().Now());
     });
 }
 
@@ -40,7 +40,7 @@ bool DailyGiftMgr::CanReceive() {
 }
 
 void DailyGiftMgr::EvaluateIfTimeKnown() {
-    if (RewardClock::Current().IsTimeKnown()) Evaluate(RewardClock::Current().Now());
+    if (ports::Clock().IsTimeKnown()) Evaluate(ports::Clock().Now());
 }
 
 void DailyGiftMgr::Evaluate(const LocalDateTime& now) {
@@ -73,16 +73,15 @@ bool DailyGiftMgr::ReceiveGift() {
     Pay(index);
     UserData::DailyGiftCanReceive = false;
     UserData::DailyGiftIndex(index + 1);
-    UserData::DailyGiftNextReceiveTime(RewardClock::Current().Now().addDays(1).dayText());
+    UserData::DailyGiftNextReceiveTime(ports::Clock().Now().addDays(1).dayText());
     return true;
 }
 
 void DailyGiftMgr::Pay(int index) {
-    CarrierOutlets& out = CarrierOutlets::Current();
     if (index > kLastPaidIndex) {
         UserData::RotateTimes(UserData::RotateTimes() + GetItemNumBy(index));
         RewardLedger::Paid("DailyGift", 0, 0, GetItemNumBy(index));
-        out.RefreshToolButtons();
+        ports::Carriers().RefreshToolButtons();
         return;
     }
     const int coins = GetCoinNumBy(index);
@@ -91,8 +90,8 @@ void DailyGiftMgr::Pay(int index) {
     const int items = GetItemNumBy(index);
     UserData::RotateTimes(UserData::RotateTimes() + items);
     RewardLedger::Paid("DailyGift", credited ? coins : 0, 0, items);
-    out.RefreshToolButtons();
-    RewardFlights::Rotate(items, {0, 0}, [] { CarrierOutlets::Current().RefreshToolButtons(); });
+    ports::Carriers().RefreshToolButtons();
+    RewardFlights::Rotate(items, {0, 0}, [] { ports::Carriers().RefreshToolButtons(); });
 }
 
 }  // namespace corvel

@@ -11,6 +11,9 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Shell.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
 
@@ -47,12 +50,12 @@ void FlyBoxReward::awake() {
 void FlyBoxReward::start() {
     if (videoButton) videoButton->onClick.add([this] { OnVideoClick(); });
     auto closeOnClick = [this] {
-        CarrierOutlets::Current().PlayCue("ButtonClick");
+        ports::Sound().PlayAudio("ButtonClick");
         Close();
     };
     if (noThanksButton) noThanksButton->onClick.add(closeOnClick);
     if (closeButton) closeButton->onClick.add(closeOnClick);
-    if (redeemButton) redeemButton->onClick.add([] { CarrierOutlets::Current().PlayCue("ButtonClick"); });
+    if (redeemButton) redeemButton->onClick.add([] { ports::Sound().PlayAudio("ButtonClick"); });
 }
 
 void FlyBoxReward::onDestroy() {
@@ -125,28 +128,27 @@ void FlyBoxReward::Show(FlyBoxType kind) {
         for (Button* b : {me->noThanksButton, me->closeButton})
             if (b) b->gameObject().setActive(true);
     });
-    CarrierOutlets::Current().ShowPopBanner();
+    ports::Carriers().ShowPopBanner();
 }
 
 void FlyBoxReward::OnVideoClick() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    out.PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     if (waitingForVideo_ || closing_) return;
     waitingForVideo_ = true;
     ObjectRef self(&gameObject());
-    out.RequestRewardedVideo(
-        kPlacement,
-        [self] {
+    ports::RewardedVideos().RequestRewardedVideo(
+        RvFromType::RV_flyBoxReward_adBtn,
+        [self](const std::string&) {
             auto* me = self.get() ? self->getComponent<FlyBoxReward>() : nullptr;
             if (!me || !me->waitingForVideo_) return;
             me->waitingForVideo_ = false;
             me->Pay();
             me->Close();
         },
-        [self] {
+        [self](const std::string&) {
             auto* me = self.get() ? self->getComponent<FlyBoxReward>() : nullptr;
             if (me) me->waitingForVideo_ = false;
-            CarrierOutlets::Current().ShowTip("Ads loading failed, Please try again later.", 3.f);
+            ports::Shell().ShowTip("Ads loading failed, Please try again later.", 3.f);
         });
 }
 
@@ -157,8 +159,8 @@ void FlyBoxReward::Pay() {
     if (flyBoxType == FlyBoxType::Tools) {
         UserData::RotateTimes(UserData::RotateTimes() + n);
         RewardLedger::Paid("FlyBoxReward", 0, 0, n);
-        CarrierOutlets::Current().RefreshToolButtons();
-        RewardFlights::ItemsToRotateButton(n, from, [] { CarrierOutlets::Current().RefreshToolButtons(); });
+        ports::Carriers().RefreshToolButtons();
+        RewardFlights::ItemsToRotateButton(n, from, [] { ports::Carriers().RefreshToolButtons(); });
     } else if (flyBoxType == FlyBoxType::Coin) {
         // Straight to the balance: the draw is empty long before the cap could be reached.
         UserData::Coin(UserData::Coin() + n);
@@ -172,7 +174,7 @@ void FlyBoxReward::Close() {
     if (!o.activeSelf() || closing_) return;
     closing_ = true;
     waitingForVideo_ = false;
-    CarrierOutlets::Current().HidePopBanner();
+    ports::Carriers().HidePopBanner();
     GameObject* c = content.get();
     if (!c) {
         o.setActive(false);

@@ -9,8 +9,10 @@
 #include "engine/Selectable.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
+#include "ports/Feedback.h"
+#include "ports/Shell.h"
 
 namespace corvel {
 
@@ -80,8 +82,7 @@ void FlyGiftBox::Fly(float seconds) {
 }
 
 void FlyGiftBox::Fly_2() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    if (out.RewardClosed()) {
+    if (ports::Operations().IsRewardClosed()) {
         Debug::Log("飞行盒子不能飞，激励卡没有开启");
         Stop();
         return;
@@ -91,10 +92,10 @@ void FlyGiftBox::Fly_2() {
         isNext = true;
     }
     if (UserData::first_creat_flygiftbox()) {
-        out.SetUserPropertyOnce("first_creat_flygiftbox", true);
+        ports::Analytics().SetUserPropertyOnce("first_creat_flygiftbox", true);
         UserData::first_creat_flygiftbox(false);
     }
-    out.PlayCue("ShowFlyGiftBox");
+    ports::Sound().PlayAudio("ShowFlyGiftBox");
     Stop();
     timerDuration = 10.f;
     ++flights;
@@ -145,16 +146,16 @@ void FlyGiftBox::Stop() {
 }
 
 void FlyGiftBox::OnClick() {
-    CarrierOutlets::Current().PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     Stop();
     if (I18NManager::area == Area::USD && rigConfig) {
         isNext = false;
         if (rigConfig->type == FlyBoxType::Spin)
-            TurnplateEntry::Current().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
+            ports::Turnplate().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
         else if (FlyBoxReward::ins)
             FlyBoxReward::ins->Show(rigConfig->type);
     } else {
-        TurnplateEntry::Current().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
+        ports::Turnplate().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
     }
     Fly(timerDuration);
 }

@@ -8,8 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
+#include "ports/Feedback.h"
 
 namespace corvel {
 
@@ -23,7 +24,7 @@ void GiftBlock::start() {
     started_ = true;
     restScale = gameObject().localScale();
     if (UserData::first_creat_blockgiftbox()) {
-        CarrierOutlets::Current().SetUserPropertyOnce("first_creat_blockgiftbox", true);
+        ports::Analytics().SetUserPropertyOnce("first_creat_blockgiftbox", true);
         UserData::first_creat_blockgiftbox(false);
     }
     onEnable();
@@ -52,7 +53,7 @@ Task GiftBlock::Wobble() {
     const Vec3 wide{rest.x * 1.1f, rest.y * 0.9f, rest.z};
     const Vec3 tall{rest.x * 0.9f, rest.y * 1.1f, rest.z};
     while (true) {
-        if (CarrierOutlets::Current().GameInPlay()) {
+        if (ports::Carriers().GameInPlay()) {
             auto seq = Tweens::sequence();
             seq->append(Tweens::scale(o, wide, 0.3f));
             for (int i = 0; i < 5; ++i) seq->append(Tweens::scale(o, i % 2 == 0 ? tall : wide, 0.3f));
@@ -65,10 +66,9 @@ Task GiftBlock::Wobble() {
 }
 
 void GiftBlock::OnClick() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    out.PlayCue("ButtonClick");
-    TurnplateEntry::Current().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
-    out.ReturnBoardItem(gameObject());
+    ports::Sound().PlayAudio("ButtonClick");
+    ports::Turnplate().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
+    ports::Carriers().ReturnBoardItem(gameObject());
 }
 
 // ---- Fragment block
@@ -86,10 +86,10 @@ void FragmentBlock::onEnable() {
 Task FragmentBlock::StepAfterFrame() {
     co_await NextFrame();
     if (rigConfig) rigConfig->InitRigConfig(0, true);
-    if (UserData::FirstOpenFragmentGuide() && CarrierOutlets::Current().GameInPlay()) {
+    if (UserData::FirstOpenFragmentGuide() && ports::Carriers().GameInPlay()) {
         UserData::FirstOpenFragmentGuide(false);
         ObjectRef self(&gameObject());
-        CarrierOutlets::Current().ShowSpotlight(gameObject(), [self] {
+        ports::Carriers().ShowSpotlight(gameObject(), [self] {
             GameObject* o = self.get();
             if (auto* me = o && o->activeInHierarchy() ? o->getComponent<FragmentBlock>() : nullptr)
                 me->OnClick();
@@ -98,17 +98,16 @@ Task FragmentBlock::StepAfterFrame() {
 }
 
 void FragmentBlock::OnClick() {
-    if (TurnplateEntry::Current().IsRunning()) return;
-    CarrierOutlets& out = CarrierOutlets::Current();
-    out.PlayCue("ButtonClick");
+    if (ports::Turnplate().IsRunning()) return;
+    ports::Sound().PlayAudio("ButtonClick");
     const FlyBoxType kind = rigConfig ? rigConfig->type : FlyBoxType::Tools;
     if (kind == FlyBoxType::Spin) {
         // A spin fragment opens the wheel: the reward panel has nothing to pay for it.
-        TurnplateEntry::Current().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
+        ports::Turnplate().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
     } else if (FlyBoxReward::ins) {
         FlyBoxReward::ins->Show(kind);
     }
-    out.ReturnBoardItem(gameObject());
+    ports::Carriers().ReturnBoardItem(gameObject());
 }
 
 }  // namespace corvel

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "player/LocalizationManager.h"
+#include "ports/Shell.h"
 
 namespace corvel {
 
@@ -29,11 +31,10 @@ void GiftCard::onEnable() {
 }
 
 void GiftCard::OnCardClick() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    if (out.NetworkReachable())
-        out.ShowTip(out.Term("amazonTips", {AmountText()}), 3.f);
+    if (ports::Carriers().NetworkReachable())
+        ports::Shell().ShowTip(TrFormat("amazonTips", {AmountText()}), 3.f);
     else
-        out.ShowTip(out.Term("Network error"), 3.f);
+        ports::Shell().ShowTip(Tr("Network error"), 3.f);
 }
 
 }  // namespace corvel

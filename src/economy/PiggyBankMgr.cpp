@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "player/UserData.h"
+#include "ports/Feedback.h"
 #include "time/DateTools.h"
 
 namespace corvel {
@@ -15,9 +16,9 @@ void PiggyBankMgr::awake() {
 
 void PiggyBankMgr::start() {
     ObjectRef self(&gameObject());
-    RewardClock::Current().WhenTimeKnown([self] {
+    ports::Clock().WhenTimeKnown([self] {
         if (!self.get() || !ins) return;
-        ins->Evaluate(RewardClock::Current().Now());
+        ins->Evaluate(ports::Clock().Now());
     });
 }
 
@@ -26,7 +27,7 @@ void PiggyBankMgr::onDestroy() {
 }
 
 void PiggyBankMgr::EvaluateIfTimeKnown() {
-    if (RewardClock::Current().IsTimeKnown()) Evaluate(RewardClock::Current().Now());
+    if (ports::Clock().IsTimeKnown()) Evaluate(ports::Clock().Now());
 }
 
 void PiggyBankMgr::RollOver(const LocalDateTime& now) {
@@ -83,10 +84,10 @@ bool PiggyBankMgr::TakeOut() {
     RewardLedger::Paid("PiggyBank", coinsIn ? coins : 0, moneyIn ? money : 0);
     UserData::PiggyReceiveCoin(0);
     UserData::PiggyReceiveMoney(0);
-    const LocalDateTime now = RewardClock::Current().Now();
+    const LocalDateTime now = ports::Clock().Now();
     UserData::PiggyReceiveTime(now.addDays(1).dayText());
     UserData::PiggyClearTime(now.addDays(2).dayText());
-    CarrierOutlets::Current().Track(
+    ports::Analytics().TrackEvent(
         "PiggyBank", {{"Step", "GiveReward"}, {"From", "receive"}, {"RewardValueType", "MoneyAndCoin"}});
     return true;
 }

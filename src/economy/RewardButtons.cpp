@@ -9,8 +9,11 @@
 #include "engine/Selectable.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
+#include "ports/Feedback.h"
+#include "ports/Shell.h"
 
 namespace corvel {
 
@@ -65,9 +68,9 @@ void RewardButtons::start() {
     OnClick(scrapingCardBtn, [this] { OnScratchCard(); });
     OnClick(offerwallBtn, [this] { OnOfferwall(); });
     // Nothing makes the offerwall available yet: its button stays hidden.
-    SetShown(offerwallBtn, CarrierOutlets::Current().OfferwallAvailable());
+    SetShown(offerwallBtn, ports::Carriers().OfferwallAvailable());
     ScrapingTips(UserData::TodayUsedScrapingCardTimes());
-    CheckRewardSDKState(!CarrierOutlets::Current().RewardClosed());
+    CheckRewardSDKState(!ports::Operations().IsRewardClosed());
 }
 
 void RewardButtons::onDestroy() {
@@ -161,17 +164,17 @@ void RewardButtons::ScrapingTips(int usedToday) {
 }
 
 void RewardButtons::OnBtnPiggy() {
-    CarrierOutlets::Current().PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     if (GameObject* b = btnPiggy.get()) StopYoyoAnim(*b);
     if (auto* ui = Window<PiggyBankUI>(piggyBankUI)) ui->Show();
 }
 
 void RewardButtons::OnBtnDailyGift() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    out.PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     if (GameObject* b = btnDailyGift.get()) StopYoyoAnim(*b);
     if (auto* ui = Window<DailyGiftUI>(dailyGiftUI)) ui->Show();
-    out.Track("button_click", {{"button_scene", "gamePlay"}, {"button_id", "btnDailyGift"}});
+    ports::Analytics().TrackEvent("button_click",
+                                  {{"button_scene", "gamePlay"}, {"button_id", "btnDailyGift"}});
 }
 
 void RewardButtons::OpenDailyGiftIfReceivable() {
@@ -181,19 +184,18 @@ void RewardButtons::OpenDailyGiftIfReceivable() {
 }
 
 void RewardButtons::OnScratchCard() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    out.PlayCue("ButtonClick");
-    out.Track("button_click", {{"button_scene", "gameplay"}, {"button_id", "scrapingCardBtn"}});
-    out.OpenScratchCard();
+    ports::Sound().PlayAudio("ButtonClick");
+    ports::Analytics().TrackEvent("button_click",
+                                  {{"button_scene", "gameplay"}, {"button_id", "scrapingCardBtn"}});
+    ports::Carriers().OpenScratchCard();
 }
 
 void RewardButtons::OnOfferwall() {
-    CarrierOutlets& out = CarrierOutlets::Current();
-    out.PlayCue("ButtonClick");
-    if (out.OfferwallAvailable())
-        out.OpenOfferwall();
+    ports::Sound().PlayAudio("ButtonClick");
+    if (ports::Carriers().OfferwallAvailable())
+        ports::Carriers().OpenOfferwall();
     else
-        out.ShowTip(out.Term("OfferwallError"), 3.f);
+        ports::Shell().ShowTip(Tr("OfferwallError"), 3.f);
 }
 
 }  // namespace corvel

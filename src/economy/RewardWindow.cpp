@@ -9,6 +9,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Feedback.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {
@@ -45,14 +46,14 @@ void RewardWindow::Show() {
     closing_ = false;
     gameObject().setActive(true);
     if (auto* group = gameObject().getComponent<CanvasGroup>()) group->alpha = 1.f;
-    CarrierOutlets::Current().ShowPopBanner();
+    ports::Carriers().ShowPopBanner();
 }
 
 void RewardWindow::Close() {
     if (!gameObject().activeSelf()) return;
     closing_ = false;
     gameObject().setActive(false);
-    CarrierOutlets::Current().HidePopBanner();
+    ports::Carriers().HidePopBanner();
 }
 
 // ---- Daily gift
@@ -60,7 +61,7 @@ void RewardWindow::Close() {
 void DailyGiftUI::awake() {
     Wire("btn_receive", [this] { OnReceive(); });
     auto close = [this] {
-        CarrierOutlets::Current().PlayCue("ButtonClick");
+        ports::Sound().PlayAudio("ButtonClick");
         Close();
     };
     for (const char* name : {"btn_close", "btn_tomorrow"})
@@ -98,7 +99,7 @@ void DailyGiftUI::UpdateData() {
 }
 
 void DailyGiftUI::OnReceive() {
-    CarrierOutlets::Current().PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     if (!DailyGiftMgr::ins || !DailyGiftMgr::ins->ReceiveGift()) return;
     UpdateData();
     Close();
@@ -112,7 +113,7 @@ void PiggyBankUI::awake() {
     Wire("btn_help_close", [this] { OnHelpClose(); });
     if (Button* b = ButtonPart("btn_close"))
         b->onClick.add([this] {
-            CarrierOutlets::Current().PlayCue("ButtonClick");
+            ports::Sound().PlayAudio("ButtonClick");
             Close();
         });
 }
@@ -140,7 +141,7 @@ void PiggyBankUI::UpdateData() {
 }
 
 void PiggyBankUI::OnReceive() {
-    CarrierOutlets::Current().PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     const int coins = UserData::PiggyReceiveCoin();
     const int money = UserData::PiggyReceiveMoney();
     if (!PiggyBankMgr::ins || !PiggyBankMgr::ins->TakeOut()) return;
@@ -150,7 +151,7 @@ void PiggyBankUI::OnReceive() {
 }
 
 void PiggyBankUI::OnHelp() {
-    CarrierOutlets::Current().PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     for (const char* name : {"HelpMask", "HelpPanel"})
         if (GameObject* o = Part(name)) {
             o->setActive(true);
@@ -178,7 +179,7 @@ void PiggyBankUI::Close() {
         if (auto* ui = me->getComponent<PiggyBankUI>()) ui->closing_ = false;
         // A player who was never asked about notifications is stored as not allowing them.
         if (!UserData::HasPushAllow()) UserData::PushAllow(false);
-        CarrierOutlets::Current().HidePopBanner();
+        ports::Carriers().HidePopBanner();
     });
 }
 

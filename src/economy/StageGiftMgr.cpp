@@ -10,6 +10,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Feedback.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -150,7 +151,7 @@ StageGift* StageGiftButton::gift() const {
 }
 
 void StageGiftButton::OnClick() {
-    CarrierOutlets::Current().PlayCue("ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     StageGift* g = gift();
     if (!g || g->state != StageGiftState::CAN_RECEIVE) return;
     RewardLedger::Shown("StageGift");
@@ -165,7 +166,7 @@ void StageGiftButton::OnClick() {
         GameObject* me = self.get();
         if (!me) return;
         me->setLocalPosition(rest);
-        TurnplateEntry::Current().Show(TurnplateFrom::gameplay_top_stageGift, me->worldCenter(), true);
+        ports::Turnplate().Show(TurnplateFrom::gameplay_top_stageGift, me->worldCenter(), true);
     });
 }
 

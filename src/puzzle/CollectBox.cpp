@@ -10,8 +10,8 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Feedback.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelManager.h"
 
 namespace corvel {
@@ -81,7 +81,7 @@ Task CollectBox::Open_Collect_box() {
     if (collectboxSG) collectboxSG->setAnimation(0, kOpen, false);
     co_await WaitSeconds(0.6);
     gp = GamePlayer::ins;
-    CallHook(PuzzleHooks::Installed().playAudio, "CollectBox_open");
+    ports::Sound().PlayAudio("CollectBox_open");
     if (gp) {
         gp->roundeliminateTimes_collectbox = 0;
         ++gp->roundOpenCollectboxTimes;

@@ -1,6 +1,5 @@
 #include "app/game/CarrierScene.h"
 
-#include "app/game/CarrierWiring.h"
 #include "app/game/SceneParts.h"
 #include "economy/ButterflyGift.h"
 #include "economy/DailyGiftMgr.h"
@@ -280,7 +279,6 @@ void BuildRewardCarriers(GameObject& playRoot, GameObject* windows) {
     buttons->dailyGiftUI = windows->findDeep("DailyGiftUI");
     buttons->piggyBankUI = windows->findDeep("PiggyBankUI");
     if (StageGiftMgr::ins) StageGiftMgr::ins->SetProgressBar(playRoot.findDeep("StageGiftProgress"));
-    WireRewardCarriers();
 }
 
 }  // namespace corvel

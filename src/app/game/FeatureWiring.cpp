@@ -1,53 +1,424 @@
 #include "app/game/FeatureWiring.h"
 
-#include "online/SdkManager.h"
+#include "economy/ButterflyGift.h"
+#include "economy/CarrierPorts.h"
+#include "economy/CurrencyHeader.h"
+#include "economy/DailyGiftMgr.h"
+#include "economy/FlyGiftBox.h"
+#include "economy/FlyingButterfly.h"
+#include "economy/PiggyBankMgr.h"
+#include "economy/RewardButtons.h"
+#include "economy/RewardLedger.h"
+#include "economy/StageGiftMgr.h"
+#include "economy/UIParticleMove.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "player/UserData.h"
+#include "engine/Log.h"
+#include "online/AdController.h"
+#include "online/RewardGiftSDK.h"
+#include "online/SdkManager.h"
+#include "player/LocalizationManager.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
+#include "puzzle/CollectBox.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
+#include "puzzle/GuideLayer.h"
+#include "puzzle/QuadrelManager.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
+#include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 
 namespace corvel {
 
-void WireSoundAndEffects(GameObject& canvas) {
-    AudioManager::Build(&canvas);
-    Gameplay::Settings::Build(&canvas);
+namespace {
 
-    PuzzleHooks& h = PuzzleHooks::Installed();
-    h.playAudio = [](const std::string& cue) {
+// Where the effects of the board fly: the hub's effect layer, else the board's spot layer.
+GameObject& EffectLayer() {
+    if (UIManager::ins && UIManager::ins->effectRootTf) return *UIManager::ins->effectRootTf.get();
+    GameObject* layer = Engine::instance().scene().find("SpotLayer", false);
+    return layer ? *layer : Engine::instance().scene().root();
+}
+
+Vec2 WorldOf(const char* name) {
+    GameObject* o = Engine::instance().scene().find(name, false);
+    return o ? o->worldCenter() : Vec2{};
+}
+
+// ---- sound and analytics
+
+class AudioManagerSound final : public SoundService {
+  public:
+    void PlayAudio(const std::string& cue) override {
         if (AudioManager::ins) AudioManager::ins->PlayAudioNamed(cue);
-    };
-    h.stopMusic = [] {
+    }
+    void StopMusic() override {
         if (AudioManager::ins) AudioManager::ins->StopAudio(AUDIOTYPE::MainBGM);
-    };
-    h.stopChannel = [](const std::string& channel) {
+    }
+    void StopChannel(const std::string& channel) override {
         if (!AudioManager::ins) return;
         if (channel == "GameOver") AudioManager::ins->StopGameOver();
         if (channel == "NewScore") AudioManager::ins->StopNewScore();
-    };
-    h.playCellSmoke = [](GameObject& cell) { CellSmoke::PlayOn(cell); };
-    h.boardMoneyText = [&canvas](Vec2 world, int money) {
-        GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
-        DestroyAddMoney::ShowAt(layer ? layer : &canvas, world, money);
-    };
-}
+    }
+};
 
-void WireRecordToFeatures() {
-    UserData::hooks.goldEvent = [](int goldCount) { SdkManager::TaEventLog("Gold", "goldCount", goldCount); };
-    UserData::hooks.refreshScratchCardHint = [](int used) {
-        CallHook(PuzzleHooks::Installed().scratchCardBadge, used);
-    };
-}
+class SdkManagerAnalytics final : public AnalyticsService {
+  public:
+    void TrackEvent(const std::string& name, const nlohmann::json& properties) override {
+        SdkManager::TaEventLog(name, properties);
+    }
+    void TimeEvent(const std::string& name) override { SdkManager::TaTimeEvent(name); }
+    void SetUserProperty(const std::string& name, const nlohmann::json& value) override {
+        SdkManager::TaSetUserProperties(name, value);
+    }
+    void SetUserPropertyOnce(const std::string& name, const nlohmann::json& value) override {
+        SdkManager::TaSetUserPropertiesOnce(nlohmann::json{{name, value}});
+    }
+    void EventLog(const std::string& name, const std::string& key, const std::string& value) override {
+        if (key.empty())
+            SdkManager::EventLog(name);
+        else
+            SdkManager::EventLog(name, key, value);
+    }
+    void ReportLoginProperties() override {
+        // The login properties arrive with the operations client's start-up.
+        Debug::Log("login user properties: reported with the operations client's start-up");
+    }
+};
 
-void WireShellToRound() {
-    UIManager::hooks.selectGameMode = [](const std::string& mode) {
+// ---- ads
+
+class AdControllerVideos final : public RewardedVideoService {
+  public:
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override {
+        if (AdController::Instance)
+            AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError));
+        else if (onError)
+            onError(std::string(RvFromTypeName(from)));
+    }
+};
+
+class AdControllerBanners final : public BannerService {
+  public:
+    void ShowAdBanner() override {
+        if (auto* ads = AdController::Instance) ads->ShowBanner();
+    }
+    void HideAdBanner() override {
+        if (auto* ads = AdController::Instance) ads->HideBanner();
+    }
+    bool AdBannerReady() override {
+        return AdController::Instance && AdController::Instance->IsBannerReady();
+    }
+    void ShowInHouseBanner() override {
+        if (auto* ads = AdController::Instance) ads->ShowInHouseBanner();
+    }
+    void HideInHouseBanner() override {
+        if (auto* ads = AdController::Instance) ads->HideInHouseBanner();
+    }
+};
+
+// ---- shell, play screen, operations client
+
+class UIManagerShell final : public ShellService {
+  public:
+    // The round passes terms or texts it has already looked up; only terms are looked up here.
+    void ShowTip(const std::string& text, float seconds) override {
+        if (LocalizationManager::Instance().HasTerm(LocalizationManager::kDefaultLanguage, text))
+            ShowTipTerm(text, seconds);
+        else if (TipMgr::Ins)
+            TipMgr::Ins->Show(text, seconds);
+        else
+            Debug::LogWarning("tip before the tip manager: " + text);
+    }
+    void ShowTipTerm(const std::string& term, float seconds) override {
+        if (TipMgr::Ins)
+            TipMgr::Ins->ShowTerm(term, seconds);
+        else
+            Debug::LogWarning("tip before the tip manager: " + term);
+    }
+    bool LoadingClosed() override { return UIManager::LoadingClosed(); }
+    // Titles (with their ribbon "tiao") pop in; buttons pulse.
+    void StartAttentionAnimation(GameObject& target) override {
+        if (!UIManager::ins) return;
+        if (target.find("tiao") || target.name() == "Title")
+            UIManager::ins->SetGameOverAndReviveTitleAni(target);
+        else
+            UIManager::ins->SetAdBtnAni(target);
+    }
+    void StopAttentionAnimation(GameObject& target) override {
+        if (UIManager::ins) UIManager::ins->CancelAdBtnAni(target);
+    }
+    void LanguageChanged() override {
+        if (UIManager::ins) UIManager::ins->ResetLanguage();
+    }
+};
+
+class GamePlayerScreen final : public PlayScreenService {
+  public:
+    bool Exists() override { return Engine::instance().scene().find("GamePlayer") != nullptr; }
+    void CheckRewardSDKState(bool rewardsOn) override {
+        if (RewardButtons::ins) RewardButtons::ins->CheckRewardSDKState(rewardsOn);
+    }
+    void SelectGameMode(const std::string& mode) override {
         // The round has a single mode; anything else keeps it.
         if (mode == "classic") GamePlayer::GamePlayMode = GameMode::classic;
-    };
+    }
+};
+
+class RewardGiftOperations final : public OperationsService {
+  public:
+    bool Exists() override { return RewardGiftSDK::Instance().started(); }
+    bool IsRewardClosed() override { return RewardGiftSDK::Instance().IsRewardClosed(); }
+};
+
+// ---- header and reward effects
+
+class CurrencyHeaderService final : public HeaderService {
+  public:
+    void UpdateCoinAndMoney(float delaySeconds) override {
+        if (CurrencyHeader::ins) CurrencyHeader::ins->Update_CoinAndMoney(delaySeconds);
+    }
+    void CurrencyShake(const std::string& icon) override {
+        if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(icon == "money");
+    }
+    void ScratchCardBadge(int used) override {
+        if (RewardButtons::ins) RewardButtons::ins->ScrapingTips(used);
+    }
+    // The offerwall's availability check never says yes yet: its button stays hidden.
+    void StartOfferwallCheck() override {}
+    // The reward buttons wire their own presses when they start.
+    void WireHeaderButtons() override {}
+    void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
+};
+
+class BoardRewardEffects final : public RewardEffectsService {
+  public:
+    // Cash paid by a clear: 20 icons per unit from the cleared cells to the header's cash icon.
+    void MoneyBurst(Vec2 fromWorld, int particles, std::function<void()> onFirstArrival) override {
+        UIManager* hub = UIManager::ins;
+        if (!hub || !hub->uiParticleMove) {
+            if (onFirstArrival) onFirstArrival();
+            return;
+        }
+        CurrencyHeader* header = CurrencyHeader::ins;
+        const Vec2 to = header ? header->MoneyIconWorld() : hub->uiParticleMove->end();
+        hub->uiParticleMove->SetPos(fromWorld, to, true);
+        hub->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money,
+                                                    [done = std::move(onFirstArrival)] {
+                                                        if (done)
+                                                            done();
+                                                        else if (CurrencyHeader::ins)
+                                                            CurrencyHeader::ins->HeadCurrencyShake(true);
+                                                    });
+    }
+    void BoardMoneyText(Vec2 cellWorld, int money) override {
+        GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
+        if (!layer) layer = &Engine::instance().scene().root();
+        DestroyAddMoney::ShowAt(layer, cellWorld, money);
+    }
+    void ScoreTokenToScoreText(Vec2 fromWorld) override {
+        FlyingButterfly::Launch(FlyingButterfly::kPoolToken, EffectLayer(), fromWorld, WorldOf("txtScore"),
+                                0.6f);
+    }
+    void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
+};
+
+// ---- reward carriers of the play screen
+
+class ButterflyGauge final : public ButterflyMeterService {
+  public:
+    void Restart() override {
+        if (auto* g = ButterflyGift::ins) g->Restart();
+    }
+    void SetScore(int score) override {
+        if (auto* g = ButterflyGift::ins) g->SetProgress(score);
+    }
+    void AddScore(int delta) override {
+        if (auto* g = ButterflyGift::ins) g->AddScore(delta);
+    }
+    void UpdateProgress() override {
+        if (auto* g = ButterflyGift::ins) g->UpdateProgress();
+    }
+    void KillProgressAnim() override {
+        if (auto* g = ButterflyGift::ins) g->KillProgressAnim();
+    }
+    void GoldenButterflyToMeter(Vec2 fromWorld) override {
+        if (auto* g = ButterflyGift::ins)
+            FlyingButterfly::Launch(FlyingButterfly::kPoolButterfly, EffectLayer(), fromWorld,
+                                    g->gameObject().worldCenter(), 0.8f);
+    }
+};
+
+class StageGifts final : public StageGiftService {
+  public:
+    void AddScore(int delta) override {
+        if (auto* m = StageGiftMgr::ins) m->AddScore(delta);
+    }
+    void UpdateData() override {
+        if (auto* m = StageGiftMgr::ins) m->UpdateData();
+    }
+    void NewGame() override {
+        if (auto* m = StageGiftMgr::ins) m->StartGame();
+    }
+    void SetProgressBar(GameObject* bar) override {
+        if (auto* m = StageGiftMgr::ins) m->SetProgressBar(bar);
+    }
+    void FlowersToTarget(Vec2 fromWorld, int amount) override {
+        const Vec2 to = WorldOf("StageGiftProgress");
+        for (int i = 0; i < amount; ++i)
+            FlyingButterfly::Launch(FlyingButterfly::kPoolFlower, EffectLayer(), fromWorld, to,
+                                    0.5f + 0.05f * i);
+    }
+};
+
+// The board's cleared gift box opens the wheel through the carriers' opening of it.
+class CarrierWheel final : public WheelService {
+  public:
+    void Show(const std::string&) override {
+        RewardLedger::Shown("ClearedGiftBox");
+        ports::Turnplate().Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {0, 0}, false);
+    }
+    void ReloadTexts() override {}
+};
+
+class PiggyBank final : public PiggyBankService {
+  public:
+    bool GenSpeCoin() override {
+        const bool granted = PiggyBankMgr::GenSpeCoin();
+        if (granted) RewardLedger::Shown("SpecialCoin");
+        return granted;
+    }
+    void CollectCoin(int coins) override { PiggyBankMgr::CollectCoin(coins); }
+    void CollectCoinFromGameAd(int coins) override { PiggyBankMgr::CollectCoinFromGameAd(coins); }
+    bool WantsAttention() override { return PiggyBankMgr::ins && PiggyBankMgr::ins->NeedShowTipAnim(); }
+    bool HoldsCoins() override { return PiggyBankMgr::ShownCoins() > 0; }
+    void Swing() override {
+        if (RewardButtons* b = RewardButtons::ins; b && b->btnPiggy) b->SetYoyoAnim(*b->btnPiggy.get());
+    }
+};
+
+class DailyGift final : public DailyGiftService {
+  public:
+    void OpenIfReceivable() override {
+        if (RewardButtons::ins) RewardButtons::ins->OpenDailyGiftIfReceivable();
+    }
+    bool WantsAttention() override { return DailyGiftMgr::ins && DailyGiftMgr::ins->NeedShowTipAnim(); }
+    void Swing() override {
+        if (RewardButtons* b = RewardButtons::ins; b && b->btnDailyGift)
+            b->SetYoyoAnim(*b->btnDailyGift.get());
+    }
+};
+
+class FlyingBox final : public FlyingGiftBoxService {
+  public:
+    void Show() override {
+        if (FlyGiftBox::ins) FlyGiftBox::ins->gameObject().setActive(true);
+    }
+    void Stop() override {
+        if (FlyGiftBox::ins) FlyGiftBox::ins->Stop();
+    }
+    void StartIn(float delaySeconds) override {
+        if (FlyGiftBox::ins) FlyGiftBox::ins->Fly(delaySeconds);
+    }
+};
+
+class HeaderCollectBox final : public CollectBoxService {
+  public:
+    bool IsIdle() override { return CollectBox::ins && CollectBox::ins->IsIdle(); }
+    void SetIdle() override {
+        if (CollectBox::ins) CollectBox::ins->SetIdle();
+    }
+    void Advance() override {
+        if (CollectBox::ins) CollectBox::ins->Update_Collect_box();
+    }
+    void Redraw() override {
+        if (CollectBox::ins) CollectBox::ins->Update_Collect_box();
+    }
+};
+
+class PlayScreenCarrierHost final : public CarrierHost {
+  public:
+    void ShowPopBanner() override {
+        if (AdController::Instance) AdController::Instance->ShowPopBanner();
+    }
+    void HidePopBanner() override {
+        if (AdController::Instance)
+            AdController::Instance->HidePopBanner(GamePlayer::ins && GamePlayer::ins->IsXShowBanner);
+    }
+    bool NetworkReachable() const override { return true; }
+    void RefreshToolButtons() override {
+        if (GamePlayer::ins) GamePlayer::ins->Update_Tools_UI();
+    }
+    bool GameInPlay() const override {
+        return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Play;
+    }
+    void ReturnBoardItem(GameObject& item) override {
+        if (QuadrelManager::ins) QuadrelManager::ins->ReturnGiftItem(&item);
+    }
+    void ShowSpotlight(GameObject& target, Done onOpen) override {
+        GuideLayer* layer = GuideLayer::Ins;
+        if (!layer) return;
+        layer->onOpen = std::move(onOpen);
+        layer->onCancel = nullptr;
+        layer->Open(&target);
+    }
+    // The scratch-card screen comes with the wheel; until then a press only says so.
+    void OpenScratchCard() override { detail::WarnUnwired("CarrierHost", "OpenScratchCard"); }
+    bool OfferwallAvailable() const override { return false; }
+    void OpenOfferwall() override {}
+};
+
+}  // namespace
+
+void InstallCarrierServices() {
+    static thread_local ButterflyGauge butterfly;
+    static thread_local StageGifts stageGifts;
+    static thread_local CarrierWheel wheel;
+    static thread_local PiggyBank piggy;
+    static thread_local DailyGift daily;
+    static thread_local FlyingBox flyingBox;
+    static thread_local HeaderCollectBox collectBox;
+    static thread_local PlayScreenCarrierHost host;
+    ButterflyMeterPort::Install(&butterfly);
+    StageGiftPort::Install(&stageGifts);
+    WheelPort::Install(&wheel);
+    PiggyBankPort::Install(&piggy);
+    DailyGiftPort::Install(&daily);
+    FlyingGiftBoxPort::Install(&flyingBox);
+    CollectBoxPort::Install(&collectBox);
+    CarrierHostPort::Install(&host);
+}
+
+void InstallServices() {
+    static thread_local AudioManagerSound sound;
+    static thread_local SdkManagerAnalytics analytics;
+    static thread_local AdControllerVideos videos;
+    static thread_local AdControllerBanners banners;
+    static thread_local UIManagerShell shell;
+    static thread_local GamePlayerScreen playScreen;
+    static thread_local RewardGiftOperations operations;
+    static thread_local CurrencyHeaderService header;
+    static thread_local BoardRewardEffects effects;
+    SoundPort::Install(&sound);
+    AnalyticsPort::Install(&analytics);
+    RewardedVideoService::Install(&videos);
+    BannerPort::Install(&banners);
+    ShellPort::Install(&shell);
+    PlayScreenPort::Install(&playScreen);
+    OperationsPort::Install(&operations);
+    HeaderPort::Install(&header);
+    RewardEffectsPort::Install(&effects);
+    InstallCarrierServices();
+    // Not built yet, their null providers answer: Turnplate, Rating, CashOut, DebugConsole.
+}
+
+void BuildSoundAndSettings(GameObject& canvas) {
+    AudioManager::Build(&canvas);
+    Gameplay::Settings::Build(&canvas);
 }
 
 }  // namespace corvel

@@ -19,8 +19,8 @@
 #include "puzzle/Tutorial.h"
 #include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
-#include "shell/Node.h"
 #include "shell/UIManager.h"
+#include "util/Node.h"
 
 namespace corvel {
 namespace {
@@ -79,6 +79,7 @@ void BuildDemoScreen() {
 void BuildGame(const GameOptions& options) {
     const bool demo = options.scene == "demo";
     installFigurePoses();
+    InstallServices();
     StartPlayerRecord(/*chooseLanguage=*/demo);
     RegisterRecordAutomation();
     Engine::instance().scene().createObject("AppLifecycle")->addComponent<AppLifecycle>();
@@ -98,9 +99,7 @@ void BuildGame(const GameOptions& options) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
         BuildRewardCarriers(*playScreen);
     }
-    WireSoundAndEffects(scene.root());
-    WireShellToRound();
-    WireRecordToFeatures();
+    BuildSoundAndSettings(scene.root());
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
+#include "player/LocalizationManager.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GameOver.h"
@@ -19,8 +20,7 @@
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/UndoManager.h"
-#include "shell/LocalizationManager.h"
-#include "shell/WindowTransition.h"
+#include "util/WindowTransition.h"
 
 namespace corvel {
 

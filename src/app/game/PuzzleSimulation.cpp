@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include "app/game/CarrierScene.h"
+#include "app/game/FeatureWiring.h"
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
@@ -12,18 +14,21 @@
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
 #include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/RewardedVideo.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
-#include "puzzle/RewardedVideo.h"
 #include "puzzle/SavedRound.h"
 #include "services/KeyValueStore.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 
@@ -41,6 +46,13 @@ class SimAds final : public RewardedVideoService {
         else
             onError(name);
     }
+};
+
+// The reward gate as the operations client would answer it.
+class SimOperations final : public OperationsService {
+  public:
+    bool Exists() override { return true; }
+    bool IsRewardClosed() override { return RewardGiftSDK::Instance().IsRewardClosed(); }
 };
 
 bool Shown(GameObject* o) {
@@ -67,6 +79,7 @@ struct PuzzleSimulation::Impl {
     FullSimOptions options;
     std::filesystem::path dir;
     SimAds ads;
+    SimOperations operations;
     std::unique_ptr<PuzzleDriver> driver;
     Rng botRng;
     bool firstRound = true;
@@ -91,8 +104,7 @@ PuzzleSimulation::PuzzleSimulation() : impl_(std::make_unique<Impl>()) {}
 
 PuzzleSimulation::~PuzzleSimulation() {
     if (!impl_->started) return;
-    Engine::reset();
-    RewardedVideoService::Install(nullptr);
+    ResetGameState();
     KeyValueStore::closeShared();
     std::error_code ec;
     std::filesystem::remove_all(impl_->dir, ec);
@@ -121,19 +133,20 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     }
     s.dir = pattern;
     s.started = true;
-    Engine::reset();
+    ResetGameState();
     Platform& p = Platform::instance();
     p.setDataDir(s.dir);
     p.setCountry(CountryOf(options.area));
     p.rng().seed(options.seed);
     p.clock().setNow(*LocalDateTime::parse("2026-01-05T09:00:00"));
-    PuzzleHooks::Reset();
     StartPlayerRecord();
     I18NManager::area = options.area;
     RewardGiftSDK::Instance().isRewardOpen = options.rewardsOn;
     // The tutorial teaches people, not bots.
     UserData::HelpStep(8);
     s.ads.fill = options.revive;
+    InstallCarrierServices();
+    OperationsPort::Install(&s.operations);
     RewardedVideoService::Install(&s.ads);
     if (!BuildPuzzleScene(error)) return false;
     if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
@@ -149,6 +162,7 @@ FullRoundFigures PuzzleSimulation::PlayRound(int index) {
 void PuzzleSimulation::Impl::ServeCarriers() {
     Scene& scene = Engine::instance().scene();
     PuzzleDriver& d = *driver;
+    bool acted = false;
     auto tapIn = [&](const char* window, const char* button) {
         GameObject* w = scene.find(window, false);
         if (!Shown(w)) return false;
@@ -156,6 +170,7 @@ void PuzzleSimulation::Impl::ServeCarriers() {
         if (!Shown(b)) return false;
         d.Tap(b);
         d.RunFrames(2);
+        acted = true;
         return true;
     };
     for (int guard = 0; guard < 6; ++guard) {
@@ -192,6 +207,7 @@ void PuzzleSimulation::Impl::ServeCarriers() {
         if (button && at.y > -edge && at.y < edge) {
             d.Tap(button);
             d.RunFrames(2);
+            acted = true;
         }
     }
     if (GameObject* layer = scene.find("GiftBoxLayer", false); Shown(layer) && botRng.rangeInt(0, 1) == 0)
@@ -200,11 +216,13 @@ void PuzzleSimulation::Impl::ServeCarriers() {
             if (!Shown(item) || !item->getComponent<Button>()) continue;
             d.Tap(item);
             d.RunFrames(2);
+            acted = true;
             break;
         }
     for (int guard = 0; guard < 3; ++guard)
         if (!tapIn("FlyBoxReward", "btn_video")) break;
-    d.Advance(0.8);
+    // Closing windows finish before the next drag.
+    if (acted) d.Advance(0.6);
 }
 
 bool PuzzleSimulation::Impl::Rebuild(std::string* error) {

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
 
 namespace corvel::scene_parts {
 
