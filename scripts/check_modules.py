@@ -19,7 +19,8 @@ MODULES = {
     "economy": (["src/economy"], ["util"]),
     "online": (["src/online"], ["util", "sdk"]),
     "shell": (["src/shell"], ["util"]),
-    "game": (["src/app/game"], ["puzzle", "economy", "online", "shell", "art"]),
+    "debug": (["src/debug"], ["util"]),
+    "game": (["src/app/game"], ["puzzle", "economy", "online", "shell", "debug", "art"]),
     "app": (["src/app"], ["game", "sdl"]),
 }
 # Include prefixes that name each module's folders.
