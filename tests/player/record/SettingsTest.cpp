@@ -155,6 +155,11 @@ struct GateCase {
     bool closed;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << "money " << c.money << ", natural " << (c.natural ? (*c.natural ? "true" : "false") : "unset")
+        << ", version gate " << c.versionGate << ", reward open " << c.rewardOpen;
+}
+
 class RewardGateTest : public RecordTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(RewardGateTest, ClosedOnlyWhenEveryConditionHolds) {
@@ -207,6 +212,8 @@ struct MarketCase {
     const char* language;
     Area area;
 };
+
+void PrintTo(const MarketCase& c, std::ostream* os) { *os << c.country; }
 
 class MarketTest : public RecordTest, public ::testing::WithParamInterface<MarketCase> {};
 
