@@ -1,10 +1,11 @@
 // SDK-side settings, the reward gate, the market choice and the automation ops over them.
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/RecordAutomation.h"
-#include "online/DataManager.h"
 #include "engine/Automation.h"
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
+#include "online/DataManager.h"
 #include "player/record/RecordFixture.h"
+#include "services/ObscuredStore.h"
 
 namespace corvel::test {
 namespace {
@@ -213,7 +214,9 @@ struct MarketCase {
     Area area;
 };
 
-void PrintTo(const MarketCase& c, std::ostream* os) { *os << c.country; }
+void PrintTo(const MarketCase& c, std::ostream* os) {
+    *os << c.country;
+}
 
 class MarketTest : public RecordTest, public ::testing::WithParamInterface<MarketCase> {};
 
