@@ -8,11 +8,12 @@
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/Shell.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
 void ButterflyGift::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& o = gameObject();
     if (!fill)
         if (GameObject* f = o.findDeep("Fill")) fill = f->getComponent<Image>();
@@ -34,7 +35,7 @@ void ButterflyGift::start() {
 }
 
 void ButterflyGift::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void ButterflyGift::update(float) {

@@ -16,7 +16,7 @@ class Text;
 class ButterflyGift : public Component {
   public:
     static constexpr const char* kTypeName = "ButterflyGift";
-    static inline ButterflyGift* ins = nullptr;
+    static inline thread_local ButterflyGift* ins = nullptr;
 
     Image* fill = nullptr;
     Text* progressText = nullptr;

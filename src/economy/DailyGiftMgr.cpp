@@ -9,11 +9,12 @@
 #include "engine/Log.h"
 #include "player/UserData.h"
 #include "time/DateTools.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
 void DailyGiftMgr::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void DailyGiftMgr::start() {
@@ -24,7 +25,7 @@ void DailyGiftMgr::start() {
 }
 
 void DailyGiftMgr::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 int DailyGiftMgr::GetCoinNumBy(int index) {

@@ -11,7 +11,7 @@ namespace corvel {
 class DailyGiftMgr : public Component {
   public:
     static constexpr const char* kTypeName = "DailyGiftMgr";
-    static inline DailyGiftMgr* ins = nullptr;
+    static inline thread_local DailyGiftMgr* ins = nullptr;
 
     static constexpr std::array<int, 15> GIFT_COINS = {5000, 10000, 10000, 10000, 10000, 10000, 10000, 5000,
                                                        5000, 5000,  5000,  5000,  5000,  5000,  0};

@@ -16,6 +16,7 @@
 #include "ports/Shell.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -32,7 +33,7 @@ T* On(GameObject& root, const char* name) {
 }  // namespace
 
 void FlyBoxReward::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& o = gameObject();
     if (!content) content = o.findDeep("Content");
     if (!prizeIcon) prizeIcon = On<Image>(o, "PrizeIcon");
@@ -45,9 +46,7 @@ void FlyBoxReward::awake() {
     if (!redeemButton) redeemButton = On<Button>(o, "btn_redeem");
     if (!noThanksButton) noThanksButton = On<Button>(o, "btn_nothanks");
     if (!closeButton) closeButton = On<Button>(o, "btn_close");
-}
-
-void FlyBoxReward::start() {
+    // Wired at once: the panel is kept hidden until its first opening.
     if (videoButton) videoButton->onClick.add([this] { OnVideoClick(); });
     auto closeOnClick = [this] {
         ports::Sound().PlayAudio("ButtonClick");
@@ -60,7 +59,7 @@ void FlyBoxReward::start() {
 
 void FlyBoxReward::onDestroy() {
     if (delayClose_) Engine::instance().timers().Cancel(delayClose_);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 bool FlyBoxReward::IsOpen() const {

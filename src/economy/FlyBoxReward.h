@@ -14,7 +14,7 @@ class Text;
 class FlyBoxReward : public Component {
   public:
     static constexpr const char* kTypeName = "FlyBoxReward";
-    static inline FlyBoxReward* ins = nullptr;
+    static inline thread_local FlyBoxReward* ins = nullptr;
     static constexpr const char* kPlacement = "RV_flyBoxReward_adBtn";
 
     ObjectRef content;
@@ -38,7 +38,6 @@ class FlyBoxReward : public Component {
     void OnVideoClick();
 
     void awake() override;
-    void start() override;
     void onDestroy() override;
 
   private:

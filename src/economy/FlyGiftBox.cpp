@@ -13,6 +13,7 @@
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -30,7 +31,7 @@ float AnchorY(const ObjectRef& r) {
 }  // namespace
 
 void FlyGiftBox::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& o = gameObject();
     if (!button)
         if (GameObject* b = o.find("Button")) button = b->getComponent<Button>();
@@ -53,7 +54,7 @@ void FlyGiftBox::start() {
 
 void FlyGiftBox::onDestroy() {
     if (loopTimer_) Engine::instance().timers().Cancel(loopTimer_);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void FlyGiftBox::ApplyLook() {

@@ -14,7 +14,7 @@ class Button;
 class FlyGiftBox : public Component {
   public:
     static constexpr const char* kTypeName = "FlyGiftBox";
-    static inline FlyGiftBox* ins = nullptr;
+    static inline thread_local FlyGiftBox* ins = nullptr;
 
     Button* button = nullptr;
     ObjectRef topAnchor, bottomAnchor, leftAnchor, rightAnchor;

@@ -7,11 +7,12 @@
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "time/DateTools.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
 void PiggyBankMgr::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void PiggyBankMgr::start() {
@@ -23,7 +24,7 @@ void PiggyBankMgr::start() {
 }
 
 void PiggyBankMgr::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void PiggyBankMgr::EvaluateIfTimeKnown() {

@@ -12,7 +12,7 @@ namespace corvel {
 class PiggyBankMgr : public Component {
   public:
     static constexpr const char* kTypeName = "PiggyBankMgr";
-    static inline PiggyBankMgr* ins = nullptr;
+    static inline thread_local PiggyBankMgr* ins = nullptr;
 
     static constexpr int SPE_COIN_AWARD = 100;      // coins per special coin cleared
     static constexpr int SPE_COIN_MAX_COUNT = 100;  // special coins per day of collecting

@@ -14,6 +14,7 @@
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -37,7 +38,7 @@ T* Window(const ObjectRef& ref) {
 }  // namespace
 
 void RewardButtons::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& root = gameObject();
     auto bind = [&root](ObjectRef& ref, const char* name) {
         if (!ref) ref = root.findDeep(name);
@@ -74,7 +75,7 @@ void RewardButtons::start() {
 }
 
 void RewardButtons::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void RewardButtons::CheckRewardSDKState(bool rewardsOn) {

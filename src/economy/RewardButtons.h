@@ -17,7 +17,7 @@ class Text;
 class RewardButtons : public Component {
   public:
     static constexpr const char* kTypeName = "RewardButtons";
-    static inline RewardButtons* ins = nullptr;
+    static inline thread_local RewardButtons* ins = nullptr;
 
     ObjectRef btnPiggy, btnDailyGift, scrapingCardBtn, scrapingRedTips, offerwallBtn;
     ObjectRef handScrapingCard;

@@ -12,6 +12,7 @@
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "util/Math.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -30,12 +31,12 @@ StageGiftType DrawTool(int& amount) {
 }  // namespace
 
 void StageGiftMgr::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     for (int i = 0; i < 5; ++i) gifts[static_cast<std::size_t>(i)].index = i;
 }
 
 void StageGiftMgr::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 int StageGiftMgr::CoinBand(int coinBalance) {

@@ -30,7 +30,7 @@ class StageGiftButton;
 class StageGiftMgr : public Component {
   public:
     static constexpr const char* kTypeName = "StageGiftMgr";
-    static inline StageGiftMgr* ins = nullptr;
+    static inline thread_local StageGiftMgr* ins = nullptr;
 
     static constexpr std::array<int, 6> GIFT_SCORES = {100, 300, 500, 1500, 2000, 999999};
     static constexpr std::array<int, 3> COIN_LEVELS = {400000, 700000, 890000};

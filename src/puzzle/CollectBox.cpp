@@ -13,11 +13,12 @@
 #include "ports/Feedback.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/QuadrelManager.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
 void CollectBox::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& o = gameObject();
     if (!fill)
         if (GameObject* v = o.findDeep("value")) fill = v->getComponent<Image>();
@@ -30,7 +31,7 @@ void CollectBox::start() {
 }
 
 void CollectBox::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 int CollectBox::Needed() {

@@ -17,7 +17,7 @@ class CollectBox : public Component {
     static constexpr const char* kTypeName = "CollectBox";
     static constexpr const char* kIdle = "baoxiang_daiji";
     static constexpr const char* kOpen = "baoxiang_dakai";
-    static inline CollectBox* ins = nullptr;
+    static inline thread_local CollectBox* ins = nullptr;
 
     Image* fill = nullptr;                      // child "progress/value"
     SkeletonAnimation* collectboxSG = nullptr;  // the chest

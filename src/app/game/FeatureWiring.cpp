@@ -292,8 +292,9 @@ class CarrierWheel final : public WheelService {
 
 class PiggyBank final : public PiggyBankService {
   public:
+    // No piggy bank on the screen, no special coins for it.
     bool GenSpeCoin() override {
-        const bool granted = PiggyBankMgr::GenSpeCoin();
+        const bool granted = PiggyBankMgr::ins && PiggyBankMgr::GenSpeCoin();
         if (granted) RewardLedger::Shown("SpecialCoin");
         return granted;
     }

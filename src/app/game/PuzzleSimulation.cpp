@@ -5,6 +5,7 @@
 #include "app/game/CarrierScene.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
