@@ -295,7 +295,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         }
     }
     const int points = PuzzleRules::PlacePoints(static_cast<int>(chkBlocks.size()));
-    if (txtScorePopup) txtScorePopup->text = "+" + std::to_string(points);
+    ShowScorePopup(points);
     Update_Score(points);
     ports::ButterflyMeter().UpdateProgress();
     if (!InTutorial()) ports::StageGift().UpdateData();
