@@ -3,6 +3,7 @@
 #include "economy/CarrierPorts.h"
 #include "economy/FlyBoxReward.h"
 #include "economy/FlyBoxRigConfig.h"
+#include "economy/RewardButtons.h"
 #include "economy/RewardLedger.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -86,7 +87,9 @@ void FragmentBlock::onEnable() {
 Task FragmentBlock::StepAfterFrame() {
     co_await NextFrame();
     if (rigConfig) rigConfig->InitRigConfig(0, true);
-    if (UserData::FirstOpenFragmentGuide() && ports::Carriers().GameInPlay()) {
+    // The first fragment is pointed out, unless a window is open over the board.
+    const bool windowOpen = RewardButtons::ins && RewardButtons::ins->AnyWindowOpen();
+    if (UserData::FirstOpenFragmentGuide() && ports::Carriers().GameInPlay() && !windowOpen) {
         UserData::FirstOpenFragmentGuide(false);
         ObjectRef self(&gameObject());
         ports::Carriers().ShowSpotlight(gameObject(), [self] {

@@ -2,6 +2,7 @@
 
 #include "economy/CarrierPorts.h"
 #include "economy/DailyGiftMgr.h"
+#include "economy/FlyBoxReward.h"
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardAnims.h"
 #include "economy/RewardWindow.h"
@@ -182,6 +183,13 @@ void RewardButtons::OpenDailyGiftIfReceivable() {
     if (DailyGiftMgr::ins) DailyGiftMgr::ins->EvaluateIfTimeKnown();
     if (!DailyGiftMgr::CanReceive()) return;
     if (auto* ui = Window<DailyGiftUI>(dailyGiftUI); ui && !ui->IsOpen()) ui->Show();
+}
+
+bool RewardButtons::AnyWindowOpen() const {
+    const auto* daily = Window<DailyGiftUI>(dailyGiftUI);
+    const auto* piggy = Window<PiggyBankUI>(piggyBankUI);
+    return (daily && daily->IsOpen()) || (piggy && piggy->IsOpen()) ||
+           (FlyBoxReward::ins && FlyBoxReward::ins->IsOpen());
 }
 
 void RewardButtons::OnScratchCard() {

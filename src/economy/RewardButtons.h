@@ -44,6 +44,8 @@ class RewardButtons : public Component {
     void OnOfferwall();
     // Opens the daily gift when it can be taken (the first placement of a game).
     void OpenDailyGiftIfReceivable();
+    // One of the carriers' windows (daily gift, piggy bank, reward panel) is open.
+    bool AnyWindowOpen() const;
 
     void awake() override;
     void start() override;
