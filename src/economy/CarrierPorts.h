@@ -63,7 +63,8 @@ class CarrierHost {
     virtual void ReturnBoardItem(GameObject& item) = 0;
     // The spotlight over a control; onOpen runs when the player presses through it.
     virtual void ShowSpotlight(GameObject& target, Done onOpen) = 0;
-    // The scratch-card screen, and the ad network's offerwall (placement "Coin").
+    // The scratch-card screen, and the ad network's offerwall (placement "Coin"; a tip when it
+    // is not there).
     virtual void OpenScratchCard() = 0;
     virtual bool OfferwallAvailable() const = 0;
     virtual void OpenOfferwall() = 0;

@@ -4,6 +4,7 @@
 #include "economy/FlyBoxReward.h"
 #include "economy/RewardLedger.h"
 #include "engine/Engine.h"
+#include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
@@ -58,9 +59,15 @@ void FlyGiftBox::onDestroy() {
 }
 
 void FlyGiftBox::ApplyLook() {
-    auto* anim = gameObject().getComponentInChildren<SkeletonAnimation>(true);
-    if (!anim) return;
     const Area area = I18NManager::area;
+    auto* anim = gameObject().getComponentInChildren<SkeletonAnimation>(true);
+    if (!anim) {
+        // A picture instead of the animation: the chest in area PHP, the gift box elsewhere.
+        if (GameObject* look = gameObject().findDeep("Look"))
+            if (auto* img = look->getComponent<Image>())
+                img->sprite = area == Area::PHP ? "chest" : "gift_box";
+        return;
+    }
     const char* look = area == Area::PHP ? "feibaoxiang2" : area == Area::ID ? "yinni_feiqiqiu" : "feiqiqiu";
     if (anim->hasAnimation(look)) anim->setAnimation(0, look, true);
 }

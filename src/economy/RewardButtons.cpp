@@ -201,10 +201,8 @@ void RewardButtons::OnScratchCard() {
 
 void RewardButtons::OnOfferwall() {
     ports::Sound().PlayAudio("ButtonClick");
-    if (ports::Carriers().OfferwallAvailable())
-        ports::Carriers().OpenOfferwall();
-    else
-        ports::Shell().ShowTip(Tr("OfferwallError"), 3.f);
+    // The offerwall when it is there, else the "OfferwallError" tip.
+    ports::Carriers().OpenOfferwall();
 }
 
 }  // namespace corvel

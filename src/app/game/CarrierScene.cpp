@@ -18,6 +18,7 @@
 #include "puzzle/FoxController.h"
 #include "puzzle/LightRotate.h"
 #include "puzzle/QuadrelManager.h"
+#include "util/LocalizationImage.h"
 
 namespace corvel {
 
@@ -32,18 +33,39 @@ GameObject* Hidden(GameObject* o) {
     return o;
 }
 
+// The counters' row keeps the best score narrow between them; the cash icon follows the market.
+void FitHeaderTexts(GameObject& header) {
+    if (GameObject* best = header.find("txtBestScore")) {
+        best->setSize({250, 60});
+        if (auto* t = best->getComponent<Text>()) {
+            t->bestFit = true;
+            t->maxSize = 38;
+            t->minSize = 18;
+        }
+    }
+    if (GameObject* icon = header.find("MoneyIcon"); icon && !icon->getComponent<LocalizationImage>()) {
+        auto* loc = icon->addComponent<LocalizationImage>();
+        loc->spEn = "icon_cash_usd";
+        loc->spPh = "icon_cash_php";
+        loc->spID = "icon_cash_idr";
+        loc->nativeSize = false;
+        loc->OnLanguageUpdate();
+    }
+}
+
 // The reward buttons sit in the header's corners, beside the score.
 void BuildHeaderButtons(GameObject& header) {
-    Btn("btn_dailyGift", &header, {-470, -60}, {118, 118}, "daily_gift", "");
+    FitHeaderTexts(header);
+    Btn("btn_dailyGift", &header, {-470, 0}, {110, 110}, "daily_gift", "");
     GameObject* piggy = header.find("btn_piggyBank");
     if (!piggy) piggy = Make("btn_piggyBank", &header);
-    piggy->setAnchoredPosition({-340, -60});
-    piggy->setSize({118, 118});
+    piggy->setAnchoredPosition({-350, 0});
+    piggy->setSize({110, 110});
     if (auto* img = piggy->getComponent<Image>()) img->raycastTarget = true;
     if (!piggy->getComponent<Button>()) piggy->addComponent<Button>();
-    if (GameObject* tip = header.find("PiggyTip")) tip->setAnchoredPosition({-340, 10});
+    if (GameObject* tip = header.find("PiggyTip")) tip->setAnchoredPosition({-350, 70});
 
-    Button* card = Btn("scrapingCardBtn", &header, {340, -60}, {118, 118}, "scratch_card", "");
+    Button* card = Btn("scrapingCardBtn", &header, {350, 0}, {118, 100}, "scratch_card", "");
     GameObject* dot = Make("scrapingRedTips", &card->gameObject(), {44, 44}, {44, 44});
     Img(dot, "red_dot");
     Txt(Stretch(Make("scrapingRemainingTxt", dot)), "5", 28);
@@ -52,8 +74,8 @@ void BuildHeaderButtons(GameObject& header) {
 
     GameObject* box = header.find("btn_collectBox");
     if (!box) box = Make("btn_collectBox", &header);
-    box->setAnchoredPosition({470, -60});
-    box->setSize({130, 130});
+    box->setAnchoredPosition({455, 10});
+    box->setSize({120, 112});
     if (auto* img = box->getComponent<Image>()) {
         img->sprite = "white";
         img->color = Color::clear();
@@ -63,7 +85,7 @@ void BuildHeaderButtons(GameObject& header) {
     GameObject* chest = Stretch(Make("Chest", box));
     chest->addComponent<SkeletonAnimation>()->setSkeleton(
         "baoxiang", {{CollectBox::kIdle, 1.5f}, {CollectBox::kOpen, 1.2f}});
-    GameObject* progress = Make("progress", box, {0, -70}, {120, 22});
+    GameObject* progress = Make("progress", box, {0, -62}, {110, 20});
     Img(progress, "progress_bg")->type = ImageType::Sliced;
     GameObject* value = Stretch(Make("value", progress));
     auto* fill = Img(value, "progress_fill");

@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "online/AdController.h"
+#include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "player/LocalizationManager.h"
@@ -197,7 +198,9 @@ class CurrencyHeaderService final : public HeaderService {
     void StartOfferwallCheck() override {}
     // The reward buttons wire their own presses when they start.
     void WireHeaderButtons() override {}
-    void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
+    void ShowInteractiveIcon(GameObject* anchor) override {
+        if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
 };
 
 class BoardRewardEffects final : public RewardEffectsService {
@@ -374,8 +377,9 @@ class PlayScreenCarrierHost final : public CarrierHost {
     }
     // The scratch-card screen comes with the wheel; until then a press only says so.
     void OpenScratchCard() override { detail::WarnUnwired("CarrierHost", "OpenScratchCard"); }
+    // The availability check never says yes yet: the button stays hidden.
     bool OfferwallAvailable() const override { return false; }
-    void OpenOfferwall() override {}
+    void OpenOfferwall() override { OfferwallManager::ShowOfferwall(); }
 };
 
 }  // namespace
