@@ -1,10 +1,11 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
-#include "online/SdkManager.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "online/SdkManager.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -252,6 +253,9 @@ void GamePlayer::Cancel_Selected_Object() {
 
 Task GamePlayer::Place_Object(BlockCell* cell) {
     placing_ = true;
+    // Score, cash and the saved round of this move reach the record together at its end, so a
+    // crash mid-move brings back the board before it with the balances before it.
+    RecordTransaction move;
     auto& hooks = PuzzleHooks::Installed();
     QuadrelManager* boardMgr = QuadrelManager::ins;
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
@@ -342,6 +346,8 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
     if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play)
         Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
     ++TotalMoves;
+    if (boardMgr) boardMgr->SaveRound();
+    move.Commit();
     placing_ = false;
 }
 

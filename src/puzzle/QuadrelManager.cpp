@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
+#include "online/RewardGiftSDK.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -310,6 +311,19 @@ std::size_t QuadrelManager::LiveSpotCount() const {
 void QuadrelManager::SaveGame() {
     GamePlayer* gp = GamePlayer::ins;
     if (!gp || gp->GetGameState() != GameState::Play) return;
+    {
+        RecordTransaction save;
+        SaveRound();
+    }
+    // Going to the background mid-move keeps what the move has done so far.
+    RecordTransaction::Flush();
+    CallHook(PuzzleHooks::Installed().setUserProperty, "best_score",
+             UserData::GetBestScoreByGameMode(GameModeName(GameMode::classic)));
+}
+
+void QuadrelManager::SaveRound() {
+    GamePlayer* gp = GamePlayer::ins;
+    if (!gp || gp->GetGameState() != GameState::Play) return;
     UserData::GameState(1);
     // Lines being cleared are saved as they will be when the clear ends: their points are in
     // the score already, and a resumed board must neither pay them again nor keep half of one.
@@ -331,8 +345,6 @@ void QuadrelManager::SaveGame() {
     }
     UserData::GameData(SavedRound::EncodeGameData(cells));
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->SaveGame();
-    CallHook(PuzzleHooks::Installed().setUserProperty, "best_score",
-             UserData::GetBestScoreByGameMode(GameModeName(GameMode::classic)));
 }
 
 void QuadrelManager::ResumeGame() {

@@ -4,6 +4,7 @@
 
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/PuzzleHooks.h"
@@ -48,6 +49,7 @@ bool UndoManager::UndoGame() {
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     GamePlayer* gp = GamePlayer::ins;
     if (!record || !board || !tray || !gp) return false;
+    RecordTransaction undo;  // the score taken back and the board before the move together
 
     tray->Clear_All_Quadrel();
     for (const auto& [slot, text] : record->nextBlockDic) {
@@ -84,6 +86,7 @@ bool UndoManager::UndoGame() {
     gp->CheckForRestObjectPlacing(true);
     gp->placeCount -= 1;
     CallHook(PuzzleHooks::Installed().stageGiftUpdateData);
+    board->SaveRound();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -12,7 +13,14 @@
 namespace corvel {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// Another program holding the file must not stall a frame for long; a refused write is retried.
+constexpr int kBusyTimeoutMs = 250;
+constexpr int kWriteAttempts = 3;
+
+KeyValueStore::FailureListener& failureListener() {
+    static KeyValueStore::FailureListener listener;
+    return listener;
+}
 
 std::uint64_t nextGeneration() {
     static std::uint64_t counter = 0;
@@ -100,12 +108,16 @@ KeyValueStore::KeyValueStore(Token, std::filesystem::path file)
         Debug::LogError("cannot open key-value store " + file_.string() + " (" + why +
                         "); running on memory, nothing will be kept after this run");
         persistent_ = false;
+        openError_ = why;
         cache_.clear();
         if (tryOpen(":memory:", why) != OpenResult::Ok) Debug::LogError("in-memory store failed too: " + why);
     }
 }
 
 KeyValueStore::~KeyValueStore() {
+    // Held writes are the caller's; closing keeps them rather than dropping them silently.
+    batchDepth_ = 0;
+    commitHeld();
     closeDb();
 }
 
@@ -292,33 +304,90 @@ bool KeyValueStore::hasKey(std::string_view key) const {
     return find(key) != nullptr;
 }
 
+bool KeyValueStore::persist(std::string_view key, const Held& held) {
+    sqlite3_stmt* stmt = held.value ? upsert_ : remove_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (held.value) {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(held.kind));
+        const Value& value = *held.value;
+        if (const auto* i = std::get_if<std::int64_t>(&value)) {
+            sqlite3_bind_int64(stmt, 3, *i);
+        } else if (const auto* d = std::get_if<double>(&value)) {
+            sqlite3_bind_double(stmt, 3, *d);
+        } else {
+            const auto& s = std::get<std::string>(value);
+            // A null pointer would bind SQL NULL; an empty text is still a text.
+            sqlite3_bind_blob(stmt, 3, s.empty() ? "" : s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+    }
+    const int code = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return code == SQLITE_DONE;
+}
+
+void KeyValueStore::reportFailure(const std::string& why) {
+    failing_ = true;
+    Debug::LogError("key-value store " + file_.string() + ": " + why);
+    if (reported_) return;
+    reported_ = true;
+    if (failureListener()) failureListener()(why);
+}
+
+void KeyValueStore::setFailureListener(FailureListener listener) {
+    failureListener() = std::move(listener);
+}
+
+bool KeyValueStore::commitHeld() {
+    if (held_.empty()) return true;
+    if (!db_ || !upsert_ || !remove_) {
+        reportFailure("no database to write " + std::to_string(held_.size()) + " values to");
+        return false;
+    }
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) continue;
+        bool ok = true;
+        for (const auto& [key, held] : held_)
+            if (!(ok = persist(key, held))) break;
+        if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            held_.clear();
+            failing_ = false;
+            return true;
+        }
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    reportFailure("writing " + std::to_string(held_.size()) + " values failed: " + sqlite3_errmsg(db_) +
+                  "; they are kept for the next try");
+    return false;
+}
+
 bool KeyValueStore::write(std::string_view key, Kind kind, const Value& value) {
     if (!db_ || !upsert_) {
         Debug::LogError("key-value store: write of " + std::string(key) + " with no database");
         return false;
     }
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
-    if (const auto* i = std::get_if<std::int64_t>(&value)) {
-        sqlite3_bind_int64(upsert_, 3, *i);
-    } else if (const auto* d = std::get_if<double>(&value)) {
-        sqlite3_bind_double(upsert_, 3, *d);
+    if (batchDepth_ == 0 && held_.empty()) {
+        const Held one{kind, value};
+        bool ok = false;
+        for (int attempt = 0; attempt < kWriteAttempts && !ok; ++attempt) ok = persist(key, one);
+        if (!ok) {
+            reportFailure("write of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+            return false;
+        }
+        failing_ = false;
     } else {
-        const auto& s = std::get<std::string>(value);
-        // A null pointer would bind SQL NULL; an empty text is still a text.
-        sqlite3_bind_blob(upsert_, 3, s.empty() ? "" : s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        auto h = held_.find(key);
+        if (h == held_.end())
+            held_.emplace(std::string(key), Held{kind, value});
+        else
+            h->second = Held{kind, value};
     }
-    const int code = sqlite3_step(upsert_);
-    if (code != SQLITE_DONE) logSqlError("write of " + std::string(key));
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (code != SQLITE_DONE) return false;
     auto it = cache_.find(key);
     if (it == cache_.end())
         cache_.emplace(std::string(key), value);
     else
         it->second = value;
-    return true;
+    return batchDepth_ > 0 || commitHeld();
 }
 
 bool KeyValueStore::setInt(std::string_view key, int value) {
@@ -339,14 +408,24 @@ bool KeyValueStore::deleteKey(std::string_view key) {
         logSqlError("delete of " + std::string(key));
         return false;
     }
-    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int code = sqlite3_step(remove_);
-    if (code != SQLITE_DONE) logSqlError("delete of " + std::string(key));
-    sqlite3_reset(remove_);
-    sqlite3_clear_bindings(remove_);
-    if (code != SQLITE_DONE) return false;
+    if (batchDepth_ == 0 && held_.empty()) {
+        const Held gone{};
+        bool ok = false;
+        for (int attempt = 0; attempt < kWriteAttempts && !ok; ++attempt) ok = persist(key, gone);
+        if (!ok) {
+            reportFailure("delete of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+            return false;
+        }
+        cache_.erase(cache_.find(key));
+        return true;
+    }
+    auto h = held_.find(key);
+    if (h == held_.end())
+        held_.emplace(std::string(key), Held{});
+    else
+        h->second = Held{};
     cache_.erase(cache_.find(key));
-    return true;
+    return batchDepth_ > 0 || commitHeld();
 }
 
 bool KeyValueStore::deleteAll() {
@@ -358,12 +437,59 @@ bool KeyValueStore::deleteAll() {
     if (code != SQLITE_DONE) logSqlError("delete all");
     sqlite3_reset(removeAll_);
     if (code != SQLITE_DONE) return false;
+    held_.clear();  // whatever was held is wiped with the rest
     cache_.clear();
     generation_ = nextGeneration();
     return true;
 }
 
+bool KeyValueStore::checkWritable(std::string& why) {
+    if (!persistent_) {
+        why = "the store file " + file_.string() + " cannot be opened (" + openError_ + ")";
+        return false;
+    }
+    const Held probe{Kind::Int, Value(static_cast<std::int64_t>(1))};
+    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        if (persist("vexoStoreCheck", probe))
+            code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        else
+            code = sqlite3_extended_errcode(db_);
+    }
+    if (code == SQLITE_OK) return true;
+    const int primary = code & 0xff;
+    why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+              ? std::string("the store file is locked by another program")
+          : primary == SQLITE_FULL     ? std::string("the disk is full")
+          : primary == SQLITE_READONLY ? std::string("the store file is read-only")
+                                       : std::string(sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void KeyValueStore::beginBatch() {
+    ++batchDepth_;
+}
+
+bool KeyValueStore::endBatch() {
+    if (batchDepth_ > 0) --batchDepth_;
+    return batchDepth_ > 0 || commitHeld();
+}
+
+bool KeyValueStore::flush() {
+    return commitHeld();
+}
+
+std::vector<std::string> KeyValueStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(cache_.size());
+    for (const auto& [key, value] : cache_) out.push_back(key);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 void KeyValueStore::save() {
+    commitHeld();
     if (!db_ || !persistent_) return;
     const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (code != SQLITE_OK && code != SQLITE_BUSY) logSqlError("save");

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/Automation.h"
 #include "online/AdController.h"
 #include "sdk/AdMediation.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
-#include "engine/Automation.h"
 
 namespace corvel {
 namespace {
@@ -139,7 +139,7 @@ Json AttributionEvents(const Json&) {
 
 void RegisterAdsAutomation() {
     auto& r = AutomationRegistry::instance();
-    r.add("ads", Ads);
+    r.addDebug("ads", Ads);  // rewrites the ad network's settings file
     r.add("ad_close", AdClose);
     r.add("ad_state", AdState);
     r.add("events", Events);

@@ -1,10 +1,10 @@
 // SDK-side settings, the reward gate, the market choice and the automation ops over them.
 #include "app/game/RecordAutomation.h"
-#include "online/DataManager.h"
 #include "engine/Automation.h"
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
+#include "online/DataManager.h"
 #include "player/record/RecordFixture.h"
+#include "services/ObscuredStore.h"
 
 namespace corvel::test {
 namespace {
@@ -253,6 +253,11 @@ class AutomationTest : public RecordTest {
     void SetUp() override {
         RecordTest::SetUp();
         RegisterRecordAutomation();
+        AutomationRegistry::instance().setDebugEnabled(true);  // as the game started with --debug
+    }
+    void TearDown() override {
+        AutomationRegistry::instance().setDebugEnabled(false);
+        RecordTest::TearDown();
     }
     static Json Run(const std::string& line) {
         return Json::parse(AutomationRegistry::instance().handleLine(line));
