@@ -44,6 +44,8 @@ Json AutomationRegistry::handle(const Json& request) {
     try {
         Json reply = it->second(request);
         if (!reply.is_object()) reply = Json{{"value", reply}};
+        if (auto e = reply.find("error"); e != reply.end() && e->is_string())
+            *e = Excerpt(e->get<std::string>(), 300);
         if (!reply.contains("ok")) reply["ok"] = true;
         return reply;
     } catch (const std::exception& e) {

@@ -20,7 +20,7 @@ std::filesystem::path GameProcess::binary() {
 #endif
 }
 
-GameProcess::GameProcess(std::vector<std::string> args, bool debug) {
+GameProcess::GameProcess(std::vector<std::string> args, bool debug, const std::function<void()>& inChild) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
     const std::string bin = binary().string();
@@ -36,6 +36,7 @@ GameProcess::GameProcess(std::vector<std::string> args, bool debug) {
         dup2(fromChild[1], 1);
         const int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (err >= 0) dup2(err, 2);
+        if (inChild) inChild();
         close(toChild[1]);
         close(fromChild[0]);
         std::vector<char*> cargs;

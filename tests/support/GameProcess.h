@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ class GameProcess {
   public:
     // Starts corvel-puzzle --automation with the given extra arguments; `debug` adds --debug,
     // which the ops that write the record directly need.
-    explicit GameProcess(std::vector<std::string> args, bool debug = true);
+    // `inChild` runs in the new process before the game starts (environment, limits, folder).
+    explicit GameProcess(std::vector<std::string> args, bool debug = true,
+                         const std::function<void()>& inChild = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
