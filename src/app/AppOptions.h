@@ -15,7 +15,8 @@ struct AppOptions {
     std::string now;  // device local time at start
     int screenW = 1080, screenH = 1920;
     bool log = false;
-    bool debug = false;      // automation ops that write the record; absent from release packages
+    bool debug = false;      // the debug console and the automation ops that write the record; absent from
+                             // release packages
     std::string screenshot;  // headless: write one PNG and quit
     double seconds = -1;     // headless without automation: virtual seconds to run
     int windowW = 540, windowH = 960;

@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/EngineAutomation.h"
 #include "app/game/GameAssembly.h"
+#include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -64,10 +65,36 @@ void setUpPlatform(const AppOptions& o) {
     }
 }
 
+// One request line, kept to the size limit: a longer one is read to its end and dropped, so a
+// line with no end in sight cannot fill the memory. False at the end of input.
+bool readRequestLine(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* in = std::cin.rdbuf();
+    for (;;) {
+        const int c = in->sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line.empty() || tooLong;
+        if (c == '\n') return true;
+        if (line.size() < AutomationRegistry::kMaxLine)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+}
+
 int runAutomation() {
     std::string line;
+    bool tooLong = false;
     auto& reg = AutomationRegistry::instance();
-    while (!Engine::instance().quitRequested() && std::getline(std::cin, line)) {
+    while (!Engine::instance().quitRequested() && readRequestLine(line, tooLong)) {
+        if (tooLong) {
+            std::cout << automationError("request longer than " +
+                                         std::to_string(AutomationRegistry::kMaxLine) + " bytes")
+                             .dump()
+                      << '\n'
+                      << std::flush;
+            continue;
+        }
         if (line.empty()) continue;
         std::cout << reg.handleLine(line) << '\n' << std::flush;
     }
@@ -115,6 +142,8 @@ int main(int argc, char** argv) {
     }
     setUpPlatform(o);
     AutomationRegistry::instance().setDebugEnabled(o.debug);
+    // Every run keeps its log in the data folder ("log.txt", rotated).
+    LogWriter::instance().InitWriter("log");
     Engine::instance().scene().setScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
     RegisterEngineAutomation();
 #ifdef CORVEL_HAS_SDL
@@ -138,6 +167,7 @@ int main(int argc, char** argv) {
         rc = 1;
 #endif
     }
+    LogWriter::instance().Stop();
     Engine::reset();
     return rc;
 }

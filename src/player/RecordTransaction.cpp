@@ -4,10 +4,8 @@
 
 namespace corvel {
 
-// The shared store is looked up at both ends: a store reopened in between starts with no batch,
-// and the old one committed what it held when it closed.
 RecordTransaction::RecordTransaction() {
-    KeyValueStore::shared().beginBatch();
+    batch_.emplace(KeyValueStore::shared());
 }
 
 RecordTransaction::~RecordTransaction() {
@@ -15,9 +13,10 @@ RecordTransaction::~RecordTransaction() {
 }
 
 bool RecordTransaction::Commit() {
-    if (!open_) return true;
-    open_ = false;
-    return KeyValueStore::shared().endBatch();
+    if (!batch_) return true;
+    const bool ok = batch_->commit();
+    batch_.reset();
+    return ok;
 }
 
 bool RecordTransaction::Flush() {

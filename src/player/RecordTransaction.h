@@ -9,6 +9,10 @@
 //
 // Transactions nest; reads see held writes at once. Flush() commits what is held so far
 // (the app going to the background mid-move keeps what it has).
+#include <optional>
+
+#include "services/KeyValueStore.h"
+
 namespace corvel {
 
 class RecordTransaction {
@@ -18,12 +22,13 @@ class RecordTransaction {
     RecordTransaction(const RecordTransaction&) = delete;
     RecordTransaction& operator=(const RecordTransaction&) = delete;
 
-    // False when the store refused the writes (they stay held for the next commit).
+    // False when the store refused the writes: then none of them is kept (the failure listener
+    // has been told), and reads answer what they did before.
     bool Commit();
     static bool Flush();
 
   private:
-    bool open_ = true;
+    std::optional<KeyValueStore::Batch> batch_;
 };
 
 }  // namespace corvel

@@ -115,9 +115,6 @@ KeyValueStore::KeyValueStore(Token, std::filesystem::path file)
 }
 
 KeyValueStore::~KeyValueStore() {
-    // Held writes are the caller's; closing keeps them rather than dropping them silently.
-    batchDepth_ = 0;
-    commitHeld();
     closeDb();
 }
 
@@ -304,90 +301,36 @@ bool KeyValueStore::hasKey(std::string_view key) const {
     return find(key) != nullptr;
 }
 
-bool KeyValueStore::persist(std::string_view key, const Held& held) {
-    sqlite3_stmt* stmt = held.value ? upsert_ : remove_;
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (held.value) {
-        sqlite3_bind_int(stmt, 2, static_cast<int>(held.kind));
-        const Value& value = *held.value;
-        if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            sqlite3_bind_int64(stmt, 3, *i);
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            sqlite3_bind_double(stmt, 3, *d);
-        } else {
-            const auto& s = std::get<std::string>(value);
-            // A null pointer would bind SQL NULL; an empty text is still a text.
-            sqlite3_bind_blob(stmt, 3, s.empty() ? "" : s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-    }
-    const int code = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return code == SQLITE_DONE;
-}
-
-void KeyValueStore::reportFailure(const std::string& why) {
-    failing_ = true;
-    Debug::LogError("key-value store " + file_.string() + ": " + why);
-    if (reported_) return;
-    reported_ = true;
-    if (failureListener()) failureListener()(why);
-}
-
-void KeyValueStore::setFailureListener(FailureListener listener) {
-    failureListener() = std::move(listener);
-}
-
-bool KeyValueStore::commitHeld() {
-    if (held_.empty()) return true;
-    if (!db_ || !upsert_ || !remove_) {
-        reportFailure("no database to write " + std::to_string(held_.size()) + " values to");
-        return false;
-    }
-    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) continue;
-        bool ok = true;
-        for (const auto& [key, held] : held_)
-            if (!(ok = persist(key, held))) break;
-        if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-            held_.clear();
-            failing_ = false;
-            return true;
-        }
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    reportFailure("writing " + std::to_string(held_.size()) + " values failed: " + sqlite3_errmsg(db_) +
-                  "; they are kept for the next try");
-    return false;
-}
-
 bool KeyValueStore::write(std::string_view key, Kind kind, const Value& value) {
     if (!db_ || !upsert_) {
         Debug::LogError("key-value store: write of " + std::string(key) + " with no database");
         return false;
     }
-    if (batchDepth_ == 0 && held_.empty()) {
-        const Held one{kind, value};
-        bool ok = false;
-        for (int attempt = 0; attempt < kWriteAttempts && !ok; ++attempt) ok = persist(key, one);
-        if (!ok) {
-            reportFailure("write of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
-            return false;
-        }
-        failing_ = false;
+    // A batch that already failed takes no more writes, so it stays all or nothing.
+    if (inBatch() && batchFailed_) return false;
+    remember(key);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(upsert_, 3, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        sqlite3_bind_double(upsert_, 3, *d);
     } else {
-        auto h = held_.find(key);
-        if (h == held_.end())
-            held_.emplace(std::string(key), Held{kind, value});
-        else
-            h->second = Held{kind, value};
+        const auto& s = std::get<std::string>(value);
+        // A null pointer would bind SQL NULL; an empty text is still a text.
+        sqlite3_bind_blob(upsert_, 3, s.empty() ? "" : s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    const int code = step(upsert_, key);
+    if (code != SQLITE_DONE) {
+        batchFailed_ = batchFailed_ || inBatch();
+        return false;
     }
     auto it = cache_.find(key);
     if (it == cache_.end())
         cache_.emplace(std::string(key), value);
     else
         it->second = value;
-    return batchDepth_ > 0 || commitHeld();
+    return true;
 }
 
 bool KeyValueStore::setInt(std::string_view key, int value) {
@@ -408,27 +351,23 @@ bool KeyValueStore::deleteKey(std::string_view key) {
         logSqlError("delete of " + std::string(key));
         return false;
     }
-    if (batchDepth_ == 0 && held_.empty()) {
-        const Held gone{};
-        bool ok = false;
-        for (int attempt = 0; attempt < kWriteAttempts && !ok; ++attempt) ok = persist(key, gone);
-        if (!ok) {
-            reportFailure("delete of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
-            return false;
-        }
-        cache_.erase(cache_.find(key));
-        return true;
+    if (inBatch() && batchFailed_) return false;
+    remember(key);
+    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int code = step(remove_, key);
+    if (code != SQLITE_DONE) {
+        batchFailed_ = batchFailed_ || inBatch();
+        return false;
     }
-    auto h = held_.find(key);
-    if (h == held_.end())
-        held_.emplace(std::string(key), Held{});
-    else
-        h->second = Held{};
     cache_.erase(cache_.find(key));
-    return batchDepth_ > 0 || commitHeld();
+    return true;
 }
 
 bool KeyValueStore::deleteAll() {
+    if (inBatch()) {
+        Debug::LogError("key-value store: delete all inside a batch; refused");
+        return false;
+    }
     if (!db_ || !removeAll_) {
         logSqlError("delete all");
         return false;
@@ -437,10 +376,49 @@ bool KeyValueStore::deleteAll() {
     if (code != SQLITE_DONE) logSqlError("delete all");
     sqlite3_reset(removeAll_);
     if (code != SQLITE_DONE) return false;
-    held_.clear();  // whatever was held is wiped with the rest
     cache_.clear();
     generation_ = nextGeneration();
     return true;
+}
+
+// Runs a bound write, retried a few times; a write that keeps failing is reported once.
+int KeyValueStore::step(sqlite3_stmt* stmt, std::string_view key) {
+    int code = SQLITE_OK;
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        code = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (code == SQLITE_DONE) break;
+        // Inside a transaction a failed statement may have ended it: retrying would write
+        // outside it, so the batch fails as a whole instead.
+        if (inBatch()) break;
+    }
+    sqlite3_clear_bindings(stmt);
+    if (code == SQLITE_DONE) {
+        if (!inBatch()) failing_ = false;
+        return code;
+    }
+    reportFailure("write of " + std::string(key) + " failed: " + (db_ ? sqlite3_errmsg(db_) : "no database"));
+    return code;
+}
+
+void KeyValueStore::reportFailure(const std::string& why) {
+    failing_ = true;
+    Debug::LogError("key-value store " + file_.string() + ": " + why);
+    if (reported_) return;
+    reported_ = true;
+    if (failureListener()) failureListener()(why);
+}
+
+void KeyValueStore::setFailureListener(FailureListener listener) {
+    failureListener() = std::move(listener);
+}
+
+std::vector<std::string> KeyValueStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(cache_.size());
+    for (const auto& entry : cache_) out.push_back(entry.first);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool KeyValueStore::checkWritable(std::string& why) {
@@ -448,13 +426,16 @@ bool KeyValueStore::checkWritable(std::string& why) {
         why = "the store file " + file_.string() + " cannot be opened (" + openError_ + ")";
         return false;
     }
-    const Held probe{Kind::Int, Value(static_cast<std::int64_t>(1))};
     int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
-        if (persist("vexoStoreCheck", probe))
-            code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        else
-            code = sqlite3_extended_errcode(db_);
+        sqlite3_bind_text(upsert_, 1, "vexoStoreCheck", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int));
+        sqlite3_bind_int64(upsert_, 3, 1);
+        code = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        code = code == SQLITE_DONE ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)
+                                   : sqlite3_extended_errcode(db_);
     }
     if (code == SQLITE_OK) return true;
     const int primary = code & 0xff;
@@ -463,33 +444,87 @@ bool KeyValueStore::checkWritable(std::string& why) {
           : primary == SQLITE_FULL     ? std::string("the disk is full")
           : primary == SQLITE_READONLY ? std::string("the store file is read-only")
                                        : std::string(sqlite3_errmsg(db_));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 
-void KeyValueStore::beginBatch() {
-    ++batchDepth_;
+// ---- batches
+
+void KeyValueStore::remember(std::string_view key) {
+    if (!inBatch() || batchUndo_.find(key) != batchUndo_.end()) return;
+    const Value* before = find(key);
+    batchUndo_.emplace(std::string(key), before ? std::optional<Value>(*before) : std::nullopt);
 }
 
-bool KeyValueStore::endBatch() {
-    if (batchDepth_ > 0) --batchDepth_;
-    return batchDepth_ > 0 || commitHeld();
+bool KeyValueStore::beginBatch() {
+    if (batchDepth_++ > 0) return true;
+    batchFailed_ = false;
+    batchUndo_.clear();
+    if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportFailure(std::string("cannot begin a batch: ") + (db_ ? sqlite3_errmsg(db_) : "no database"));
+        batchFailed_ = true;
+    }
+    return !batchFailed_;
 }
 
 bool KeyValueStore::flush() {
-    return commitHeld();
+    if (!inBatch()) return true;
+    if (batchFailed_ || !db_) return false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportFailure(std::string("commit failed: ") + sqlite3_errmsg(db_));
+        batchFailed_ = true;  // rolled back when the batch ends
+        return false;
+    }
+    batchUndo_.clear();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportFailure(std::string("cannot begin a batch: ") + sqlite3_errmsg(db_));
+        batchFailed_ = true;
+    }
+    return true;
 }
 
-std::vector<std::string> KeyValueStore::keys() const {
-    std::vector<std::string> out;
-    out.reserve(cache_.size());
-    for (const auto& [key, value] : cache_) out.push_back(key);
-    std::sort(out.begin(), out.end());
-    return out;
+bool KeyValueStore::endBatch(bool commit) {
+    if (batchDepth_ == 0) return false;
+    if (!commit) batchFailed_ = true;
+    if (--batchDepth_ > 0) return !batchFailed_;
+    bool committed = false;
+    if (!batchFailed_ && db_) {
+        for (int attempt = 0; attempt < kWriteAttempts && !committed; ++attempt)
+            committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!committed) reportFailure(std::string("commit of a batch failed: ") + sqlite3_errmsg(db_));
+    }
+    if (!committed) {
+        if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (auto& [key, before] : batchUndo_) {
+            if (before)
+                cache_[key] = *before;
+            else if (auto it = cache_.find(key); it != cache_.end())
+                cache_.erase(it);
+        }
+        // Caches over the store (the obscured record) drop what they remember of the batch.
+        generation_ = nextGeneration();
+    }
+    batchUndo_.clear();
+    batchFailed_ = false;
+    return committed;
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    store_.beginBatch();
+    open_ = true;
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (open_) store_.endBatch(false);
+}
+
+bool KeyValueStore::Batch::commit() {
+    if (!open_) return false;
+    open_ = false;
+    return store_.endBatch(true);
 }
 
 void KeyValueStore::save() {
-    commitHeld();
     if (!db_ || !persistent_) return;
     const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (code != SQLITE_OK && code != SQLITE_BUSY) logSqlError("save");

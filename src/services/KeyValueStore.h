@@ -3,17 +3,13 @@
 // SQLite file in the data folder. Every write is its own committed transaction (WAL journal),
 // so a killed process loses nothing it was told was written. All values are mirrored in memory,
 // so reads never touch the disk. A file that is not a database, or is damaged, is moved aside
-// (never deleted) and a fresh store is started.
-//
-// Writes made while a batch is open are held and land together in one transaction when the
-// outermost batch ends (or at flush()), so a killed process keeps all of them or none. A write
-// the disk refuses is retried; if it keeps failing, the failure listener hears of it once.
+// (never deleted) and a fresh store is started. A write the disk refuses is retried; if it
+// keeps failing, the failure listener hears of it once and the write answers false.
 //
 // Main thread only. One connection per process: the shared instance.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,51 +58,48 @@ class KeyValueStore {
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
     bool deleteKey(std::string_view key);
+    // Refused (logged) while a batch is open.
     bool deleteAll();
-    // Batches nest; only the outermost end commits. Reads see held writes at once.
-    void beginBatch();
-    // False when the held writes could not be committed; they stay held and go with the next
-    // commit, and the failure listener has been told.
-    bool endBatch();
-    // Commits what is held now, keeping any open batch open.
-    bool flush();
-    bool inBatch() const { return batchDepth_ > 0; }
-    std::size_t heldWrites() const { return held_.size(); }
-    // Scoped batch; commits at the end of its scope.
+
+    // Writes made while a batch is open go into one transaction: after a crash either all of
+    // them are there or none. Batches nest; the outermost one commits. A batch left without
+    // commit() rolls back and the values it changed read as before.
     class Batch {
       public:
-        explicit Batch(KeyValueStore& store) : store_(&store) { store_->beginBatch(); }
-        ~Batch() {
-            if (store_) store_->endBatch();
-        }
-        bool commit() {
-            KeyValueStore* s = store_;
-            store_ = nullptr;
-            return s ? s->endBatch() : true;
-        }
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
+        // False when the transaction could not be opened or committed (logged, rolled back).
+        bool commit();
+        bool open() const { return open_; }
 
       private:
-        KeyValueStore* store_;
+        KeyValueStore& store_;
+        bool open_ = false;
     };
+    bool inBatch() const { return batchDepth_ > 0; }
+    // Keys the open batch has changed so far.
+    std::size_t batchChanges() const { return batchUndo_.size(); }
+    // Commits what the open batch holds so far and carries on in a new one (the app going to
+    // the background mid-way keeps what it has). True outside a batch.
+    bool flush();
 
     // Told, once per run, that writes keep failing (the reason); the store keeps trying.
     using FailureListener = std::function<void(const std::string& why)>;
     static void setFailureListener(FailureListener listener);
     bool writesFailing() const { return failing_; }
 
-    // Every key held, for callers that look after their own rows (sorted).
+    // Every key held, sorted, for callers that look after their own rows.
     std::vector<std::string> keys() const;
-
+    // At start: can the file take a write now (not locked by another program, not read-only,
+    // disk not full)? Writes one small row. False with the reason otherwise.
+    bool checkWritable(std::string& why);
     // Writes are already committed; this folds the journal into the main file and syncs it,
     // which also makes the last writes safe against power loss (call on pause and quit).
     void save();
 
     const std::filesystem::path& file() const { return file_; }
-    // At start: can the file take a write now (not locked by another program, not read-only, disk
-    // not full)? Writes one small row. False with the reason otherwise.
-    bool checkWritable(std::string& why);
     // False while running on the in-memory fallback (the file could not be opened at all).
     bool persistent() const { return persistent_; }
     // Where a broken file was moved at open, if it was.
@@ -131,16 +124,14 @@ class KeyValueStore {
     bool loadAll(std::string& why);
     void closeDb();
     void moveAside(const std::filesystem::path& path);
-    struct Held {
-        Kind kind = Kind::Int;
-        std::optional<Value> value;  // none: the key is deleted
-    };
     bool write(std::string_view key, Kind kind, const Value& value);
-    bool persist(std::string_view key, const Held& held);
-    bool commitHeld();
-    void reportFailure(const std::string& why);
     const Value* find(std::string_view key) const;
     void logSqlError(std::string_view what) const;
+    bool beginBatch();
+    bool endBatch(bool commit);
+    void remember(std::string_view key);
+    int step(sqlite3_stmt* stmt, std::string_view what);
+    void reportFailure(const std::string& why);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -148,14 +139,16 @@ class KeyValueStore {
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
     bool persistent_ = true;
-    std::string openError_;
     std::optional<std::filesystem::path> movedAside_;
     std::uint64_t generation_ = 0;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> cache_;
-    std::map<std::string, Held, std::less<>> held_;
-    int batchDepth_ = 0;
+    std::string openError_;
     bool failing_ = false;
     bool reported_ = false;
+    int batchDepth_ = 0;
+    bool batchFailed_ = false;
+    // Values before the open batch first changed them (nullopt: the key was absent).
+    std::unordered_map<std::string, std::optional<Value>, StringHash, std::equal_to<>> batchUndo_;
 
     static std::unique_ptr<KeyValueStore>& sharedSlot();
 };

@@ -58,7 +58,7 @@ struct HeldWhileClearing : Component {
     void update(float) override {
         if (!GamePlayer::ins || !GamePlayer::ins->isEliminating) return;
         sawClear = true;
-        mostHeld = std::max(mostHeld, KeyValueStore::shared().heldWrites());
+        mostHeld = std::max(mostHeld, KeyValueStore::shared().batchChanges());
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(SaveResumeTest, EachCompletedMoveIsInTheRecordWithItsScoreAndCash) {
     ASSERT_EQ(Player().LastClearing().lines, 1) << PuzzleDriver::BoardText();
     ASSERT_TRUE(watch->sawClear);
     EXPECT_GT(watch->mostHeld, 0u) << "the move's writes reach the store before it has ended";
-    EXPECT_EQ(KeyValueStore::shared().heldWrites(), 0u);
+    EXPECT_FALSE(KeyValueStore::shared().inBatch());
     ASSERT_EQ(Player().LastClearing().lines, 1);
     const int cash = Player().LastClearing().cash;
     EXPECT_GE(cash, 1);
@@ -245,8 +245,7 @@ TEST_F(SaveResumeEdgeTest, LineBeingClearedIsSavedCleared) {
     StartGame();
     SetBoard({"#########.", "", "", "", "", "#........."});
     Deal(0, 0, 0);
-    auto& hooks = PuzzleHooks::Installed();
-    hooks.playAudio = [this](const std::string& cue) {
+    services_.playAudio = [this](const std::string& cue) {
         cues_.push_back(cue);
         if (cue == "EliminateLine") Engine::instance().setFocus(false);
     };
@@ -254,7 +253,7 @@ TEST_F(SaveResumeEdgeTest, LineBeingClearedIsSavedCleared) {
     ASSERT_EQ(Player().Score, 52);
     const std::string saved = UserData::GameData();
     EXPECT_EQ(saved.substr(0, 20), "0#0#0#0#0#0#0#0#0#0#");
-    hooks.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
+    services_.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
     Relaunch();
     std::string expected(100, '.');
     expected[50] = '#';
@@ -272,7 +271,7 @@ TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     UserData::SetBestScoreByGameMode("classic", 400);
     UserData::SetLastScoreByGameMode("classic", 300);
     bool loadingClosed = false;
-    PuzzleHooks::Installed().loadingClosed = [&loadingClosed] { return loadingClosed; };
+    services_.loadingClosed = [&loadingClosed] { return loadingClosed; };
     StartGame();
     EXPECT_EQ(Player().Score, 300);
     driver_.Advance(1.0);
@@ -283,7 +282,7 @@ TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     EXPECT_EQ(UserData::Task_RoundTimes(), 1);
     driver_.Advance(1.8);
     EXPECT_TRUE(Player().revivePanel->IsShown());  // 300 of 400
-    PuzzleHooks::Installed().loadingClosed = nullptr;
+    services_.loadingClosed = nullptr;
 }
 
 }  // namespace

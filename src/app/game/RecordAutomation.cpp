@@ -9,9 +9,9 @@
 #include "engine/Platform.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 namespace {
