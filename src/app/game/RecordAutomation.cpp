@@ -163,14 +163,6 @@ Json SdkSet(const Json& req) {
 
 }  // namespace
 
-void StartPlayerRecord(bool chooseLanguage) {
-    // The game's start opened and checked it already; anything else opens it here.
-    const auto file = Platform::instance().dataDir() / KeyValueStore::kDefaultFileName;
-    if (!KeyValueStore::isSharedOpen() || KeyValueStore::shared().file() != file) KeyValueStore::open(file);
-    if (chooseLanguage) I18NManager::InitLanguage();
-    RewardGiftSDK::Instance().Start();
-}
-
 void RegisterRecordAutomation() {
     auto& registry = AutomationRegistry::instance();
     registry.add("get", Get);
