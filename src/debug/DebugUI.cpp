@@ -237,6 +237,7 @@ void DebugUI::UpdateUI() {
 void DebugUI::OnClickOpen() {
     UpdateUI();
     if (GameObject* p = panel.get()) p->setActive(!p->activeSelf());
+    gameObject().setAsLastSibling();
 }
 
 void DebugUI::OnClickLockUserType() {

@@ -28,7 +28,7 @@ BarrageUI* BarrageUI::Build(GameObject& parent) {
     auto& r = strip->rect();
     r.anchorMin = r.anchorMax = {0.5f, 1.f};
     r.pivot = {0.5f, 1.f};
-    r.anchoredPosition = {0, -330};
+    r.anchoredPosition = {0, -300};
     r.sizeDelta = {960, 84};
     auto* bg = strip->addComponent<Image>();
     bg->sprite = "panel_dark";
