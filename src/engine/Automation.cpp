@@ -3,7 +3,7 @@
 namespace corvel {
 
 AutomationRegistry& AutomationRegistry::instance() {
-    static AutomationRegistry registry;
+    thread_local AutomationRegistry registry;
     return registry;
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 
 std::uint64_t nextGeneration() {
-    static std::uint64_t counter = 0;
+    thread_local std::uint64_t counter = 0;
     return ++counter;
 }
 
