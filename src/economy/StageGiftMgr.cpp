@@ -159,6 +159,10 @@ void StageGiftButton::OnClick() {
     // Marked at once, so a second press while it shakes cannot open the wheel again.
     StageGiftMgr::ins->ReceivedStageGift(*g);
     GameObject& o = gameObject();
+    if (GameObject* rise = o.find("Rise")) {
+        rise->setActive(false);
+        rise->setActive(true);
+    }
     const Vec2 rest = o.localPosition();
     if (shake_) shake_->kill();
     ObjectRef self(&o);

@@ -114,6 +114,11 @@ void BuildStageGifts(GameObject& root) {
         b->gameObject().getComponent<Image>()->color = Color::clear();
         Img(Stretch(Make("Icon", &b->gameObject())), "gift_box_php");
         Img(Hidden(Make("Pointer", &b->gameObject(), {0, 70}, {56, 56})), "hand");
+        // A star rises from a received gift.
+        GameObject* rise = Make("Rise", &b->gameObject(), {0, 40}, {48, 48});
+        Img(rise, "star");
+        rise->addComponent<Come_up>()->speed = 60.f;
+        Hidden(rise);
         b->gameObject().addComponent<StageGiftButton>()->giftIndex = i;
     }
     Hidden(bar);

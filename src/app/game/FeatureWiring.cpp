@@ -423,7 +423,8 @@ void InstallServices() {
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
     InstallCarrierServices();
-    // Not built yet, their null providers answer: Turnplate, Rating, CashOut, DebugConsole.
+    // Not built yet, their null providers answer: Turnplate, CashOut. The rating prompt, the
+    // debug console and the device components install themselves as they are built (BuildExtras).
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
