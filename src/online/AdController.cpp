@@ -346,8 +346,11 @@ bool AdController::IsInterstitialVideoReady() const {
 // ---------------------------------------------------------------- banners
 
 void AdController::loadBanner() {
+    // A load hides the banner; one the game asked for before the load shows again.
+    const bool wanted = bannerShown_;
     network().loadBanner();
     HideBanner();
+    if (wanted) ShowBanner();
 }
 
 void AdController::ShowBanner() {
@@ -358,39 +361,6 @@ void AdController::ShowBanner() {
 void AdController::HideBanner() {
     network().hideBanner();
     bannerShown_ = false;
-}
-
-bool AdController::IsTallScreen(Vec2 s) {
-    return s.x > 0 && s.y / s.x > 2.0f;
-}
-
-bool AdController::GameBannerAllowed(bool isXShowBanner) {
-    return isXShowBanner && UserData::LoginDays() >= UserData::BannerDays();
-}
-
-void AdController::ShowGameBanner(bool isXShowBanner) {
-    if (GameBannerAllowed(isXShowBanner)) ShowBanner();
-}
-
-void AdController::HideGameBanner() {
-    HideBanner();
-    HideInHouseBanner();
-}
-
-void AdController::ShowPopBanner() {
-    const int draw = Math::Random(0, 100);
-    if (draw < 10 || !IsBannerReady()) {
-        ShowInHouseBanner();
-    } else {
-        ShowBanner();
-        HideInHouseBanner();
-    }
-}
-
-void AdController::HidePopBanner(bool isXShowBanner) {
-    if (GameBannerAllowed(isXShowBanner)) return;
-    HideBanner();
-    HideInHouseBanner();
 }
 
 GameObject* AdController::inHouseBanner() {

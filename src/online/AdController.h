@@ -124,20 +124,7 @@ class AdController : public Component, public RewardedVideoService {
     void AdClickEvent(const std::string& value);
     void SendAttributionEvent(const std::string& value);
 
-    // ---- banner placement (the board's rules; screens call these)
-    // The screen is taller than twice its width (decided once when the board starts).
-    static bool IsTallScreen(Vec2 screenSize);
-    // The in-game banner conditions: a tall screen and login days >= banner days.
-    static bool GameBannerAllowed(bool isXShowBanner);
-    // Board start and the close of the scratch-card / cash-out screens.
-    void ShowGameBanner(bool isXShowBanner);
-    // Those screens while open: both banners hidden.
-    void HideGameBanner();
-    // A popup opens (game over, revive offer, ...): the 10-in-101 draw between the
-    // in-house banner and the mediation banner.
-    void ShowPopBanner();
-    // A popup closes: both hidden unless the in-game banner conditions hold.
-    void HidePopBanner(bool isXShowBanner);
+    // ---- banners (the board decides when; see GamePlayer)
     void ShowInHouseBanner();
     void HideInHouseBanner();
     bool IsInHouseBannerShown() const;
