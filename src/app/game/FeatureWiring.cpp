@@ -71,8 +71,13 @@ class SdkManagerAnalytics final : public AnalyticsService {
 class AdControllerVideos final : public RewardedVideoService {
   public:
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override {
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError), {});
+    }
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted) override {
         if (AdController::Instance)
-            AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError));
+            AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError),
+                                                         std::move(stillWanted));
         else if (onError)
             onError(std::string(RvFromTypeName(from)));
     }

@@ -123,6 +123,45 @@ TEST_F(PlayScreenAdsTest, AReviveVideoClosedEarlyLeavesTheOfferToRunOut) {
     EXPECT_EQ(UserData::rewardvideo_amout(), 0);
 }
 
+// The network reports the reward of a video closed early only after the 2 s grace.
+TEST_F(PlayScreenAdsTest, ALateRewardRevivesWhileTheOfferStandsAndOtherSubscribersKeepTheirHandlers) {
+    StartWithAds();
+    // Another screen's subscription must outlive the grace of the revive request.
+    int otherScreen = 0;
+    const int sub =
+        AdController::Instance->onRewardVideoComplete.add([&](const std::string&) { ++otherScreen; });
+    PlayIntoTheReviveOffer();
+    Tap(&Revive().btnRevive->gameObject());
+    driver_.Advance(1.0);
+    ASSERT_TRUE(Network().closeShownAd(false));
+    driver_.Advance(AdController::kLateRewardSeconds + 1.0);
+    ASSERT_TRUE(Revive().IsShown());
+    ASSERT_EQ(UserData::rewardvideo_amout(), 0);
+    Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
+    driver_.RunFrames(2);
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+    EXPECT_FALSE(Revive().IsShown());
+    EXPECT_EQ(UserData::rewardvideo_amout(), 1);
+    EXPECT_EQ(UserData::ads_amout(), 1);
+    EXPECT_EQ(otherScreen, 1);
+    AdController::Instance->onRewardVideoComplete.remove(sub);
+}
+
+TEST_F(PlayScreenAdsTest, ALateRewardForAnOfferThatRanOutIsNeitherPaidNorCounted) {
+    StartWithAds();
+    PlayIntoTheReviveOffer();
+    Tap(&Revive().btnRevive->gameObject());
+    driver_.Advance(1.0);
+    ASSERT_TRUE(Network().closeShownAd(false));
+    driver_.Advance(AdController::kLateRewardSeconds + 8.0);
+    ASSERT_FALSE(Revive().IsShown());
+    Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
+    driver_.RunFrames(2);
+    EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+    EXPECT_EQ(UserData::rewardvideo_amout(), 0);
+    EXPECT_EQ(UserData::ads_amout(), 0);
+}
+
 TEST_F(PlayScreenAdsTest, ToolsWithoutChargesAreRefilledByAVideo) {
     StartWithAds();
     struct Case {
