@@ -154,6 +154,18 @@ class GamePlayerScreen final : public PlayScreenService {
         // The round has a single mode; anything else keeps it.
         if (mode == "classic") GamePlayer::GamePlayMode = GameMode::classic;
     }
+    void ShowPopBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
+    }
+    void HidePopBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
+    }
+    void ShowGameBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->ShowGameBanner();
+    }
+    void HideGameBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->HideGameBanner();
+    }
 };
 
 class RewardGiftOperations final : public OperationsService {
