@@ -2,10 +2,13 @@
 // killed writers and edited values.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -333,6 +336,46 @@ TEST_F(TamperTest, UnreadableValuesAreKeptAsideNotOverwritten) {
                   .getString(std::string(ObscuredStore::kInstallKeyName) + ".broken-3")
                   .find("77"),
               std::string::npos);
+}
+
+// A disk that fills up mid-run (a file-size limit, with SIGXFSZ ignored as the game does): a
+// write is retried, then answered false with the old value kept, and the player is told once
+// however many writes fail after it. The child reports by its exit code.
+TEST_F(StoreTest, WritesThatKeepFailingAreToldOnceAndNeverAnsweredAsDone) {
+    KeyValueStore::closeShared();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        KeyValueStore& kv = KeyValueStore::open(dbPath());
+        int told = 0;
+        KeyValueStore::setFailureListener([&told](const std::string&) { ++told; });
+        if (!kv.setString("kept", "before")) ::_exit(10);
+        std::error_code ec;
+        std::uintmax_t biggest = 0;
+        for (const char* side : {"", "-wal"})
+            biggest = std::max(biggest, std::filesystem::file_size(dbPath().string() + side, ec));
+        const rlimit limit{biggest + 4096, biggest + 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string page(1500, 'x');
+        int refused = 0;
+        for (int i = 0; i < 40; ++i) refused += !kv.setString("fill" + std::to_string(i), page);
+        if (refused == 0) ::_exit(11);
+        if (kv.setString("kept", page)) ::_exit(12);
+        if (kv.getString("kept") != "before") ::_exit(13);  // not answered as done
+        {
+            KeyValueStore::Batch batch(kv);
+            kv.setString("kept", page);
+            if (batch.commit()) ::_exit(14);
+        }
+        if (kv.getString("kept") != "before") ::_exit(15);
+        if (!kv.writesFailing()) ::_exit(16);
+        ::_exit(told == 1 ? 0 : 20 + std::min(told, 9));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A child credits coins and prints each committed balance; it is killed at random moments.
