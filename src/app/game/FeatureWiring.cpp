@@ -241,7 +241,8 @@ void InstallServices() {
             Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
     });
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
+    // DailyGift, FlyingGiftBox, CollectBox, CashOut. The rating prompt, the debug console and
+    // the device components install themselves as they are built (BuildExtras).
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
