@@ -464,6 +464,7 @@ void GamePlayer::HidePopBanner() {
 
 void GamePlayer::HideGameBanner() {
     ports::Banners().HideAdBanner();
+    ports::Banners().HideInHouseBanner();
 }
 
 }  // namespace corvel
