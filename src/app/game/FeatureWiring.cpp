@@ -29,6 +29,7 @@
 #include "puzzle/GamePlayer.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/QuadrelManager.h"
+#include "services/KeyValueStore.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -396,6 +397,10 @@ class PlayScreenCarrierHost final : public CarrierHost {
 
 }  // namespace
 
+// The tip a failing store shows; the term is also the English text.
+constexpr const char* kProgressNotSaved =
+    "Your progress cannot be saved right now. Check the free disk space.";
+
 void InstallCarrierServices() {
     static thread_local ButterflyGauge butterfly;
     static thread_local StageGifts stageGifts;
@@ -437,6 +442,13 @@ void InstallServices() {
     InstallCarrierServices();
     // Not built yet, their null providers answer: Turnplate, CashOut. The rating prompt, the
     // debug console and the device components install themselves as they are built (BuildExtras).
+    // A store that keeps refusing writes is told to the player once; the game plays on.
+    KeyValueStore::setFailureListener([](const std::string&) {
+        if (TipMgr::Ins)
+            TipMgr::Ins->ShowTerm(kProgressNotSaved);
+        else
+            Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
+    });
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
