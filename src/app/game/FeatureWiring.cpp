@@ -22,6 +22,7 @@
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
+#include "services/KeyValueStore.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -238,6 +239,10 @@ class BoardRewardEffects final : public RewardEffectsService {
 
 }  // namespace
 
+// The tip a failing store shows; the term is also the English text.
+constexpr const char* kProgressNotSaved =
+    "Your progress cannot be saved right now. Check the free disk space.";
+
 void InstallServices() {
     static thread_local AudioManagerSound sound;
     static thread_local SdkManagerAnalytics analytics;
@@ -259,6 +264,13 @@ void InstallServices() {
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
     DebugPort::Install(&console);
+    // A store that keeps refusing writes is told to the player once; the game plays on.
+    KeyValueStore::setFailureListener([](const std::string&) {
+        if (TipMgr::Ins)
+            TipMgr::Ins->ShowTerm(kProgressNotSaved);
+        else
+            Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
+    });
     // The device services and the rating prompt are installed here too, when the scene builds
     // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
     // providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank, DailyGift, FlyingGiftBox,
