@@ -204,6 +204,9 @@ TEST_F(LifeCycleTest, RetryStartsAFreshRoundAndTheGateDropsADoublePress) {
 // A finished round is not resumed: the next launch starts empty, with no free continue.
 TEST_F(LifeCycleTest, GameOverLeavesNoRoundToResume) {
     StartGame();
+    Engine::instance().setFocus(false);  // a round in play is in the record
+    Engine::instance().setFocus(true);
+    ASSERT_EQ(UserData::GameState(), 1);
     LastMoveBeforeGameOver(296);
     ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
     EXPECT_EQ(UserData::GameState(), 0);
