@@ -35,7 +35,7 @@ TEST(CarrierRounds, EveryCarrierOfEachMarketAppearsAndPays) {
         std::string error;
         ASSERT_TRUE(sim.Start(options, &error)) << error;
         std::int64_t cash = 0;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 16; ++round) {
             const FullRoundFigures f = sim.PlayRound(round);
             ASSERT_EQ(f.violations, 0) << AreaName(c.area) << " round " << round << ": " << f.violation;
             cash += f.cash;
