@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "online/AdController.h"
+#include "online/DataManager.h"
+#include "online/RewardGiftSDK.h"
 #include "online/FixedEventLogMgr.h"
 #include "online/TrackMgr.h"
 #include "engine/Engine.h"
@@ -46,16 +48,51 @@ void SdkManager::start() {
     if (ins != this || started_) return;
     started_ = true;
     if (IsShowLog) Logger::instance().setShowLog(true);
+    RewardGiftSDK::ShowLog(IsShowLog);
     InitSdk();
+    splashStart().Start();
+    offerwallStart().Start();
     InitAds();
     // Once per launch, after the services: login days and the daily allowances roll over.
     UserData::RunLoginDayBookkeeping(IsShowLog);
+    ReportLoginProperties();
+    RewardGiftSDK::CheckVersionChangeNatural();
 }
 
 void SdkManager::InitSdk() {
+    RewardGiftSDK::ShowLog(IsShowLog);
     TrackMgr::ins().Init(gameObject());
     TrackMgr::ins().EnableAutoTrack();
     if (!fixedEventLogMgr) fixedEventLogMgr = std::make_unique<FixedEventLogMgr>();
+    RewardGiftSDK::Init(nullptr);
+}
+
+void SdkManager::ReportLoginProperties() {
+    TaSetUserProperties("continuous_login_days", UserData::Continuous_login_days());
+    TaSetUserPropertiesOnce(Json{{"account_create_time", NowValue()}});
+    TaSetUserProperties("last_login_time", NowValue());
+    const char* natural = !DataManager::HasNaturalState() ? "0" : (DataManager::Natural() ? "1" : "2");
+    TaSetUserProperties("UserNatural", natural);
+}
+
+namespace {
+class NullStartPart : public OnlineStartPart {
+  public:
+    explicit NullStartPart(const char* what) : what_(what) {}
+    void Start() override { Debug::LogWarning(std::string(what_) + " is not wired: not started"); }
+
+  private:
+    const char* what_;
+};
+}  // namespace
+
+OnlineStartPart& SdkManager::splashStart() {
+    static NullStartPart none("the splash ad");
+    return splash_ ? *splash_ : none;
+}
+OnlineStartPart& SdkManager::offerwallStart() {
+    static NullStartPart none("the offerwall listener");
+    return offerwall_ ? *offerwall_ : none;
 }
 
 void SdkManager::InitAds() {

@@ -39,6 +39,14 @@ namespace corvel {
 
 class FixedEventLogMgr;
 
+// A part of the online start-up that lives in another feature (the splash ad, the offerwall
+// listener); started in its place in the order.
+class OnlineStartPart {
+  public:
+    virtual ~OnlineStartPart() = default;
+    virtual void Start() = 0;
+};
+
 class SdkManager : public Component {
   public:
     using Json = nlohmann::json;
@@ -63,10 +71,18 @@ class SdkManager : public Component {
     void start() override;
     void onDestroy() override;
 
-    // The part of the start-up that exists so far: analytics (TrackMgr.Init, automatic events,
-    // the once-only tier tracker), then the ad controller. Runs once, from start().
+    // The start-up, once per launch from start(): analytics (TrackMgr.Init, automatic events,
+    // the once-only tier tracker) and the operations client; the splash ad; the offerwall
+    // listener; the ad controller; the day roll-over and the login user properties; the
+    // natural-player upgrade gate.
     void InitSdk();
     void InitAds();
+    static void ReportLoginProperties();
+    // Wiring of the start-up parts other features own (unwired ones log when started).
+    void SetStartParts(OnlineStartPart* splash, OnlineStartPart* offerwall) {
+        splash_ = splash;
+        offerwall_ = offerwall;
+    }
     bool sdkStarted() const { return started_; }
 
     // ---- events (isIgnore is not used: the event is sent either way)
@@ -105,7 +121,11 @@ class SdkManager : public Component {
     static constexpr const char* kTypeName = "SdkManager";
 
   private:
+    OnlineStartPart& splashStart();
+    OnlineStartPart& offerwallStart();
     bool started_ = false;
+    OnlineStartPart* splash_ = nullptr;
+    OnlineStartPart* offerwall_ = nullptr;
 };
 
 }  // namespace corvel

@@ -1,6 +1,12 @@
 #include "app/game/FeatureWiring.h"
 
+#include "online/OnlineConfigManager.h"
+#include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "services/DeviceUtility.h"
+#include "time/DateTimeManager.h"
 #include "engine/GameObject.h"
 #include "player/UserData.h"
 #include "puzzle/CellSmoke.h"
@@ -48,6 +54,17 @@ void WireShellToRound() {
         // The round has a single mode; anything else keeps it.
         if (mode == "classic") GamePlayer::GamePlayMode = GameMode::classic;
     };
+}
+
+void WireOnlineServices() {
+    static DesktopDeviceUtility device;
+    RewardGiftSDK::Instance().SetDeviceUtility(&device);
+    Scene& scene = Engine::instance().scene();
+    // The client's persistent object first: the analytics start-up runs its Init.
+    RewardGiftSDKHost::Ensure();
+    if (!DateTimeManager::ins) scene.createObject(DateTimeManager::kTypeName)->addComponent<DateTimeManager>();
+    if (!OnlineConfigManager::ins)
+        scene.createObject(OnlineConfigManager::kTypeName)->addComponent<OnlineConfigManager>();
 }
 
 }  // namespace corvel

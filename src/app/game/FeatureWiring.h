@@ -11,5 +11,8 @@ void WireShellToRound();
 // Side effects of record writes that reach other features (the "Gold" event, the board's
 // scratch-card badge).
 void WireRecordToFeatures();
+// The online services' objects (operations client, time service, remote configuration) and
+// the device utility they use.
+void WireOnlineServices();
 
 }  // namespace corvel

@@ -3,6 +3,7 @@
 
 #include "app/game/AdsAutomation.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/OnlineAutomation.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
@@ -88,7 +89,8 @@ void BuildGame(const GameOptions& options) {
     Scene& scene = Engine::instance().scene();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
-    // The persistent analytics facade starts the ad controller at its start.
+    WireOnlineServices();
+    // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;
     if (!BuildPuzzleScene(&error))
@@ -108,6 +110,7 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterOnlineAutomation();
 }
 
 void LeaveGame() {
