@@ -54,8 +54,8 @@ void SdkManager::start() {
     offerwallStart().Start();
     InitAds();
     // Once per launch, after the services: login days and the daily allowances roll over.
+    // Its end reports the login user properties (ReportLoginProperties, through the analytics port).
     UserData::RunLoginDayBookkeeping(IsShowLog);
-    ReportLoginProperties();
     RewardGiftSDK::CheckVersionChangeNatural();
 }
 

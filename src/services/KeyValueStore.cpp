@@ -297,6 +297,9 @@ bool KeyValueStore::write(std::string_view key, Kind kind, const Value& value) {
         Debug::LogError("key-value store: write of " + std::string(key) + " with no database");
         return false;
     }
+    // A batch that already failed takes no more writes, so it stays all or nothing.
+    if (inBatch() && batchFailed_) return false;
+    remember(key);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
     if (const auto* i = std::get_if<std::int64_t>(&value)) {
@@ -312,7 +315,10 @@ bool KeyValueStore::write(std::string_view key, Kind kind, const Value& value) {
     if (code != SQLITE_DONE) logSqlError("write of " + std::string(key));
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (code != SQLITE_DONE) return false;
+    if (code != SQLITE_DONE) {
+        batchFailed_ = batchFailed_ || inBatch();
+        return false;
+    }
     auto it = cache_.find(key);
     if (it == cache_.end())
         cache_.emplace(std::string(key), value);
@@ -339,17 +345,26 @@ bool KeyValueStore::deleteKey(std::string_view key) {
         logSqlError("delete of " + std::string(key));
         return false;
     }
+    if (inBatch() && batchFailed_) return false;
+    remember(key);
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int code = sqlite3_step(remove_);
     if (code != SQLITE_DONE) logSqlError("delete of " + std::string(key));
     sqlite3_reset(remove_);
     sqlite3_clear_bindings(remove_);
-    if (code != SQLITE_DONE) return false;
+    if (code != SQLITE_DONE) {
+        batchFailed_ = batchFailed_ || inBatch();
+        return false;
+    }
     cache_.erase(cache_.find(key));
     return true;
 }
 
 bool KeyValueStore::deleteAll() {
+    if (inBatch()) {
+        Debug::LogError("key-value store: delete all inside a batch; refused");
+        return false;
+    }
     if (!db_ || !removeAll_) {
         logSqlError("delete all");
         return false;
@@ -361,6 +376,65 @@ bool KeyValueStore::deleteAll() {
     cache_.clear();
     generation_ = nextGeneration();
     return true;
+}
+
+// ---- batches
+
+void KeyValueStore::remember(std::string_view key) {
+    if (!inBatch() || batchUndo_.find(key) != batchUndo_.end()) return;
+    const Value* before = find(key);
+    batchUndo_.emplace(std::string(key), before ? std::optional<Value>(*before) : std::nullopt);
+}
+
+bool KeyValueStore::beginBatch() {
+    if (batchDepth_++ > 0) return true;
+    batchFailed_ = false;
+    batchUndo_.clear();
+    if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logSqlError("begin batch");
+        batchFailed_ = true;
+    }
+    return !batchFailed_;
+}
+
+bool KeyValueStore::endBatch(bool commit) {
+    if (batchDepth_ == 0) return false;
+    if (!commit) batchFailed_ = true;
+    if (--batchDepth_ > 0) return !batchFailed_;
+    bool committed = false;
+    if (!batchFailed_ && db_) {
+        committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!committed) logSqlError("commit batch");
+    }
+    if (!committed) {
+        if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (auto& [key, before] : batchUndo_) {
+            if (before)
+                cache_[key] = *before;
+            else if (auto it = cache_.find(key); it != cache_.end())
+                cache_.erase(it);
+        }
+        // Caches over the store (the obscured record) drop what they remember of the batch.
+        generation_ = nextGeneration();
+    }
+    batchUndo_.clear();
+    batchFailed_ = false;
+    return committed;
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    store_.beginBatch();
+    open_ = true;
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (open_) store_.endBatch(false);
+}
+
+bool KeyValueStore::Batch::commit() {
+    if (!open_) return false;
+    open_ = false;
+    return store_.endBatch(true);
 }
 
 void KeyValueStore::save() {

@@ -56,7 +56,27 @@ class KeyValueStore {
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
     bool deleteKey(std::string_view key);
+    // Refused (logged) while a batch is open.
     bool deleteAll();
+
+    // Writes made while a batch is open go into one transaction: after a crash either all of
+    // them are there or none. Batches nest; the outermost one commits. A batch left without
+    // commit() rolls back and the values it changed read as before.
+    class Batch {
+      public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // False when the transaction could not be opened or committed (logged, rolled back).
+        bool commit();
+        bool open() const { return open_; }
+
+      private:
+        KeyValueStore& store_;
+        bool open_ = false;
+    };
+    bool inBatch() const { return batchDepth_ > 0; }
     // Writes are already committed; this folds the journal into the main file and syncs it,
     // which also makes the last writes safe against power loss (call on pause and quit).
     void save();
@@ -89,6 +109,9 @@ class KeyValueStore {
     bool write(std::string_view key, Kind kind, const Value& value);
     const Value* find(std::string_view key) const;
     void logSqlError(std::string_view what) const;
+    bool beginBatch();
+    bool endBatch(bool commit);
+    void remember(std::string_view key);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -99,6 +122,10 @@ class KeyValueStore {
     std::optional<std::filesystem::path> movedAside_;
     std::uint64_t generation_ = 0;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> cache_;
+    int batchDepth_ = 0;
+    bool batchFailed_ = false;
+    // Values before the open batch first changed them (nullopt: the key was absent).
+    std::unordered_map<std::string, std::optional<Value>, StringHash, std::equal_to<>> batchUndo_;
 
     static std::unique_ptr<KeyValueStore>& sharedSlot();
 };

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
 #include "player/record/RecordFixture.h"
+#include "services/ObscuredStore.h"
 
 namespace corvel::test {
 namespace {
@@ -299,4 +299,71 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
 }
 
 }  // namespace
+// A batch left without commit changes nothing, neither on disk nor in what reads answer;
+// one that commits survives the next launch whole.
+TEST_F(StoreTest, BatchCommitsAllOrRollsBackAll) {
+    auto& kv = KeyValueStore::shared();
+    UserData::Money(40);
+    ASSERT_TRUE(kv.setString("plain", "before"));
+    {
+        KeyValueStore::Batch batch(kv);
+        UserData::Money(15);
+        ASSERT_TRUE(kv.setString("plain", "inside"));
+        ASSERT_TRUE(kv.setInt("fresh", 3));
+        EXPECT_EQ(UserData::Money(), 15);
+    }  // no commit
+    EXPECT_FALSE(kv.inBatch());
+    EXPECT_EQ(UserData::Money(), 40);
+    EXPECT_EQ(kv.getString("plain"), "before");
+    EXPECT_FALSE(kv.hasKey("fresh"));
+    {
+        KeyValueStore::Batch batch(kv);
+        {
+            KeyValueStore::Batch inner(kv);  // nested: only the outer one commits
+            UserData::Money(15);
+            EXPECT_TRUE(inner.commit());
+        }
+        ASSERT_TRUE(kv.setString("plain", "after"));
+        EXPECT_FALSE(kv.deleteAll()) << "a wipe cannot be part of a batch";
+        EXPECT_TRUE(batch.commit());
+    }
+    Restart();
+    EXPECT_EQ(KeyValueStore::shared().getString("plain"), "after");
+    EXPECT_EQ(UserData::Money(), 15);
+}
+
+// A child writes two keys in one batch per step and is killed at random moments: the two are
+// always equal afterwards, so no crash keeps one write of a batch without the other.
+TEST_F(StoreTest, KilledBatchKeepsBothWritesOrNeither) {
+    std::random_device seed;
+    const unsigned s = seed();
+    std::mt19937 rng(s);
+    SCOPED_TRACE("seed " + std::to_string(s));
+    for (int round = 0; round < 15; ++round) {
+        KeyValueStore::closeShared();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            KeyValueStore::open(dbPath());
+            for (int i = 0; i < 1000000; ++i) {
+                KeyValueStore::Batch batch(KeyValueStore::shared());
+                UserData::Money(UserData::Money() - 1);
+                KeyValueStore::shared().setInt("requests", KeyValueStore::shared().getInt("requests") + 1);
+                batch.commit();
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(2, 40)(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        KeyValueStore::open(dbPath());
+        ASSERT_FALSE(KeyValueStore::shared().movedAside());
+        EXPECT_EQ(-UserData::Money(), KeyValueStore::shared().getInt("requests")) << "round " << round;
+    }
+    EXPECT_GT(KeyValueStore::shared().getInt("requests"), 15) << "the writer hardly ran";
+}
+
 }  // namespace corvel::test
