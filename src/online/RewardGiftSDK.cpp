@@ -9,6 +9,7 @@
 #include "online/SdkManager.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
+#include "ports/Online.h"
 #include "services/KeyValueStore.h"
 #include "services/ServerSettings.h"
 #include "services/WebClient.h"
@@ -18,38 +19,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-class NullInteractiveAds : public InteractiveAdsGate {
-  public:
-    bool Init() override {
-        Warn();
-        return false;
-    }
-    void SendQualified() override { Warn(); }
-
-  private:
-    void Warn() {
-        if (!warned_) Debug::LogWarning("interactive ads are not wired: their switch stays closed");
-        warned_ = true;
-    }
-    bool warned_ = false;
-};
-
-class NullPushReceiver : public PushConfigReceiver {
-  public:
-    void InitServiceData(const std::string&) override { Warn(); }
-    void InitLocPush() override { Warn(); }
-
-  private:
-    void Warn() {
-        if (!warned_) Debug::LogWarning("push scheduler is not wired: the push configuration is dropped");
-        warned_ = true;
-    }
-    bool warned_ = false;
-};
-
 NullDeviceUtility gNullDevice;
-NullInteractiveAds gNullInteractive;
-NullPushReceiver gNullPush;
 
 std::string Joined(const std::vector<int>& values) {
     std::string out;
@@ -91,20 +61,8 @@ void RewardGiftSDK::ResetRunState() {
 void RewardGiftSDK::SetDeviceUtility(DeviceUtility* utility) {
     device_ = utility;
 }
-void RewardGiftSDK::SetInteractiveAds(InteractiveAdsGate* gate) {
-    interactive_ = gate;
-}
-void RewardGiftSDK::SetPushReceiver(PushConfigReceiver* receiver) {
-    push_ = receiver;
-}
 DeviceUtility& RewardGiftSDK::Device() {
     return device_ ? *device_ : gNullDevice;
-}
-InteractiveAdsGate& RewardGiftSDK::Interactive() {
-    return interactive_ ? *interactive_ : gNullInteractive;
-}
-PushConfigReceiver& RewardGiftSDK::Push() {
-    return push_ ? *push_ : gNullPush;
 }
 
 void RewardGiftSDK::Log(const std::string& message) const {
@@ -228,8 +186,8 @@ void RewardGiftSDK::Check3rdOpen() {
         isOkSpinOpen = false;
     } else if (!isOkSpinOpen) {
         isOkSpinOpen = true;
-        isOkSpinOpen = Interactive().Init();
-        if (isOkSpinOpen) Interactive().SendQualified();
+        isOkSpinOpen = ports::InteractiveAds().Init();
+        if (isOkSpinOpen) ports::InteractiveAds().SendQualified();
     }
     isTrackingOpen = DataManager::TrackingOpen();
     TrackMgr::ins().SwitchTracking(isTrackingOpen);
@@ -355,8 +313,8 @@ void RewardGiftSDK::GetAllSwitch() {
 void RewardGiftSDK::GetPushConfig() {
     DataManager::NextPushReqDate(CurrentTimeSeconds() + 3600);
     StartTask(GetTask(
-        kPushPath, kPushAppKey, [this](const std::string& body) { Push().InitServiceData(body); },
-        [this] { Push().InitLocPush(); }));
+        kPushPath, kPushAppKey, [](const std::string& body) { ports::PushConfig().InitServiceData(body); },
+        [] { ports::PushConfig().InitLocPush(); }));
 }
 
 void RewardGiftSDK::GetOffwall() {

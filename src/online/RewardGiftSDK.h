@@ -33,24 +33,6 @@
 
 namespace corvel {
 
-// What the client needs from the interactive ads (initialised when their switch opens).
-class InteractiveAdsGate {
-  public:
-    virtual ~InteractiveAdsGate() = default;
-    // True when the interactive-ad manager started.
-    virtual bool Init() = 0;
-    // Its "qualified" event.
-    virtual void SendQualified() = 0;
-};
-
-// Where the push configuration answer goes.
-class PushConfigReceiver {
-  public:
-    virtual ~PushConfigReceiver() = default;
-    virtual void InitServiceData(const std::string& body) = 0;  // status 200
-    virtual void InitLocPush() = 0;                             // any other answer
-};
-
 class RewardGiftSDK {
   public:
     static constexpr const char* kSdkVersion = "7.4.7";
@@ -126,10 +108,8 @@ class RewardGiftSDK {
     // The URL of an endpoint with the query every request carries.
     static std::string EndpointUrl(const std::string& path, const std::string& appKey);
 
-    // ---- wiring (the app installs real ones; the null ones log once)
+    // The device utility (the app's wiring installs one; without it the facts are empty).
     void SetDeviceUtility(DeviceUtility* utility);
-    void SetInteractiveAds(InteractiveAdsGate* gate);
-    void SetPushReceiver(PushConfigReceiver* receiver);
 
     // ---- state
     std::string PackageName;
@@ -172,14 +152,10 @@ class RewardGiftSDK {
     void SetInteractiveData(const AllSwitchData& data);
     void Log(const std::string& message) const;
     DeviceUtility& Device();
-    InteractiveAdsGate& Interactive();
-    PushConfigReceiver& Push();
 
     bool started_ = false;
     GameObject* host_ = nullptr;
     DeviceUtility* device_ = nullptr;
-    InteractiveAdsGate* interactive_ = nullptr;
-    PushConfigReceiver* push_ = nullptr;
 };
 
 // The persistent scene object of the client: starts it, carries its tasks and tells it about

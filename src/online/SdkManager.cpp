@@ -13,6 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "player/UserData.h"
+#include "ports/Online.h"
 
 namespace corvel {
 
@@ -50,8 +51,8 @@ void SdkManager::start() {
     if (IsShowLog) Logger::instance().setShowLog(true);
     RewardGiftSDK::ShowLog(IsShowLog);
     InitSdk();
-    splashStart().Start();
-    offerwallStart().Start();
+    ports::OnlineStart().StartSplashAd();
+    ports::OnlineStart().StartOfferwallListener();
     InitAds();
     // Once per launch, after the services: login days and the daily allowances roll over.
     // Its end reports the login user properties (ReportLoginProperties, through the analytics port).
@@ -73,26 +74,6 @@ void SdkManager::ReportLoginProperties() {
     TaSetUserProperties("last_login_time", NowValue());
     const char* natural = !DataManager::HasNaturalState() ? "0" : (DataManager::Natural() ? "1" : "2");
     TaSetUserProperties("UserNatural", natural);
-}
-
-namespace {
-class NullStartPart : public OnlineStartPart {
-  public:
-    explicit NullStartPart(const char* what) : what_(what) {}
-    void Start() override { Debug::LogWarning(std::string(what_) + " is not wired: not started"); }
-
-  private:
-    const char* what_;
-};
-}  // namespace
-
-OnlineStartPart& SdkManager::splashStart() {
-    static NullStartPart none("the splash ad");
-    return splash_ ? *splash_ : none;
-}
-OnlineStartPart& SdkManager::offerwallStart() {
-    static NullStartPart none("the offerwall listener");
-    return offerwall_ ? *offerwall_ : none;
 }
 
 void SdkManager::InitAds() {

@@ -39,14 +39,6 @@ namespace corvel {
 
 class FixedEventLogMgr;
 
-// A part of the online start-up that lives in another feature (the splash ad, the offerwall
-// listener); started in its place in the order.
-class OnlineStartPart {
-  public:
-    virtual ~OnlineStartPart() = default;
-    virtual void Start() = 0;
-};
-
 class SdkManager : public Component {
   public:
     using Json = nlohmann::json;
@@ -78,11 +70,6 @@ class SdkManager : public Component {
     void InitSdk();
     void InitAds();
     static void ReportLoginProperties();
-    // Wiring of the start-up parts other features own (unwired ones log when started).
-    void SetStartParts(OnlineStartPart* splash, OnlineStartPart* offerwall) {
-        splash_ = splash;
-        offerwall_ = offerwall;
-    }
     bool sdkStarted() const { return started_; }
 
     // ---- events (isIgnore is not used: the event is sent either way)
@@ -121,11 +108,7 @@ class SdkManager : public Component {
     static constexpr const char* kTypeName = "SdkManager";
 
   private:
-    OnlineStartPart& splashStart();
-    OnlineStartPart& offerwallStart();
     bool started_ = false;
-    OnlineStartPart* splash_ = nullptr;
-    OnlineStartPart* offerwall_ = nullptr;
 };
 
 }  // namespace corvel

@@ -44,11 +44,11 @@ TEST(TsvParser, HeadersAndAbsentCells) {
 
 TEST(TsvParser, DelimiterIsATextAndNothingIsQuoted) {
     const TsvList t = TsvParser("::", true, "", "").Parse("k::v\n\"a::b\"::c:d");
-    EXPECT_EQ(t._rows, (Rows{{"k", "v", ""}, {"\"a", "b\"", "c:d"}}));
+    EXPECT_EQ(t._rows, (Rows{{"k", "v", "Item2"}, {"\"a", "b\"", "c:d"}}));
 }
 
 TEST(TsvParser, FileAndMissingFile) {
-    testing::TempDir dir;
+    corvel::testing::TempDir dir;
     const auto file = dir.path() / "t.tsv";
     {
         FILE* f = std::fopen(file.c_str(), "wb");

@@ -20,6 +20,7 @@
 #include "online/RewardGiftSDK.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
+#include "ports/Port.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
 #include "services/KeyValueStore.h"
@@ -191,6 +192,7 @@ class OpsTest : public ::testing::Test {
     }
     void Quit() {
         Engine::reset();
+        ResetPorts();
         RewardGiftSDK::Instance().ResetRunState();
         RewardGiftSDK::Instance().SetDeviceUtility(nullptr);
         Analytics::reset();

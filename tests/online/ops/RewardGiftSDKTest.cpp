@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OpsFixture.h"
+#include "ports/Online.h"
 
 namespace corvel::test {
 namespace {
@@ -9,14 +10,14 @@ using Json = nlohmann::json;
 
 class OperationsClientTest : public OpsTest {};
 
-struct PushSpy : PushConfigReceiver {
+struct PushSpy : PushConfigService {
     std::vector<std::string> bodies;
     int local = 0;
     void InitServiceData(const std::string& body) override { bodies.push_back(body); }
     void InitLocPush() override { ++local; }
 };
 
-struct InteractiveSpy : InteractiveAdsGate {
+struct InteractiveSpy : InteractiveAdsService {
     bool succeeds = true;
     int inits = 0, qualified = 0;
     bool Init() override {
@@ -28,7 +29,7 @@ struct InteractiveSpy : InteractiveAdsGate {
 
 TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStoresEveryAnswer) {
     PushSpy push;
-    RewardGiftSDK::Instance().SetPushReceiver(&push);
+    PushConfigPort::Install(&push);
     int callbacks = 0;
     RewardGiftSDKHost::Ensure();
     RewardGiftSDK::Init([&] { ++callbacks; });
@@ -64,7 +65,7 @@ TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStores
     EXPECT_EQ(created, 1767225600000);  // the launch, 08:00 at UTC+8
     EXPECT_FALSE(DataManager::OsVersion().empty());
     EXPECT_FALSE(DataManager::GoogleAdId().empty());
-    RewardGiftSDK::Instance().SetPushReceiver(nullptr);
+    PushConfigPort::Install(nullptr);
 }
 
 TEST_F(OperationsClientTest, RequestsCarryTheQueryTheBodyAndTheHeaders) {
@@ -187,7 +188,6 @@ TEST_F(OperationsClientTest, MismatchCodeOneWhenTheCardIsRefusedToANonNaturalPla
 TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) {
     InteractiveSpy interactive;
     RewardGiftSDK& sdk = RewardGiftSDK::Instance();
-    sdk.SetInteractiveAds(&interactive);
     struct Case {
         int installedDaysAgo, delay;
         bool open;
@@ -196,7 +196,7 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
                           {2, 3, true}, {1, 3, false}, {5, 3, true}};
     for (const auto& c : cases) {
         NewInstall();
-        RewardGiftSDK::Instance().SetInteractiveAds(&interactive);
+        InteractiveAdsPort::Install(&interactive);
         DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL - 1000);
         DataManager::OffwallOpen(true);
         DataManager::PromotionOpen(true);
@@ -212,7 +212,7 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
     }
     // An open interactive-ad state is not initialised again; a failing start keeps it closed.
     NewInstall();
-    sdk.SetInteractiveAds(&interactive);
+    InteractiveAdsPort::Install(&interactive);
     interactive = {};
     DataManager::OkSpinOpen(true);
     sdk.Check3rdOpen();
@@ -227,7 +227,7 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
     sdk.Check3rdOpen();
     EXPECT_FALSE(sdk.IsOkSpinOpen());
     EXPECT_EQ(interactive.qualified, 1);
-    sdk.SetInteractiveAds(nullptr);
+    InteractiveAdsPort::Install(nullptr);
 }
 
 TEST_F(OperationsClientTest, GeneralSwitchWithoutKey20ClosesThePromotion) {
