@@ -37,7 +37,8 @@ class DeviceClock {
     // Unix seconds, treating local time as the device's reckoning.
     std::int64_t unixSeconds() const { return nowMs() / 1000; }
 
-    // TEMPORARY until the shared clock change lands.
+    DeviceClock();
+    // Local time minus UTC (the machine's zone unless set).
     std::int64_t utcOffsetMs() const { return offsetMs_; }
     void setUtcOffsetMs(std::int64_t ms) { offsetMs_ = ms; }
     std::int64_t utcNowMs() const { return nowMs() - offsetMs_; }

@@ -44,7 +44,8 @@ void AttributionScript::start() {
     auto& store = KeyValueStore::shared();
     if (!store.hasKey(kFirstOpenKey)) {
         Debug::Log("用户第一次登录");
-        store.setString(kFirstOpenKey, ShortDate(LocalDateTime::fromMs(Platform::instance().clock().utcNowMs())));
+        store.setString(kFirstOpenKey,
+                        ShortDate(LocalDateTime::fromMs(Platform::instance().clock().utcNowMs())));
     }
     D1RREvent();
 }
@@ -76,7 +77,8 @@ void AttributionScript::onConversionDataSuccess(const std::string& payload) {
     if (j.is_object() && status != j.end()) {
         Debug::Log("有af返回值");
         std::string value = status->is_string() ? status->get<std::string>() : status->dump();
-        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(value.begin(), value.end(), value.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (value == "organic") {
             Debug::Log("af返回自然量");
             DataManager::Natural(true);

@@ -18,6 +18,14 @@ void Object(const Json& j) {
     if (!j.is_object()) throw std::invalid_argument("not an object");
 }
 
+// The answers' frame: "code" and a "data" record.
+template <typename Ret>
+void ReadCoded(const Json& j, Ret& v) {
+    Object(j);
+    Read(j, "code", v.code);
+    Read(j, "data", v.data);
+}
+
 // Kept as JSON, but of the declared shape.
 void ReadConfigV2(const Json& j, Json& out) {
     auto it = j.find("ok_spin_config_v2");
@@ -49,9 +57,7 @@ void from_json(const Json& j, RetUserData& v) {
     Read(j, "country", v.country);
 }
 void from_json(const Json& j, RetLoginData& v) {
-    Object(j);
-    Read(j, "code", v.code);
-    Read(j, "data", v.data);
+    ReadCoded(j, v);
 }
 
 void to_json(Json& j, const OkSpinConfigV2& v) {
@@ -115,9 +121,7 @@ void to_json(Json& j, const RetAllSwitchData& v) {
     j = Json{{"code", v.code}, {"data", v.data}};
 }
 void from_json(const Json& j, RetAllSwitchData& v) {
-    Object(j);
-    Read(j, "code", v.code);
-    Read(j, "data", v.data);
+    ReadCoded(j, v);
 }
 
 void from_json(const Json& j, SwitchData& v) {
@@ -143,37 +147,34 @@ void from_json(const Json& j, GeneralSwitchData& v) {
     }
 }
 
+void from_json(const Json& j, OffWallData& v) {
+    Object(j);
+    Read(j, "days", v.days);
+    Read(j, "open", v.open);
+}
 void from_json(const Json& j, RetOffwallData& v) {
-    Object(j);
-    Read(j, "code", v.code);
-    auto d = j.find("data");
-    if (d == j.end() || d->is_null()) return;
-    Object(*d);
-    Read(*d, "days", v.data.days);
-    Read(*d, "open", v.data.open);
+    ReadCoded(j, v);
 }
 
+void from_json(const Json& j, OkspinData& v) {
+    Object(j);
+    Read(j, "days", v.days);
+    Read(j, "open", v.open);
+    Read(j, "ok_spin_config", v.ok_spin_config);
+    ReadConfigV2(j, v.ok_spin_config_v2);
+    ReadRedirect(j, v.ok_spin_redirect);
+}
 void from_json(const Json& j, RetOkspinData& v) {
-    Object(j);
-    Read(j, "code", v.code);
-    auto d = j.find("data");
-    if (d == j.end() || d->is_null()) return;
-    Object(*d);
-    Read(*d, "days", v.data.days);
-    Read(*d, "open", v.data.open);
-    Read(*d, "ok_spin_config", v.data.ok_spin_config);
-    ReadConfigV2(*d, v.data.ok_spin_config_v2);
-    ReadRedirect(*d, v.data.ok_spin_redirect);
+    ReadCoded(j, v);
 }
 
-void from_json(const Json& j, PromotionCtrlData& v) {
+void from_json(const Json& j, PromotionData& v) {
     Object(j);
-    Read(j, "code", v.code);
-    auto d = j.find("data");
-    if (d == j.end() || d->is_null()) return;
-    Object(*d);
-    Read(*d, "days", v.data.days);
-    Read(*d, "open", v.data.open);
+    Read(j, "days", v.days);
+    Read(j, "open", v.open);
+}
+void from_json(const Json& j, PromotionCtrlData& v) {
+    ReadCoded(j, v);
 }
 
 void from_json(const Json& j, ServerDateTime& v) {

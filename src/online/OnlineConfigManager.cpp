@@ -56,11 +56,11 @@ Task OnlineConfigManager::Fetch() {
         ++reconnectCount;
         co_await WaitSeconds(4.0 * reconnectCount);
     }
-    WebRequest req;
-    req.url = ServerSettings::shared().configUrl() + kPath + "?" + QueryText();
-    const WebResponse r = co_await WebClient::shared().Fetch(req);
+    const WebResponse r = co_await WebClient::shared().Fetch(
+        WebRequest::Get(ServerSettings::shared().configUrl() + kPath + "?" + QueryText()));
     if (r.networkError || r.status != 200) {
-        Debug::LogError("remote configuration: " + (r.networkError ? r.error : "status " + std::to_string(r.status)));
+        Debug::LogError("remote configuration: " +
+                        (r.networkError ? r.error : "status " + std::to_string(r.status)));
         co_return;
     }
     std::string error;
@@ -77,7 +77,8 @@ Task OnlineConfigManager::Fetch() {
 std::optional<std::string> OnlineConfigManager::GetStringVaule(const std::string& key) const {
     if (!configData) return std::nullopt;
     auto v = configData->GetValue(key);
-    if ((!v || v->empty()) && KeyValueStore::shared().hasKey(key)) return KeyValueStore::shared().getString(key, "");
+    if ((!v || v->empty()) && KeyValueStore::shared().hasKey(key))
+        return KeyValueStore::shared().getString(key, "");
     return v;
 }
 

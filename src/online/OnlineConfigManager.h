@@ -10,11 +10,6 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 
-// Build setting: the configuration server's key (32 lower-case hexadecimal digits).
-#ifndef CORVEL_REMOTE_CONFIG_KEY
-#define CORVEL_REMOTE_CONFIG_KEY "5d0c3a9f7e2b4186a3c9d7e1f0b2a4c6"
-#endif
-
 namespace corvel {
 
 class OnlineConfigManager : public Component {

@@ -196,10 +196,13 @@ void RewardGiftSDK::Check3rdOpen() {
 // ---- requests
 
 std::string RewardGiftSDK::EndpointUrl(const std::string& path, const std::string& appKey) {
-    return ServerSettings::shared().operationsUrl() + WebClient::EncodePath(path) +
-           "?app_key=" + WebClient::Escape(appKey) +
-           "&version=" + WebClient::Escape(Platform::instance().app().version) +
-           "&device_no=" + WebClient::Escape(DataManager::UID());
+    // The promotion path's space travels encoded; the values too, whatever the device id holds.
+    std::string encodedPath;
+    for (char c : path) encodedPath += c == ' ' ? std::string("%20") : std::string(1, c);
+    return ServerSettings::shared().operationsUrl() + encodedPath +
+           "?app_key=" + WebClient::UrlEncode(appKey) +
+           "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
+           "&device_no=" + WebClient::UrlEncode(DataManager::UID());
 }
 
 void RewardGiftSDK::Login() {
@@ -212,11 +215,9 @@ Task RewardGiftSDK::LoginTask() {
     body.os_version = Device().operatingSystem();
     body.source = DataManager::MediaSource();
     body.is_organic = DataManager::Natural();
-    WebRequest req;
-    req.method = "POST";
-    req.url = EndpointUrl(kLoginPath, kAppKey);
-    req.body = Json(body).dump();
-    req.headers = {{"X-Requested-With", PackageName}, {"Content-Type", "application/json"}};
+    WebRequest req =
+        WebRequest::Post(EndpointUrl(kLoginPath, kAppKey), Json(body).dump(),
+                         {{"X-Requested-With", PackageName}, {"Content-Type", "application/json"}});
     Log("登陆：device_no=" + DataManager::GoogleAdId());
     Log(std::string("登陆：is_organic=") + (body.is_organic ? "True" : "False"));
     const WebResponse r = co_await WebClient::shared().Fetch(req);
@@ -266,9 +267,7 @@ void RewardGiftSDK::OnLoginFailed() {
 
 Task RewardGiftSDK::GetTask(std::string path, std::string appKey,
                             std::function<void(const std::string& body)> onOk, std::function<void()> onFail) {
-    WebRequest req;
-    req.url = EndpointUrl(path, appKey);
-    const WebResponse r = co_await WebClient::shared().Fetch(req);
+    const WebResponse r = co_await WebClient::shared().Fetch(WebRequest::Get(EndpointUrl(path, appKey)));
     if (!r.networkError && r.status == 200) {
         onOk(r.body);
     } else {
@@ -378,9 +377,8 @@ void RewardGiftSDK::GetPromotion() {
 
 void RewardGiftSDK::GetServerDateTime(std::function<void(bool)> callback) {
     StartTask([](RewardGiftSDK* self, std::function<void(bool)> done) -> Task {
-        WebRequest req;
-        req.url = ServerSettings::shared().timeUrl() + "/time";
-        const WebResponse r = co_await WebClient::shared().Fetch(req);
+        const WebResponse r =
+            co_await WebClient::shared().Fetch(WebRequest::Get(ServerSettings::shared().timeUrl() + "/time"));
         bool ok = false;
         if (!r.networkError && r.status == 200) {
             if (const auto answer = Answer<ServerDateTime>("/time", r.body)) {
@@ -414,8 +412,8 @@ void RewardGiftSDK::OnApplicationPause(bool paused) {
     const std::int64_t e = n / 60;
     const std::int64_t f = n % 60;
     if (e < 0 || f < 0)
-        Debug::LogError("游戏时间出现异常，小于0！CurrentTimeSeconds：" + std::to_string(now) + "，StartPlaySeconds" +
-                        std::to_string(StartPlaySeconds));
+        Debug::LogError("游戏时间出现异常，小于0！CurrentTimeSeconds：" + std::to_string(now) +
+                        "，StartPlaySeconds" + std::to_string(StartPlaySeconds));
     if (f >= 0) RemainSeconds += static_cast<int>(f);
     const std::int64_t minutes = e + RemainSeconds / 60;
     if (minutes >= 0) DataManager::PlayTimes(DataManager::PlayTimes() + static_cast<int>(minutes));
@@ -438,7 +436,8 @@ LocalDateTime RewardGiftSDK::MilliSecondTicks2Date(std::int64_t ms) {
     return LocalDateTime::fromMs(ms - Platform::instance().clock().utcOffsetMs());
 }
 LocalDateTime RewardGiftSDK::MilliSecondTicks2LocalDate(std::int64_t ms) {
-    return LocalDateTime::fromMs(MilliSecondTicks2Date(ms).toMs() + Platform::instance().clock().utcOffsetMs());
+    return LocalDateTime::fromMs(MilliSecondTicks2Date(ms).toMs() +
+                                 Platform::instance().clock().utcOffsetMs());
 }
 
 // ---- host

@@ -23,19 +23,12 @@
 #include "online/GiftRecords.h"
 #include "services/DeviceUtility.h"
 
-// Build settings: the operations server's app keys (32 letters and digits each).
-#ifndef CORVEL_GIFT_APP_KEY
-#define CORVEL_GIFT_APP_KEY "Hq3ZtW8mKc5Lr2Vx9Bn4Jd7Fs6Pg1Ya0"
-#endif
-#ifndef CORVEL_GIFT_PUSH_APP_KEY
-#define CORVEL_GIFT_PUSH_APP_KEY "Pu5hK3yT7mRw2Qx8Zc4Nv6Lb9Jd1Fg0A"
-#endif
-
 namespace corvel {
 
 class RewardGiftSDK {
   public:
     static constexpr const char* kSdkVersion = "7.4.7";
+    // Build settings, shared with the reference server.
     static constexpr const char* kAppKey = CORVEL_GIFT_APP_KEY;
     static constexpr const char* kPushAppKey = CORVEL_GIFT_PUSH_APP_KEY;
     // Endpoints under the operations server's "/v2" prefix.

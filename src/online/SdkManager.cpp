@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "online/AdController.h"
-#include "online/DataManager.h"
-#include "online/RewardGiftSDK.h"
-#include "online/FixedEventLogMgr.h"
-#include "online/TrackMgr.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "online/AdController.h"
+#include "online/DataManager.h"
+#include "online/FixedEventLogMgr.h"
+#include "online/RewardGiftSDK.h"
+#include "online/TrackMgr.h"
 #include "player/UserData.h"
 #include "ports/Online.h"
 

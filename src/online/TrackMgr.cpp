@@ -1,13 +1,13 @@
 #include "online/TrackMgr.h"
 
-#include "online/AttributionScript.h"
-#include "online/DataManager.h"
 #include "engine/GameObject.h"
-#include "online/SdkManager.h"
-#include "sdk/Analytics.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "online/AttributionScript.h"
+#include "online/DataManager.h"
+#include "online/SdkManager.h"
 #include "player/UserData.h"
+#include "sdk/Analytics.h"
 
 namespace corvel {
 

@@ -36,7 +36,9 @@ class OnlineStartService {
 
 class NullPushConfigService final : public PushConfigService {
   public:
-    void InitServiceData(const std::string&) override { detail::WarnUnwired("PushConfig", "InitServiceData"); }
+    void InitServiceData(const std::string&) override {
+        detail::WarnUnwired("PushConfig", "InitServiceData");
+    }
     void InitLocPush() override { detail::WarnUnwired("PushConfig", "InitLocPush"); }
 };
 

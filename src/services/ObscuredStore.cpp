@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "services/KeyValueStore.h"
 
 #ifndef CORVEL_STORE_SECRET
 #error "CORVEL_STORE_SECRET must come from the build (CMake cache variable of the same name)"

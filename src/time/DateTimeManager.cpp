@@ -54,10 +54,9 @@ LocalDateTime DateTimeManager::ConvertTimeStampToDateTime(std::int64_t seconds) 
 }
 
 Task DateTimeManager::Request() {
-    WebRequest req;
-    req.url = ServerSettings::shared().timeUrl() + kTimePath;
+    const WebRequest req = WebRequest::Get(ServerSettings::shared().timeUrl() + kTimePath);
     ++requests_;
-    WebResponse r = co_await WebClient::shared().Fetch(req);
+    WebResponse r = co_await WebClient::shared().Fetch(WebRequest(req));
     const auto failed = [](const WebResponse& a) { return a.networkError || a.status >= 400; };
     if (!failed(r) && r.status != 200) {
         Debug::LogWarning("time server answered " + std::to_string(r.status) + "; no server time this time");
@@ -70,9 +69,10 @@ Task DateTimeManager::Request() {
                    "; retrying in 3 s");
         co_await WaitSeconds(kRetrySeconds);
         ++requests_;
-        r = co_await WebClient::shared().Fetch(req);
+        r = co_await WebClient::shared().Fetch(WebRequest(req));
     }
-    if (!Apply(r.body)) Debug::LogError("time server answer is not the time record: " + r.body.substr(0, 200));
+    if (!Apply(r.body))
+        Debug::LogError("time server answer is not the time record: " + r.body.substr(0, 200));
 }
 
 bool DateTimeManager::Apply(const std::string& body) {

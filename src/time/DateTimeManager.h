@@ -24,9 +24,9 @@ class DateTimeManager : public Component {
     static inline DateTimeManager* ins = nullptr;
 
     bool serverTimeComplete = false;
-    std::string serverDateTime;       // "yyyy-MM-dd", empty until the first answer
-    std::string curTimeMilliseconds;  // "HH:mm:ss" of the server time
-    LocalDateTime accurateCurTime;    // the server time in the device's time zone
+    std::string serverDateTime;            // "yyyy-MM-dd", empty until the first answer
+    std::string curTimeMilliseconds;       // "HH:mm:ss" of the server time
+    LocalDateTime accurateCurTime;         // the server time in the device's time zone
     std::int64_t clientTimeDeviation = 0;  // ms, device local time minus server time
     // Invoked once, after the first answer.
     Signal<> timeInitAction;

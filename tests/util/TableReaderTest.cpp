@@ -28,12 +28,26 @@ TEST(TsvParser, HeadersAndAbsentCells) {
         Rows rows;
     };
     const Case cases[] = {
-        {"empty header cell", true, "a\t\tc\n1\t2\t3", {"a", "Item1", "c"}, {{"a", "Item1", "c"}, {"1", "2", "3"}}},
-        {"noneIn header cell, longer data line", true, "a\t-\n1\t2\t3",
-         {"a", "Item1", "Item2"}, {{"a", "Item1", "Item2"}, {"1", "2", "3"}}},
-        {"no header: every line is data", false, "x\ty\nz", {"Item0", "Item1"},
+        {"empty header cell",
+         true,
+         "a\t\tc\n1\t2\t3",
+         {"a", "Item1", "c"},
+         {{"a", "Item1", "c"}, {"1", "2", "3"}}},
+        {"noneIn header cell, longer data line",
+         true,
+         "a\t-\n1\t2\t3",
+         {"a", "Item1", "Item2"},
+         {{"a", "Item1", "Item2"}, {"1", "2", "3"}}},
+        {"no header: every line is data",
+         false,
+         "x\ty\nz",
+         {"Item0", "Item1"},
          {{"Item0", "Item1"}, {"x", "y"}, {"z", "?"}}},
-        {"empty and noneIn cells", true, "h\ti\tj\n\t-\t ", {"h", "i", "j"}, {{"h", "i", "j"}, {"?", "?", " "}}},
+        {"empty and noneIn cells",
+         true,
+         "h\ti\tj\n\t-\t ",
+         {"h", "i", "j"},
+         {{"h", "i", "j"}, {"?", "?", " "}}},
     };
     for (const auto& c : cases) {
         const TsvList t = TsvParser("\t", c.firstIsHeader, "-", "?").Parse(c.text);

@@ -1,10 +1,10 @@
-#include "UserRegistry.h"
+#include "server/UserRegistry.h"
 
 #include <sqlite3.h>
 
 #include <memory>
 
-namespace corvel::server {
+namespace corvel::refserver {
 namespace {
 
 struct StmtDeleter {
@@ -49,8 +49,9 @@ UserRegistry::UserRegistry(const std::filesystem::path& file) {
         return;
     }
     // Ids start at a six-digit number, as real accounts look.
-    Exec("INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'users', 100000"
-         " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'users')");
+    Exec(
+        "INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'users', 100000"
+        " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'users')");
 }
 
 UserRegistry::~UserRegistry() {
@@ -68,10 +69,11 @@ bool UserRegistry::Exec(const char* sql) {
 std::optional<UserRecord> UserRegistry::Login(const std::string& deviceNo, bool isOrganic,
                                               const std::string& source, const std::string& osVersion) {
     if (!db_) return std::nullopt;
-    Stmt up = Prepare(db_,
-                      "INSERT INTO users (device_no, is_organic, source, os_version, logins) VALUES (?1, ?2, ?3, ?4, 1)"
-                      " ON CONFLICT(device_no) DO UPDATE SET is_organic = ?2, source = ?3, os_version = ?4,"
-                      " logins = logins + 1");
+    Stmt up = Prepare(
+        db_,
+        "INSERT INTO users (device_no, is_organic, source, os_version, logins) VALUES (?1, ?2, ?3, ?4, 1)"
+        " ON CONFLICT(device_no) DO UPDATE SET is_organic = ?2, source = ?3, os_version = ?4,"
+        " logins = logins + 1");
     if (!up) {
         error_ = sqlite3_errmsg(db_);
         return std::nullopt;
@@ -89,7 +91,8 @@ std::optional<UserRecord> UserRegistry::Login(const std::string& deviceNo, bool 
 
 std::optional<UserRecord> UserRegistry::Find(const std::string& deviceNo) {
     if (!db_) return std::nullopt;
-    Stmt q = Prepare(db_, "SELECT user_id, is_organic, source, os_version, logins FROM users WHERE device_no = ?1");
+    Stmt q = Prepare(
+        db_, "SELECT user_id, is_organic, source, os_version, logins FROM users WHERE device_no = ?1");
     if (!q) return std::nullopt;
     BindText(q.get(), 1, deviceNo);
     if (sqlite3_step(q.get()) != SQLITE_ROW) return std::nullopt;
@@ -110,4 +113,16 @@ int UserRegistry::Count() {
     return sqlite3_column_int(q.get(), 0);
 }
 
-}  // namespace corvel::server
+std::vector<UserRecord> UserRegistry::All() {
+    std::vector<UserRecord> out;
+    if (!db_) return out;
+    Stmt q = Prepare(db_, "SELECT device_no FROM users ORDER BY user_id");
+    if (!q) return out;
+    std::vector<std::string> devices;
+    while (sqlite3_step(q.get()) == SQLITE_ROW) devices.push_back(Column(q.get(), 0));
+    for (const auto& d : devices)
+        if (auto r = Find(d)) out.push_back(*r);
+    return out;
+}
+
+}  // namespace corvel::refserver

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
-namespace corvel::server {
+namespace corvel::refserver {
 
 struct UserRecord {
     std::int64_t userId = 0;
@@ -36,6 +37,7 @@ class UserRegistry {
                                     const std::string& osVersion);
     std::optional<UserRecord> Find(const std::string& deviceNo);
     int Count();
+    std::vector<UserRecord> All();
 
   private:
     bool Exec(const char* sql);
@@ -43,4 +45,4 @@ class UserRegistry {
     std::string error_;
 };
 
-}  // namespace corvel::server
+}  // namespace corvel::refserver

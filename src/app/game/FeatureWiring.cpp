@@ -7,8 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "online/AdController.h"
-#include "online/RewardGiftSDK.h"
 #include "online/OnlineConfigManager.h"
+#include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
@@ -16,9 +16,9 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
-#include "services/DeviceUtility.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
+#include "services/DeviceUtility.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -236,7 +236,8 @@ void WireOnlineServices() {
     Scene& scene = Engine::instance().scene();
     // The client's persistent object first: the analytics start-up runs its Init.
     RewardGiftSDKHost::Ensure();
-    if (!DateTimeManager::ins) scene.createObject(DateTimeManager::kTypeName)->addComponent<DateTimeManager>();
+    if (!DateTimeManager::ins)
+        scene.createObject(DateTimeManager::kTypeName)->addComponent<DateTimeManager>();
     if (!OnlineConfigManager::ins)
         scene.createObject(OnlineConfigManager::kTypeName)->addComponent<OnlineConfigManager>();
 }

@@ -11,7 +11,7 @@ constexpr std::int64_t kServerTime = 1767225600;
 TEST_F(TimeServiceTest, FirstAnswerSetsTheDayTheDeviationAndTheOpenedDaysOnce) {
     // The device runs two hours ahead of the server.
     Launch("2026-01-01T10:00:00", 8);
-    servers_->serverTime = kServerTime;
+    servers_->SetTime(kServerTime);
     int inits = 0;
     auto* o = Engine::instance().scene().createObject(DateTimeManager::kTypeName);
     auto* t = o->addComponent<DateTimeManager>();
@@ -36,7 +36,7 @@ TEST_F(TimeServiceTest, FirstAnswerSetsTheDayTheDeviationAndTheOpenedDaysOnce) {
                 static_cast<double>(LocalDateTime::parse("2026-01-01T08:00:10")->toMs()), 200.0);
 
     // A later request moves the day on; the first opened day stays.
-    servers_->serverTime = kServerTime + 86400;
+    servers_->SetTime(kServerTime + 86400);
     t->GetServerDateTime();
     Advance(0.1);
     EXPECT_EQ(t->serverDateTime, "2026-01-02");
@@ -50,6 +50,7 @@ TEST_F(TimeServiceTest, FirstAnswerWithoutErrorButNot200EndsTheTask) {
     Advance(30.0);
     EXPECT_FALSE(t.serverTimeComplete);
     EXPECT_EQ(t.requestCount(), 1);
+    EXPECT_EQ(servers_->Count("/time"), 1);
     EXPECT_EQ(t.serverDateTime, "");
     EXPECT_EQ(UserData::firstOpenedDate(), "");
     // The day falls back to the device's.
@@ -64,12 +65,24 @@ TEST_F(TimeServiceTest, ErrorsRetryEveryThreeSecondsWithoutEnd) {
     EXPECT_EQ(t.requestCount(), 1);
     Advance(0.2);
     EXPECT_EQ(t.requestCount(), 2);
-    Advance(3.0 * 40);
-    EXPECT_EQ(t.requestCount(), 42);
+    // Each retry follows its failed answer by 3 s (the answer itself takes a frame).
+    while (t.requestCount() < 3) Advance(1.0 / 60);
+    for (int k = 4; k <= 42; ++k) {
+        double waited = 0;
+        while (t.requestCount() < k && waited < 10) {
+            Advance(1.0 / 60);
+            waited += 1.0 / 60;
+        }
+        ASSERT_EQ(t.requestCount(), k);
+        EXPECT_GE(waited, 3.0 - 1e-6) << k;
+        EXPECT_LE(waited, 3.0 + 2.5 / 60) << k;
+    }
+    Advance(1.0 / 60);
+    EXPECT_EQ(servers_->Count("/time"), 42);
     EXPECT_FALSE(t.serverTimeComplete);
     // After errors any answer without one counts, here a 202 that carries a time.
     servers_->Answer("/time", 202, "{\"time\":" + std::to_string(kServerTime) + "}");
-    Advance(3.0);
+    Advance(3.2);
     EXPECT_TRUE(t.serverTimeComplete);
     const int sent = t.requestCount();
     Advance(30.0);
@@ -93,8 +106,9 @@ TEST_F(TimeServiceTest, ServerDownRetriesUntilItComesBack) {
 }
 
 TEST_F(TimeServiceTest, BodiesThatAreNotTheTimeRecordEndTheTask) {
-    const char* bodies[] = {"garbage", "[1]", "{}", "{\"time\":\"soon\"}", "{\"time\":1.5}",
-                            "{\"time\":4294967296}", "{\"time\":null}"};
+    const char* bodies[] = {
+        "garbage",        "[1]", "{}", "{\"time\":\"soon\"}", "{\"time\":1.5}", "{\"time\":4294967296}",
+        "{\"time\":null}"};
     for (const char* body : bodies) {
         NewInstall();
         servers_->Answer("/time", 200, body);
@@ -122,7 +136,8 @@ TEST_F(TimeServiceTest, TimestampConversionsUseTheDeviceZone) {
     }
     EXPECT_EQ(DateTimeManager::ConvertDataTime2DayString(*LocalDateTime::parse("2026-02-03T23:59:59")),
               "2026-02-03");
-    EXPECT_EQ(DateTimeManager::ConvertString2DateTime("2026-02-03 04:05:06")->isoText(), "2026-02-03T04:05:06");
+    EXPECT_EQ(DateTimeManager::ConvertString2DateTime("2026-02-03 04:05:06")->isoText(),
+              "2026-02-03T04:05:06");
     EXPECT_FALSE(DateTimeManager::ConvertString2DateTime("tomorrow"));
 }
 

@@ -4,16 +4,11 @@
 // analytics per test.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "OperationsEndpoints.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "online/DataManager.h"
@@ -23,6 +18,8 @@
 #include "ports/Port.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
+#include "server/ReferenceServer.h"
+#include "services/CurlWebClient.h"
 #include "services/KeyValueStore.h"
 #include "services/ServerSettings.h"
 #include "services/WebClient.h"
@@ -31,138 +28,74 @@
 
 namespace corvel::test {
 
-// A replaced answer: a status and a body sent as they stand.
-struct Canned {
-    int status = 200;
-    std::string body;
-};
-
+// The reference servers of the game (operations, time, configuration, attribution, collector)
+// on a loopback port, with their answers replaceable per path.
 class LoopbackServers {
   public:
-    explicit LoopbackServers(const std::filesystem::path& usersFile)
-        : users_(usersFile),
-          endpoints_(users_, {RewardGiftSDK::kAppKey, RewardGiftSDK::kPushAppKey, "5d0c3a9f7e2b4186a3c9d7e1f0b2a4c6"}) {
-        Start();
-    }
-    ~LoopbackServers() { Stop(); }
-
-    // Down: the port refuses connections. Up again on the same port.
-    void Stop() {
-        if (!server_) return;
-        server_->stop();
-        if (thread_.joinable()) thread_.join();
-        server_.reset();
-    }
-    void Start() {
-        server_ = std::make_unique<httplib::Server>();
-        for (auto& e : endpoints_.Table()) {
-            auto handler = [this, e](const httplib::Request& q, httplib::Response& r) {
-                Record(q);
-                if (auto c = CannedFor(e.path)) {
-                    r.status = c->status;
-                    r.set_content(c->body, "application/json");
-                    return;
-                }
-                e.handler(q, r);
-            };
-            if (e.method == "POST")
-                server_->Post(e.path, handler);
-            else
-                server_->Get(e.path, handler);
-        }
-        server_->Get("/time", [this](const httplib::Request& q, httplib::Response& r) {
-            Record(q);
-            if (auto c = CannedFor("/time")) {
-                r.status = c->status;
-                r.set_content(c->body, "application/json");
-                return;
-            }
-            r.set_content("{\"time\":" + std::to_string(serverTime.load()) + "}", "application/json");
-        });
-        if (port_ == 0)
-            port_ = server_->bind_to_any_port("127.0.0.1");
-        else
-            EXPECT_TRUE(server_->bind_to_port("127.0.0.1", port_));
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
-        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    explicit LoopbackServers(const std::filesystem::path& dataDir) {
+        refserver::ServerConfig config;
+        config.dataDir = dataDir;
+        server_ = std::make_unique<refserver::ReferenceServer>(config);
+        std::string error;
+        EXPECT_TRUE(server_->start(error)) << error;
+        SetTime(serverTime);
     }
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return server_->baseUrl(); }
+    // Down: the port refuses connections.
+    void Stop() { server_->setDown(true); }
+    void Start() { server_->setDown(false); }
 
     void Answer(const std::string& path, int status, std::string body = "{}") {
-        std::lock_guard<std::mutex> lock(mutex_);
-        canned_[path] = {status, std::move(body)};
+        refserver::AnswerOverride o;
+        o.status = status;
+        o.body = std::move(body);
+        server_->setOverride(path, o);
     }
-    void Reset(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        canned_.erase(path);
+    void Reset(const std::string& path) { server_->resetOverride(path); }
+    // The time server answers this Unix time.
+    void SetTime(std::int64_t unixSeconds) {
+        serverTime = unixSeconds;
+        Answer("/time", 200, "{\"time\":" + std::to_string(unixSeconds) + "}");
     }
-    // Request targets ("/v2/user?app_key=..."), decoded path first.
-    std::vector<std::string> Seen(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        for (auto& [p, target] : seen_)
-            if (p == path) out.push_back(target);
+    int Count(const std::string& path) const { return server_->requestCount(path); }
+    // What the operations server received: {"path","app_key","version","device_no"} each.
+    std::vector<nlohmann::json> Requests(const std::string& path) {
+        std::vector<nlohmann::json> out;
+        for (auto& r : server_->query("operations", "requests"))
+            if (r["path"] == path) out.push_back(r);
         return out;
     }
-    std::vector<std::string> Bodies(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        for (auto& [p, body] : bodies_)
-            if (p == path) out.push_back(body);
-        return out;
-    }
-    std::map<std::string, std::string> LastHeaders() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lastHeaders_;
-    }
+    nlohmann::json Users() { return server_->query("operations", "users"); }
+    refserver::ReferenceServer& server() { return *server_; }
 
-    std::atomic<std::int64_t> serverTime{1767225600};  // 2026-01-01T00:00:00Z
-    server::UserRegistry& users() { return users_; }
+    std::int64_t serverTime = 1767225600;  // 2026-01-01T00:00:00Z
 
   private:
-    void Record(const httplib::Request& q) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        seen_.emplace_back(q.path, q.target);
-        bodies_.emplace_back(q.path, q.body);
-        lastHeaders_.clear();
-        for (auto& [k, v] : q.headers) lastHeaders_[k] = v;
-    }
-    std::optional<Canned> CannedFor(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = canned_.find(path);
-        if (it == canned_.end()) return std::nullopt;
-        return it->second;
-    }
-
-    server::UserRegistry users_;
-    server::OperationsEndpoints endpoints_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::map<std::string, Canned> canned_;
-    std::vector<std::pair<std::string, std::string>> seen_;
-    std::vector<std::pair<std::string, std::string>> bodies_;
-    std::map<std::string, std::string> lastHeaders_;
+    std::unique_ptr<refserver::ReferenceServer> server_;
 };
 
 class OpsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::FreshFolder("ops");
-        servers_ = std::make_unique<LoopbackServers>(dir_ / "server-users.db");
+        servers_ = std::make_unique<LoopbackServers>(dir_ / "server");
         auto& p = Platform::instance();
         p.setDataDir(dir_ / "data");
         p.setCountry("US");
         p.rng().seed(7);
         ServerSettings::shared().base = servers_->url();
-        WebClient::shared().setReachable(true);
+        WebClientSettings web;
+        web.settleEachPoll = true;  // an answer arrives on the next frame of the virtual clock
+        web.loopbackIsNetwork = true;
+        auto client = std::make_unique<CurlWebClient>(web);
+        curl_ = client.get();
+        WebClient::install(std::move(client));
         Launch();
     }
     void TearDown() override {
         Quit();
+        WebClient::install(nullptr);
         servers_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -224,7 +157,11 @@ class OpsTest : public ::testing::Test {
 
     std::filesystem::path dir_;
     std::unique_ptr<LoopbackServers> servers_;
+    // The device's connection as the client sees it.
+    void SetReachable(bool on) { curl_->setReachableOverride(on); }
+
     DesktopDeviceUtility device_;
+    CurlWebClient* curl_ = nullptr;
     int installs_ = 0;
 };
 

@@ -39,10 +39,11 @@ TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStores
     EXPECT_FALSE(sdk.IsRewardClosed());
     EXPECT_TRUE(DataManager::IsLocalRewardOpen());
     EXPECT_EQ(DataManager::LocalCountry(), "US");
-    const auto user = servers_->users().Find(DataManager::UID());
-    ASSERT_TRUE(user);
-    EXPECT_EQ(DataManager::UserId(), user->userId);
-    EXPECT_GT(user->userId, 100000);
+    const auto users = servers_->Users();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]["device_no"], DataManager::UID());
+    EXPECT_EQ(DataManager::UserId(), users[0]["user_id"].get<std::int64_t>());
+    EXPECT_GT(DataManager::UserId(), 100000);
     EXPECT_EQ(callbacks, 1);
 
     EXPECT_TRUE(DataManager::OffwallOpen());
@@ -70,34 +71,50 @@ TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStores
 
 TEST_F(OperationsClientTest, RequestsCarryTheQueryTheBodyAndTheHeaders) {
     RewardGiftSDK& sdk = StartClient();
-    const std::string query = "app_key=" + std::string(RewardGiftSDK::kAppKey) +
-                              "&version=" + Platform::instance().app().version +
-                              "&device_no=" + DataManager::UID();
-    ASSERT_EQ(servers_->Seen("/v2/user").size(), 1u);
-    EXPECT_EQ(servers_->Seen("/v2/user")[0], "/v2/user?" + query);
-    EXPECT_EQ(servers_->Seen("/v2/switch")[0], "/v2/switch?" + query);
-    EXPECT_EQ(servers_->Seen("/v2/push")[0], "/v2/push?app_key=" + std::string(RewardGiftSDK::kPushAppKey) +
-                                                 "&version=" + Platform::instance().app().version +
-                                                 "&device_no=" + DataManager::UID());
-    const Json body = Json::parse(servers_->Bodies("/v2/user")[0]);
-    EXPECT_EQ(body, (Json{{"os", 1}, {"os_version", device_.operatingSystem()}, {"source", ""}, {"is_organic", true}}));
+    const std::string version = Platform::instance().app().version;
+    const std::string device = DataManager::UID();
+    ASSERT_EQ(device.size(), 32u);
+    EXPECT_EQ(RewardGiftSDK::EndpointUrl("/v2/switch", "K"),
+              servers_->url() + "/v2/switch?app_key=K&version=" + version + "&device_no=" + device);
+    EXPECT_EQ(RewardGiftSDK::EndpointUrl("/v2/ promotes", "K").substr(servers_->url().size(), 17),
+              "/v2/%20promotes?a");
+    const auto logins = servers_->Requests("/v2/user");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0]["app_key"], RewardGiftSDK::kAppKey);
+    EXPECT_EQ(logins[0]["version"], version);
+    EXPECT_EQ(logins[0]["device_no"], device);
+    ASSERT_EQ(servers_->Requests("/v2/push").size(), 1u);
+    EXPECT_EQ(servers_->Requests("/v2/push")[0]["app_key"], RewardGiftSDK::kPushAppKey);
+    const auto users = servers_->Users();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]["is_organic"], true);
+    EXPECT_EQ(users[0]["source"], "");
 
-    // The promotion path has its space; the other available requests reach their endpoints.
+    // The promotion path keeps its space; the other available requests reach their endpoints.
     sdk.GetPromotion();
     sdk.GetOffwall();
     sdk.GetOkSpin();
     sdk.CheckTrackingSwitch();
     sdk.GetGeneralSwitch();
     Advance(0.1);
-    ASSERT_EQ(servers_->Seen("/v2/ promotes").size(), 1u);
-    EXPECT_EQ(servers_->Seen("/v2/ promotes")[0], "/v2/%20promotes?" + query);
-    for (const char* path : {"/v2/integralWall", "/v2/okSpin", "/v2/ta", "/v2/generalSwitch"})
-        EXPECT_EQ(servers_->Seen(path).size(), 1u) << path;
+    for (const char* path :
+         {"/v2/ promotes", "/v2/integralWall", "/v2/okSpin", "/v2/ta", "/v2/generalSwitch"})
+        EXPECT_EQ(servers_->Requests(path).size(), 1u) << path;
     EXPECT_TRUE(DataManager::PromotionOpen());
+
+    // A second login of the same device keeps its user id and reports the new organic state.
+    const std::int64_t id = DataManager::UserId();
+    DataManager::Natural(false);
+    sdk.Login();
+    Advance(0.1);
+    EXPECT_EQ(DataManager::UserId(), id);
+    EXPECT_EQ(servers_->Users()[0]["is_organic"], false);
+    EXPECT_EQ(servers_->Users()[0]["logins"], 2);
 }
 
 TEST_F(OperationsClientTest, LoginThatIsNot200WritesNothingAndRetriesNineTimesWithGrowingWaits) {
-    servers_->Answer("/v2/user", 500, R"({"code":0,"data":{"incentive_card":true,"user_id":5,"country":"PH"}})");
+    servers_->Answer("/v2/user", 500,
+                     R"({"code":0,"data":{"incentive_card":true,"user_id":5,"country":"PH"}})");
     DataManager::Natural(false);  // the mismatch event needs a non-natural player
     RewardGiftSDK& sdk = StartClient();
     EXPECT_EQ(sdk.loginAttempts, 1);
@@ -155,22 +172,23 @@ TEST_F(OperationsClientTest, StoredAnswersApplyOnTheNextLaunchWhileTheServerIsDo
 }
 
 TEST_F(OperationsClientTest, OfflineStartWaitsForAConnectionAndThenOnlyLogsIn) {
-    WebClient::shared().setReachable(false);
+    SetReachable(false);
     RewardGiftSDK& sdk = StartClient();
     Advance(10.0);
     EXPECT_TRUE(sdk.offlineWaiting);
     EXPECT_EQ(sdk.loginAttempts, 0);
-    WebClient::shared().setReachable(true);
+    SetReachable(true);
     Advance(3.1);
     EXPECT_FALSE(sdk.offlineWaiting);
     EXPECT_EQ(sdk.loginAttempts, 1);
     EXPECT_FALSE(sdk.IsRewardClosed());
-    EXPECT_TRUE(servers_->Seen("/v2/switch").empty());
-    EXPECT_TRUE(servers_->Seen("/v2/push").empty());
+    EXPECT_EQ(servers_->Count("/v2/switch"), 0);
+    EXPECT_EQ(servers_->Count("/v2/push"), 0);
 }
 
 TEST_F(OperationsClientTest, MismatchCodeOneWhenTheCardIsRefusedToANonNaturalPlayer) {
-    servers_->Answer("/v2/user", 200, R"({"code":0,"data":{"incentive_card":false,"user_id":77,"country":"ID"}})");
+    servers_->Answer("/v2/user", 200,
+                     R"({"code":0,"data":{"incentive_card":false,"user_id":77,"country":"ID"}})");
     DataManager::Natural(false);
     RewardGiftSDK& sdk = StartClient();
     EXPECT_EQ(DataManager::UserId(), 77);
@@ -192,12 +210,13 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
         int installedDaysAgo, delay;
         bool open;
     };
-    const Case cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 2, true},
+    const Case cases[] = {{0, 0, true}, {0, 1, true},  {0, 2, false}, {1, 2, true},
                           {2, 3, true}, {1, 3, false}, {5, 3, true}};
     for (const auto& c : cases) {
         NewInstall();
         InteractiveAdsPort::Install(&interactive);
-        DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL - 1000);
+        DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL -
+                                    1000);
         DataManager::OffwallOpen(true);
         DataManager::PromotionOpen(true);
         DataManager::OkSpinOpen(true);
@@ -233,11 +252,13 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
 TEST_F(OperationsClientTest, GeneralSwitchWithoutKey20ClosesThePromotion) {
     DataManager::PromotionOpen(true);
     RewardGiftSDK& sdk = StartClient();
-    servers_->Answer("/v2/generalSwitch", 200, R"({"code":0,"data":{"general_switch":{"7":{"days":1,"status":true}}}})");
+    servers_->Answer("/v2/generalSwitch", 200,
+                     R"({"code":0,"data":{"general_switch":{"7":{"days":1,"status":true}}}})");
     sdk.GetGeneralSwitch();
     Advance(0.1);
     EXPECT_FALSE(DataManager::PromotionOpen());
-    servers_->Answer("/v2/generalSwitch", 200, R"({"code":0,"data":{"general_switch":{"20":{"days":4,"status":true}}}})");
+    servers_->Answer("/v2/generalSwitch", 200,
+                     R"({"code":0,"data":{"general_switch":{"20":{"days":4,"status":true}}}})");
     sdk.GetGeneralSwitch();
     Advance(0.1);
     EXPECT_TRUE(DataManager::PromotionOpen());
@@ -286,7 +307,7 @@ TEST_F(OperationsClientTest, TimeConversions) {
 TEST_F(OperationsClientTest, ServerDateAnswersTheLocalDay) {
     RewardGiftSDK& sdk = StartClient();
     std::vector<bool> answers;
-    servers_->serverTime = 1767225600 - 3600;  // 23:00 UTC, 07:00 at UTC+8
+    servers_->SetTime(1767225600 - 3600);  // 23:00 UTC, 07:00 at UTC+8
     sdk.GetServerDateTime([&](bool ok) { answers.push_back(ok); });
     Advance(0.1);
     EXPECT_EQ(sdk.serverDate, "2026-01-01");

@@ -21,7 +21,7 @@ TEST(ConfigData, ShapesThatAreReadAndShapesThatAreNot) {
         bool parses;
     };
     const Case cases[] = {
-        {R"({})", true},                                         // missing members keep defaults
+        {R"({})", true},  // missing members keep defaults
         {R"({"data":null})", true},
         {R"({"data":{"default_config":{"n":3,"f":true}}})", true},  // numbers kept as their text
         {"not json", false},
