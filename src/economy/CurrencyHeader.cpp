@@ -16,6 +16,7 @@
 #include "ports/Shell.h"
 #include "util/LocalizationImage.h"
 #include "util/MoneyFormat.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -48,7 +49,7 @@ TweenPtr Count(GameObject& target, std::int64_t from, std::int64_t to, float del
 }  // namespace
 
 void CurrencyHeader::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void CurrencyHeader::start() {
@@ -57,7 +58,7 @@ void CurrencyHeader::start() {
 }
 
 void CurrencyHeader::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 Text* CurrencyHeader::text(const ObjectRef& ref) const {

@@ -12,8 +12,9 @@
 #include "engine/Scene.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
-#include "services/ServerSettings.h"
+#include "services/ServiceUrls.h"
 #include "services/WebClient.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -30,7 +31,7 @@ std::optional<int> ParseInt(const std::string& s) {
 }  // namespace
 
 void OnlineConfigManager::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void OnlineConfigManager::start() {
@@ -38,7 +39,7 @@ void OnlineConfigManager::start() {
 }
 
 void OnlineConfigManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 std::string OnlineConfigManager::QueryText() {
@@ -57,7 +58,7 @@ Task OnlineConfigManager::Fetch() {
         co_await WaitSeconds(4.0 * reconnectCount);
     }
     const WebResponse r = co_await WebClient::shared().Fetch(
-        WebRequest::Get(ServerSettings::shared().configUrl() + kPath + "?" + QueryText()));
+        WebRequest::Get(ServiceUrls::shared().config + kPath + "?" + QueryText()));
     if (r.networkError || r.status != 200) {
         Debug::LogError("remote configuration: " +
                         (r.networkError ? r.error : "status " + std::to_string(r.status)));

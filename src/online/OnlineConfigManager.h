@@ -24,7 +24,7 @@ class OnlineConfigManager : public Component {
     static constexpr const char* appKey = CORVEL_REMOTE_CONFIG_KEY;
     static constexpr const char* kPath = "/api/config";
 
-    static inline OnlineConfigManager* ins = nullptr;
+    static inline thread_local OnlineConfigManager* ins = nullptr;
 
     std::string curVersion;
     std::optional<ConfigData> configData;

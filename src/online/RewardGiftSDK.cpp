@@ -11,15 +11,16 @@
 #include "player/UserData.h"
 #include "ports/Online.h"
 #include "services/KeyValueStore.h"
-#include "services/ServerSettings.h"
+#include "services/ServiceUrls.h"
 #include "services/WebClient.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
 
 using Json = nlohmann::json;
 
-NullDeviceUtility gNullDevice;
+thread_local NullDeviceUtility gNullDevice;
 
 std::string Joined(const std::vector<int>& values) {
     std::string out;
@@ -30,7 +31,7 @@ std::string Joined(const std::vector<int>& values) {
 }  // namespace
 
 RewardGiftSDK& RewardGiftSDK::Instance() {
-    static RewardGiftSDK sdk;
+    static thread_local RewardGiftSDK sdk;
     return sdk;
 }
 
@@ -199,8 +200,7 @@ std::string RewardGiftSDK::EndpointUrl(const std::string& path, const std::strin
     // The promotion path's space travels encoded; the values too, whatever the device id holds.
     std::string encodedPath;
     for (char c : path) encodedPath += c == ' ' ? std::string("%20") : std::string(1, c);
-    return ServerSettings::shared().operationsUrl() + encodedPath +
-           "?app_key=" + WebClient::UrlEncode(appKey) +
+    return ServiceUrls::shared().operations + encodedPath + "?app_key=" + WebClient::UrlEncode(appKey) +
            "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
            "&device_no=" + WebClient::UrlEncode(DataManager::UID());
 }
@@ -378,7 +378,7 @@ void RewardGiftSDK::GetPromotion() {
 void RewardGiftSDK::GetServerDateTime(std::function<void(bool)> callback) {
     StartTask([](RewardGiftSDK* self, std::function<void(bool)> done) -> Task {
         const WebResponse r =
-            co_await WebClient::shared().Fetch(WebRequest::Get(ServerSettings::shared().timeUrl() + "/time"));
+            co_await WebClient::shared().Fetch(WebRequest::Get(ServiceUrls::shared().time + "/time"));
         bool ok = false;
         if (!r.networkError && r.status == 200) {
             if (const auto answer = Answer<ServerDateTime>("/time", r.body)) {
@@ -451,16 +451,10 @@ RewardGiftSDKHost& RewardGiftSDKHost::Ensure() {
 }
 
 void RewardGiftSDKHost::awake() {
-    if (!ins) {
-        ins = this;
-        RewardGiftSDK& sdk = RewardGiftSDK::Instance();
-        sdk.host_ = &gameObject();
-        sdk.StartPlaySeconds = RewardGiftSDK::CurrentTimeSeconds();
-    } else if (ins != this) {
-        Debug::Log("RewardGiftSDK already exists on " + ins->gameObject().name() + "; destroying " +
-                   gameObject().name());
-        Engine::instance().scene().destroy(&gameObject());
-    }
+    if (!ClaimSharedInstance(ins, this, SecondInstance::Destroy)) return;
+    RewardGiftSDK& sdk = RewardGiftSDK::Instance();
+    sdk.host_ = &gameObject();
+    sdk.StartPlaySeconds = RewardGiftSDK::CurrentTimeSeconds();
 }
 
 void RewardGiftSDKHost::start() {
@@ -472,7 +466,7 @@ void RewardGiftSDKHost::start() {
 
 void RewardGiftSDKHost::onDestroy() {
     if (ins != this) return;
-    ins = nullptr;
+    ReleaseSharedInstance(ins, this);
     RewardGiftSDK::Instance().host_ = nullptr;
 }
 

@@ -121,11 +121,11 @@ class RewardGiftSDK {
     int loginAttempts = 0;   // logins sent in this run (automation, tests)
     bool offlineWaiting = false;
 
-    static inline std::string CountryID = "US";
-    static inline std::function<void()> initSuccessCallBack;
-    static inline bool hasInit = false;
-    static inline bool needDelayInit = false;
-    static inline bool showLog = false;
+    static inline thread_local std::string CountryID = "US";
+    static inline thread_local std::function<void()> initSuccessCallBack;
+    static inline thread_local bool hasInit = false;
+    static inline thread_local bool needDelayInit = false;
+    static inline thread_local bool showLog = false;
 
     RewardGiftSDK(const RewardGiftSDK&) = delete;
     RewardGiftSDK& operator=(const RewardGiftSDK&) = delete;
@@ -156,7 +156,7 @@ class RewardGiftSDK {
 class RewardGiftSDKHost : public Component {
   public:
     static constexpr const char* kTypeName = "RewardGiftSDK";
-    static inline RewardGiftSDKHost* ins = nullptr;
+    static inline thread_local RewardGiftSDKHost* ins = nullptr;
     // Makes the persistent object when it is missing.
     static RewardGiftSDKHost& Ensure();
 

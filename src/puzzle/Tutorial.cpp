@@ -20,7 +20,7 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
-#include "shell/TipMgr.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -116,7 +116,7 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
 }
 
 void Tutorial::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     if (spBlockGuide.empty()) spBlockGuide = PuzzleSprites::spBlockGuide;
     GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
     if (!btnTutorialsBg) btnTutorialsBg = screen->findDeep("btnTutorialsBg");
@@ -133,7 +133,7 @@ void Tutorial::awake() {
 
 void Tutorial::onDestroy() {
     if (ins != this) return;
-    ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void Tutorial::WireSkip() {
@@ -182,13 +182,13 @@ Task Tutorial::HelpNextStepSequence() {
     if (!InHelp()) co_return;
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     int step = UserData::HelpStep();
-    // 1. USD and ID stop after step 0.
+    // USD and ID stop after step 0.
     const int effective = TutorialSteps::EffectiveStep(I18NManager::area, step);
     if (effective != step) {
         UserData::HelpStep(effective);
         step = effective;
     }
-    // 2.
+    // Everything locked until the step unlocks what it teaches.
     SetToolsInteractable(false, false);
     StopToolAnimations();
     HideHelpAnim();
@@ -197,7 +197,7 @@ Task Tutorial::HelpNextStepSequence() {
     if (step < 0) step = 0;
     const TutorialStep& s = TutorialSteps::Get(step);
 
-    // 3.
+    // Past the last step, or a board the step cannot be played on: the tutorial ends.
     if (step >= 7) {
         co_await NextFrame();
         StartEndTutorials();
@@ -539,8 +539,8 @@ void Tutorial::ShowTip(const char* term) {
 void Tutorial::ShowTutorialsError() {
     // One tip at a time: a tap while any tip is up adds nothing. Without the tip manager
     // (a bare play screen) the tutorial's own tips are timed here.
-    if (TipMgr::Ins) {
-        if (!TipMgr::Ins->VisibleTips().empty()) return;
+    if (const std::optional<bool> showing = ports::Shell().TipsShowing()) {
+        if (*showing) return;
     } else if (Now() < errorTipUntil_) {
         return;
     }

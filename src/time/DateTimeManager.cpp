@@ -10,7 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "player/UserData.h"
-#include "services/ServerSettings.h"
+#include "services/ServiceUrls.h"
 #include "services/WebClient.h"
 
 namespace corvel {
@@ -54,7 +54,7 @@ LocalDateTime DateTimeManager::ConvertTimeStampToDateTime(std::int64_t seconds) 
 }
 
 Task DateTimeManager::Request() {
-    const WebRequest req = WebRequest::Get(ServerSettings::shared().timeUrl() + kTimePath);
+    const WebRequest req = WebRequest::Get(ServiceUrls::shared().time + kTimePath);
     ++requests_;
     WebResponse r = co_await WebClient::shared().Fetch(WebRequest(req));
     const auto failed = [](const WebResponse& a) { return a.networkError || a.status >= 400; };

@@ -21,7 +21,7 @@ class DateTimeManager : public Component {
     static constexpr const char* kTimePath = "/time";
     static constexpr double kRetrySeconds = 3.0;
 
-    static inline DateTimeManager* ins = nullptr;
+    static inline thread_local DateTimeManager* ins = nullptr;
 
     bool serverTimeComplete = false;
     std::string serverDateTime;            // "yyyy-MM-dd", empty until the first answer

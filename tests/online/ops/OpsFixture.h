@@ -21,7 +21,7 @@
 #include "server/ReferenceServer.h"
 #include "services/CurlWebClient.h"
 #include "services/KeyValueStore.h"
-#include "services/ServerSettings.h"
+#include "services/ServiceUrls.h"
 #include "services/WebClient.h"
 #include "support/TestFolders.h"
 #include "time/DateTimeManager.h"
@@ -84,7 +84,7 @@ class OpsTest : public ::testing::Test {
         p.setDataDir(dir_ / "data");
         p.setCountry("US");
         p.rng().seed(7);
-        ServerSettings::shared().base = servers_->url();
+        ServiceUrls::shared().setAll(servers_->url());
         WebClientSettings web;
         web.settleEachPoll = true;  // an answer arrives on the next frame of the virtual clock
         web.loopbackIsNetwork = true;
