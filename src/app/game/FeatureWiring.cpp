@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/AdController.h"
 #include "online/OnlineConfigManager.h"
@@ -14,6 +15,7 @@
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
+#include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
@@ -205,6 +207,18 @@ class BoardRewardEffects final : public RewardEffectsService {
     void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
 };
 
+// The time service's clock for the features that read server time.
+class TimeServiceClock final : public ServerClockService {
+  public:
+    bool Known() override { return DateTimeManager::ins && DateTimeManager::ins->serverTimeComplete; }
+    std::int64_t NowMs() override {
+        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs() : Platform::instance().clock().nowMs();
+    }
+    void Refresh() override {
+        if (DateTimeManager::ins) DateTimeManager::ins->GetServerDateTime();
+    }
+};
+
 }  // namespace
 
 void InstallServices() {
@@ -217,6 +231,7 @@ void InstallServices() {
     static thread_local RewardGiftOperations operations;
     static thread_local CurrencyHeaderService header;
     static thread_local BoardRewardEffects effects;
+    static thread_local TimeServiceClock serverClock;
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
     RewardedVideoService::Install(&videos);
@@ -226,6 +241,7 @@ void InstallServices() {
     OperationsPort::Install(&operations);
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
+    ServerClockPort::Install(&serverClock);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
 }
