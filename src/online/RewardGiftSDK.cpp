@@ -9,7 +9,8 @@
 #include "online/SdkManager.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
-#include "ports/Online.h"
+#include "online/InteractiveAdManager.h"
+#include "online/PushManager.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
@@ -187,8 +188,8 @@ void RewardGiftSDK::Check3rdOpen() {
         isOkSpinOpen = false;
     } else if (!isOkSpinOpen) {
         isOkSpinOpen = true;
-        isOkSpinOpen = ports::InteractiveAds().Init();
-        if (isOkSpinOpen) ports::InteractiveAds().SendQualified();
+        isOkSpinOpen = InteractiveAdManager::ins().Init();
+        if (isOkSpinOpen) InteractiveAdManager::ins().SendInteractive_qualified();
     }
     isTrackingOpen = DataManager::TrackingOpen();
     TrackMgr::ins().SwitchTracking(isTrackingOpen);
@@ -312,8 +313,8 @@ void RewardGiftSDK::GetAllSwitch() {
 void RewardGiftSDK::GetPushConfig() {
     DataManager::NextPushReqDate(CurrentTimeSeconds() + 3600);
     StartTask(GetTask(
-        kPushPath, kPushAppKey, [](const std::string& body) { ports::PushConfig().InitServiceData(body); },
-        [] { ports::PushConfig().InitLocPush(); }));
+        kPushPath, kPushAppKey, [](const std::string& body) { PushManager::Instance().InitServiceData(body); },
+        [] { PushManager::Instance().InitLocPush(); }));
 }
 
 void RewardGiftSDK::GetOffwall() {

@@ -10,11 +10,12 @@
 #include "online/AdController.h"
 #include "online/DataManager.h"
 #include "online/FixedEventLogMgr.h"
+#include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
+#include "online/SplashAdManager.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
-#include "ports/Online.h"
 #include "util/SharedInstance.h"
 
 namespace corvel {
@@ -47,8 +48,6 @@ void SdkManager::start() {
     if (IsShowLog) Logger::instance().setShowLog(true);
     RewardGiftSDK::ShowLog(IsShowLog);
     InitSdk();
-    ports::OnlineStart().StartSplashAd();
-    ports::OnlineStart().StartOfferwallListener();
     InitAds();
     // Once per launch, after the services: login days and the daily allowances roll over.
     // Its end reports the login user properties (ReportLoginProperties, through the analytics port).
@@ -62,6 +61,13 @@ void SdkManager::InitSdk() {
     TrackMgr::ins().EnableAutoTrack();
     if (!fixedEventLogMgr) fixedEventLogMgr = std::make_unique<FixedEventLogMgr>();
     RewardGiftSDK::Init(nullptr);
+    if (!splashManager) {
+        splashManager =
+            std::make_unique<CorvelSplashManager>(kSplashAppId, kSplashSlotId, nullptr, true, "gp");
+        // Nothing is loaded yet, so this shows nothing; the load that follows may.
+        splashManager->ShowCoopen();
+    }
+    OfferwallManager::InitOfferwall();
 }
 
 void SdkManager::ReportLoginProperties() {

@@ -8,6 +8,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/AdController.h"
+#include "online/InteractiveAdManager.h"
 #include "online/OnlineConfigManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
@@ -173,7 +174,9 @@ class CurrencyHeaderService final : public HeaderService {
     void ScratchCardBadge(int) override { detail::WarnUnwired("Header", "ScratchCardBadge"); }
     void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
     void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
-    void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
+    void ShowInteractiveIcon(GameObject* anchor) override {
+        if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
 };
 
 class BoardRewardEffects final : public RewardEffectsService {

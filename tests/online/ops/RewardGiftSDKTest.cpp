@@ -1,7 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "OpsFixture.h"
-#include "ports/Online.h"
+#include "online/InteractiveAdManager.h"
+#include "online/PushManager.h"
 
 namespace corvel::test {
 namespace {
@@ -10,26 +11,7 @@ using Json = nlohmann::json;
 
 class OperationsClientTest : public OpsTest {};
 
-struct PushSpy : PushConfigService {
-    std::vector<std::string> bodies;
-    int local = 0;
-    void InitServiceData(const std::string& body) override { bodies.push_back(body); }
-    void InitLocPush() override { ++local; }
-};
-
-struct InteractiveSpy : InteractiveAdsService {
-    bool succeeds = true;
-    int inits = 0, qualified = 0;
-    bool Init() override {
-        ++inits;
-        return succeeds;
-    }
-    void SendQualified() override { ++qualified; }
-};
-
 TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStoresEveryAnswer) {
-    PushSpy push;
-    PushConfigPort::Install(&push);
     int callbacks = 0;
     RewardGiftSDKHost::Ensure();
     RewardGiftSDK::Init([&] { ++callbacks; });
@@ -57,8 +39,9 @@ TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStores
     const Json stored = Json::parse(KeyValueStore::shared().getString("AllPlatformSwitch", "{}"));
     EXPECT_EQ(stored["data"]["ok_spin_config"], Json::parse("[10,20,30]"));
     EXPECT_TRUE(sdk.IsOffwallOpen());
-    ASSERT_EQ(push.bodies.size(), 1u);
-    EXPECT_TRUE(Json::parse(push.bodies[0])["data"].contains("config"));
+    // The push configuration went to the push scheduler, which keeps it.
+    const Json push = Json::parse(KeyValueStore::shared().getString(PushManager::kStoreKey, "{}"));
+    EXPECT_EQ(push["data"]["config"][0]["config"][0]["source"], "non-organic");
     EXPECT_EQ(DataManager::NextPushReqDate(), RewardGiftSDK::CurrentTimeSeconds() + 3600);
 
     // Install date and device facts are kept; a second launch keeps the first install date.
@@ -66,7 +49,6 @@ TEST_F(OperationsClientTest, FreshInstallOpensTheGateAfterItsFirstLoginAndStores
     EXPECT_EQ(created, 1767225600000);  // the launch, 08:00 at UTC+8
     EXPECT_FALSE(DataManager::OsVersion().empty());
     EXPECT_FALSE(DataManager::GoogleAdId().empty());
-    PushConfigPort::Install(nullptr);
 }
 
 TEST_F(OperationsClientTest, RequestsCarryTheQueryTheBodyAndTheHeaders) {
@@ -204,22 +186,22 @@ TEST_F(OperationsClientTest, MismatchCodeOneWhenTheCardIsRefusedToANonNaturalPla
 }
 
 TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) {
-    InteractiveSpy interactive;
     RewardGiftSDK& sdk = RewardGiftSDK::Instance();
+    const std::string redirect = R"({"a":{"small_icon_redirect":"https://example.test/s?id={gaid}"}})";
     struct Case {
         int installedDaysAgo, delay;
         bool open;
     };
-    const Case cases[] = {{0, 0, true}, {0, 1, true},  {0, 2, false}, {1, 2, true},
+    const Case cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 2, true},
                           {2, 3, true}, {1, 3, false}, {5, 3, true}};
     for (const auto& c : cases) {
         NewInstall();
-        InteractiveAdsPort::Install(&interactive);
-        DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL -
-                                    1000);
+        InteractiveAdManager::ins().Reset();
+        DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL - 1000);
         DataManager::OffwallOpen(true);
         DataManager::PromotionOpen(true);
         DataManager::OkSpinOpen(true);
+        DataManager::OkSpinRedirectUrl(redirect);
         DataManager::OffwallOpenDelayDays(c.delay);
         DataManager::PromotionOpenDelayDays(c.delay);
         DataManager::OkSpinOpenDelayDays(c.delay);
@@ -227,26 +209,27 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
         EXPECT_EQ(sdk.IsOffwallOpen(), c.open) << c.installedDaysAgo << "/" << c.delay;
         EXPECT_EQ(sdk.IsPromotionOpen(), c.open) << c.installedDaysAgo << "/" << c.delay;
         EXPECT_EQ(sdk.IsOkSpinOpen(), c.open) << c.installedDaysAgo << "/" << c.delay;
+        EXPECT_EQ(InteractiveAdManager::ins().hasInit, c.open);
         EXPECT_EQ(Events("Offwall").size(), c.open ? 1u : 0u);
+        EXPECT_EQ(Events("Promotion").size(), c.open ? 1u : 0u);
     }
-    // An open interactive-ad state is not initialised again; a failing start keeps it closed.
+    // An open interactive-ad state is not started again; a start that fails keeps it closed.
     NewInstall();
-    InteractiveAdsPort::Install(&interactive);
-    interactive = {};
+    InteractiveAdManager::ins().Reset();
     DataManager::OkSpinOpen(true);
+    DataManager::OkSpinRedirectUrl(redirect);
     sdk.Check3rdOpen();
+    ASSERT_TRUE(sdk.IsOkSpinOpen());
+    DataManager::OkSpinRedirectUrl("");  // would fail a new start
     sdk.Check3rdOpen();
-    EXPECT_EQ(interactive.inits, 1);
-    EXPECT_EQ(interactive.qualified, 1);
+    EXPECT_TRUE(sdk.IsOkSpinOpen());
     DataManager::OkSpinOpen(false);
     sdk.Check3rdOpen();
     EXPECT_FALSE(sdk.IsOkSpinOpen());
-    interactive.succeeds = false;
     DataManager::OkSpinOpen(true);
     sdk.Check3rdOpen();
     EXPECT_FALSE(sdk.IsOkSpinOpen());
-    EXPECT_EQ(interactive.qualified, 1);
-    InteractiveAdsPort::Install(nullptr);
+    InteractiveAdManager::ins().Reset();
 }
 
 TEST_F(OperationsClientTest, GeneralSwitchWithoutKey20ClosesThePromotion) {
