@@ -246,7 +246,8 @@ void InstallServices() {
     RewardEffectsPort::Install(&effects);
     ServerClockPort::Install(&serverClock);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
+    // DailyGift, FlyingGiftBox, CollectBox, CashOut. The rating prompt, the debug console and
+    // the device components install themselves as they are built (BuildExtras).
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
