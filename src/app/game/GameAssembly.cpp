@@ -3,6 +3,7 @@
 #include "app/game/AdsAutomation.h"
 #include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/OnlineAutomation.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
@@ -96,7 +97,8 @@ void BuildGame(const GameOptions& options) {
     scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
-    // The persistent analytics facade starts the ad controller at its start.
+    WireOnlineServices();
+    // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;
     if (!BuildPuzzleScene(&error))
@@ -116,6 +118,7 @@ void BuildGame(const GameOptions& options) {
     RegisterShellAutomation();
     RegisterAdsAutomation();
     RegisterExtrasAutomation();
+    RegisterOnlineAutomation();
 }
 
 void LeaveGame() {
