@@ -28,6 +28,7 @@ bool setUpPlatform(const AppOptions& o) {
     p.setDataDir(o.dataDir.empty() ? Platform::defaultDataDir() : std::filesystem::path(o.dataDir));
     p.rng().seed(o.seed ? *o.seed : std::random_device{}());
     if (!o.country.empty()) p.setCountry(o.country);
+    if (o.utcOffsetMinutes) p.clock().setUtcOffsetMinutes(*o.utcOffsetMinutes);
     if (!o.now.empty()) {
         auto t = LocalDateTime::parse(o.now);
         if (!t) {

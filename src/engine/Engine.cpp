@@ -14,8 +14,9 @@ std::unique_ptr<Engine>& slot() {
     static std::unique_ptr<Engine> engine;
     return engine;
 }
+// Per thread, as the engine will be: each engine context polls its own facilities.
 std::vector<FramePoller*>& pollers() {
-    static std::vector<FramePoller*> list;
+    static thread_local std::vector<FramePoller*> list;
     return list;
 }
 }  // namespace

@@ -8,8 +8,9 @@
 namespace corvel {
 namespace {
 
+// One client per thread, like the engine it is polled by.
 std::unique_ptr<WebClient>& slot() {
-    static std::unique_ptr<WebClient> client;
+    static thread_local std::unique_ptr<WebClient> client;
     return client;
 }
 
@@ -22,8 +23,8 @@ class SharedWebPoller final : public FramePoller {
 };
 
 void ensurePolled() {
-    static SharedWebPoller poller;
-    static bool added = false;
+    static thread_local SharedWebPoller poller;
+    static thread_local bool added = false;
     if (!added) {
         Engine::addPoller(poller);
         added = true;
