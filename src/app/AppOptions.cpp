@@ -10,9 +10,12 @@ namespace corvel {
 
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
-           "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
-           "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
-           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n";
+           "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]
+"
+           "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]
+"
+           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo] [--debug]
+";
 }
 
 AppOptions AppOptions::parse(int argc, char** argv) {
@@ -36,6 +39,8 @@ AppOptions AppOptions::parse(int argc, char** argv) {
             o.automation = o.headless = true;
         else if (a == "--log")
             o.log = true;
+        else if (a == "--debug")
+            o.debug = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {
