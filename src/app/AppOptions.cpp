@@ -10,12 +10,9 @@ namespace corvel {
 
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
-           "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]
-"
-           "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]
-"
-           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo] [--debug]
-";
+           "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
+           "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
+           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo] [--debug]\n";
 }
 
 AppOptions AppOptions::parse(int argc, char** argv) {
