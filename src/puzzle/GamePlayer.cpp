@@ -11,7 +11,6 @@
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
-#include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -166,7 +165,7 @@ void GamePlayer::start() {
     if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->Help();
     Engine::instance().startCoroutine(&gameObject(), StartUp());
     // 10.
-    if (!RewardGiftSDK::Instance().IsRewardClosed()) {
+    if (!ports::Operations().IsRewardClosed()) {
         GameObject* slot = gameObject().findDeep("InteractiveSlot");
         if (slot && slot->childCount() == 0) ports::Header().ShowInteractiveIcon(slot);
     }

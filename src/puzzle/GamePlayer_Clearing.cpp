@@ -9,7 +9,6 @@
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
-#include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -31,7 +30,7 @@ namespace {
 constexpr const char* kTurnplateFromClearGiftBox = "TurnplateFrom_gamePlay_clear_blockGiftBox";
 
 bool RewardsOn() {
-    return !RewardGiftSDK::Instance().IsRewardClosed();
+    return !ports::Operations().IsRewardClosed();
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
-#include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
@@ -73,7 +72,7 @@ void QuadrelManager::onApplicationFocus(bool focused) {
 }
 
 bool QuadrelManager::RewardClosed() {
-    return RewardGiftSDK::Instance().IsRewardClosed();
+    return ports::Operations().IsRewardClosed();
 }
 
 void QuadrelManager::RegisterPools() {

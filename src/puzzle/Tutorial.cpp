@@ -20,7 +20,6 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
-#include "shell/TipMgr.h"
 
 namespace corvel {
 
@@ -539,8 +538,8 @@ void Tutorial::ShowTip(const char* term) {
 void Tutorial::ShowTutorialsError() {
     // One tip at a time: a tap while any tip is up adds nothing. Without the tip manager
     // (a bare play screen) the tutorial's own tips are timed here.
-    if (TipMgr::Ins) {
-        if (!TipMgr::Ins->VisibleTips().empty()) return;
+    if (const std::optional<bool> showing = ports::Shell().TipsShowing()) {
+        if (*showing) return;
     } else if (Now() < errorTipUntil_) {
         return;
     }
