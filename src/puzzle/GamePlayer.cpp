@@ -2,6 +2,8 @@
 // revive and the banner calls. Dragging, clearing and the tools live in GamePlayer_*.cpp.
 #include "puzzle/GamePlayer.h"
 
+#include "util/SharedInstance.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -59,7 +61,7 @@ Vec2 GamePlayer::WorldOfObject(const char* name, Vec2 fallback) const {
 }
 
 void GamePlayer::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     DragPosOffset = PuzzleLayout::kDragPosOffset;
     GameObject& root = gameObject();
     auto find = [&](const char* name) { return root.findDeep(name); };
@@ -117,7 +119,7 @@ void GamePlayer::onDestroy() {
     TimerService& timers = Engine::instance().timers();
     for (auto id : {startContinuityEliminateLineTimer, moveDoneTimer_, dragEndTimer_})
         if (id) timers.Cancel(id);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void GamePlayer::start() {

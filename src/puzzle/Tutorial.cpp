@@ -1,6 +1,8 @@
 #include "puzzle/Tutorial.h"
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -115,7 +117,7 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
 }
 
 void Tutorial::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     if (spBlockGuide.empty()) spBlockGuide = PuzzleSprites::spBlockGuide;
     GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
     if (!btnTutorialsBg) btnTutorialsBg = screen->findDeep("btnTutorialsBg");
@@ -132,7 +134,7 @@ void Tutorial::awake() {
 
 void Tutorial::onDestroy() {
     if (ins != this) return;
-    ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void Tutorial::WireSkip() {
