@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/EngineAutomation.h"
 #include "app/game/GameAssembly.h"
+#include "app/game/OnlineServices.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     GameOptions game;
     game.headless = o.headless;
     game.scene = o.scene;
+    game.server = o.server;
+    game.serverCa = o.serverCa;
     BuildGame(game);
 
     int rc = 0;
@@ -111,5 +114,6 @@ int main(int argc, char** argv) {
     }
     LogWriter::instance().Stop();
     Engine::reset();
+    StopOnlineServices();
     return rc;
 }

@@ -425,28 +425,33 @@ void RSA::SetUpKeys() {
         store.setInt(flag, 1);
 }
 
+namespace {
+// Loads a stored half; the reason when it cannot.
+std::string loadStored(DES& eS, bool privateHalf, PKey& key) {
+    auto& store = KeyValueStore::shared();
+    const char* name = privateHalf ? RSA::kPrivateKey : RSA::kPublicKey;
+    const std::string what = privateHalf ? "private" : "public";
+    if (!store.hasKey(name)) return "no " + what + " key stored";
+    auto xml = eS.Decode(store.getString(name));
+    if (!xml) return "the stored " + what + " key does not decipher";
+    std::string error;
+    if (!keyFromXml(*xml, privateHalf, key, error)) return error;
+    return {};
+}
+}  // namespace
+
 RsaResult RSA::Encode(std::string_view text) {
     SetUpKeys();
-    auto& store = KeyValueStore::shared();
-    if (!store.hasKey(kPublicKey)) return {std::nullopt, "no public key stored"};
-    auto xml = eS.Decode(store.getString(kPublicKey));
-    if (!xml) return {std::nullopt, "the stored public key does not decipher"};
     PKey key;
-    std::string error;
-    if (!keyFromXml(*xml, false, key, error)) return {std::nullopt, error};
+    if (auto error = loadStored(eS, false, key); !error.empty()) return {std::nullopt, error};
     auto out = rsaRun(key.p, true, Utf8ToUtf16Le(text));
     if (!out) return {std::nullopt, "the text is too long for one RSA block (at most 122 UTF-16 units)"};
     return {Base64::Encode(*out), {}};
 }
 
 RsaResult RSA::Decode(std::string_view text) {
-    auto& store = KeyValueStore::shared();
-    if (!store.hasKey(kPrivateKey)) return {std::nullopt, "no private key stored"};
-    auto xml = eS.Decode(store.getString(kPrivateKey));
-    if (!xml) return {std::nullopt, "the stored private key does not decipher"};
     PKey key;
-    std::string error;
-    if (!keyFromXml(*xml, true, key, error)) return {std::nullopt, error};
+    if (auto error = loadStored(eS, true, key); !error.empty()) return {std::nullopt, error};
     auto bytes = Base64::Decode(text);
     if (!bytes) return {std::nullopt, "not Base64"};
     auto out = rsaRun(key.p, false, *bytes);

@@ -2,6 +2,7 @@
 
 #include "app/game/AdsAutomation.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/OnlineServices.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
@@ -90,6 +91,12 @@ void BuildGame(const GameOptions& options) {
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
     // The persistent analytics facade starts the ad controller at its start.
+    // Servers before the SDKs: their start-up sends the first requests.
+    OnlineOptions online;
+    online.server = options.server;
+    online.serverCa = options.serverCa;
+    online.headless = options.headless;
+    StartOnlineServices(online);
     SdkManager::Ensure();
     std::string error;
     if (!BuildPuzzleScene(&error))
@@ -107,6 +114,7 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterOnlineAutomation();
 }
 
 void LeaveGame() {

@@ -7,6 +7,8 @@ namespace corvel {
 struct GameOptions {
     bool headless = false;
     std::string scene = "game";
+    std::string server;    // --server: every outside service at this URL
+    std::string serverCa;  // --server-ca
 };
 
 void BuildGame(const GameOptions& options);
