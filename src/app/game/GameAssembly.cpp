@@ -1,8 +1,10 @@
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
+#include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/OnlineServices.h"
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
@@ -111,10 +113,12 @@ void BuildGame(const GameOptions& options) {
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
             UIManager::ins->guideLayer = &guide->gameObject();
     }
+    BuildExtras({options.headless, options.debug, options.urlOpener});
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
     RegisterOnlineAutomation();
+    RegisterExtrasAutomation();
 }
 
 void LeaveGame() {

@@ -1,14 +1,20 @@
 #pragma once
 // Builds the game's scene and registers its automation operations.
+#include <memory>
 #include <string>
 
 namespace corvel {
+
+class UrlOpener;
 
 struct GameOptions {
     bool headless = false;
     std::string scene = "game";
     std::string server;    // --server: every outside service at this URL
     std::string serverCa;  // --server-ca
+    bool debug = false;  // the debug console
+    // The window's link opener; null: links are recorded.
+    std::shared_ptr<UrlOpener> urlOpener;
 };
 
 void BuildGame(const GameOptions& options);
