@@ -96,7 +96,8 @@ void BuildExtras(const ExtrasOptions& options) {
 
     GameObject* layer = UIManager::ins ? UIManager::ins->uiRoot.get() : nullptr;
     if (!layer) layer = &scene.root();
-    if (Appraise* prompt = Appraise::Build(*layer)) {
+    // On the scene's top level, so it can go over the board's tips and the tutorial's layers.
+    if (Appraise* prompt = Appraise::Build(scene.root())) {
         RatingPort::Install(prompt);
         if (UIManager::ins) UIManager::ins->appraise = &prompt->gameObject();
     }

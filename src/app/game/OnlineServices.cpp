@@ -126,7 +126,7 @@ bool StartOnlineServices(const OnlineOptions& options) {
     if (directory.empty()) {
         refserver::ServerConfig config;
         config.settingsFile = dataDir / kServerSettingsFile;
-        config.dataDir = dataDir / "server";
+        config.dataDir = dataDir;  // its files are named server-*
         auto server = std::make_unique<refserver::ReferenceServer>(config);
         std::string error;
         if (server->start(error)) {
