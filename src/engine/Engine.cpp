@@ -11,12 +11,12 @@
 namespace corvel {
 namespace {
 std::unique_ptr<Engine>& slot() {
-    static std::unique_ptr<Engine> engine;
+    thread_local std::unique_ptr<Engine> engine;
     return engine;
 }
 // Per thread, as the engine will be: each engine context polls its own facilities.
 std::vector<FramePoller*>& pollers() {
-    static thread_local std::vector<FramePoller*> list;
+    thread_local std::vector<FramePoller*> list;
     return list;
 }
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 // One client per thread, like the engine it is polled by.
 std::unique_ptr<WebClient>& slot() {
-    static thread_local std::unique_ptr<WebClient> client;
+    thread_local std::unique_ptr<WebClient> client;
     return client;
 }
 
@@ -23,8 +23,8 @@ class SharedWebPoller final : public FramePoller {
 };
 
 void ensurePolled() {
-    static thread_local SharedWebPoller poller;
-    static thread_local bool added = false;
+    thread_local SharedWebPoller poller;
+    thread_local bool added = false;
     if (!added) {
         Engine::addPoller(poller);
         added = true;
