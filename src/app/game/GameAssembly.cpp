@@ -4,6 +4,7 @@
 #include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/OnlineAutomation.h"
+#include "app/game/OnlineServices.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
@@ -97,6 +98,12 @@ void BuildGame(const GameOptions& options) {
     scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
+    // Servers before the SDKs: their start-up sends the first requests.
+    OnlineOptions online;
+    online.server = options.server;
+    online.serverCa = options.serverCa;
+    online.headless = options.headless;
+    StartOnlineServices(online);
     WireOnlineServices();
     // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
@@ -117,6 +124,7 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterServerAutomation();
     RegisterExtrasAutomation();
     RegisterOnlineAutomation();
 }
