@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "art/RenderListPoses.h"
@@ -16,13 +17,16 @@
 #include "engine/Platform.h"
 #include "engine/RenderList.h"
 #include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "sdl/SdlApp.h"
 #include "sdl/SdlRenderer.h"
 #include "services/KeyValueStore.h"
-#include "shell/I18NManager.h"
 
 using namespace corvel;
 
@@ -44,7 +48,7 @@ void OpenRecord(const std::filesystem::path& dir) {
     Platform::instance().rng().seed(7);
     I18NManager::area = Area::USD;
     RewardGiftSDK::Instance().isRewardOpen = false;
-    PuzzleHooks::Reset();
+    ResetGameState();
     KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     UserData::HelpStep(8);
 }

@@ -1,4 +1,3 @@
-#include "art/RenderListPoses.h"
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
@@ -8,18 +7,19 @@
 #include "app/game/RecordAutomation.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
-#include "online/SdkManager.h"
+#include "art/RenderListPoses.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "online/SdkManager.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
+#include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
-#include "shell/Node.h"
 #include "shell/UIManager.h"
+#include "util/Node.h"
 
 namespace corvel {
 namespace {
@@ -78,6 +78,7 @@ void BuildDemoScreen() {
 void BuildGame(const GameOptions& options) {
     const bool demo = options.scene == "demo";
     installFigurePoses();
+    InstallServices();
     StartPlayerRecord(/*chooseLanguage=*/demo);
     RegisterRecordAutomation();
     Engine::instance().scene().createObject("AppLifecycle")->addComponent<AppLifecycle>();
@@ -95,9 +96,7 @@ void BuildGame(const GameOptions& options) {
         Debug::LogError("play screen not built: " + error);
     else if (GameObject* playScreen = scene.find("GamePlayer"))
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
-    WireSoundAndEffects(scene.root());
-    WireShellToRound();
-    WireRecordToFeatures();
+    BuildSoundAndSettings(scene.root());
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
