@@ -7,8 +7,8 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 namespace {

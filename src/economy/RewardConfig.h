@@ -15,21 +15,13 @@
 #include "economy/RewardType.h"
 #include "engine/Random.h"
 #include "player/Area.h"
+#include "ports/Wheel.h"
 
 namespace corvel {
 
 enum class TurnplateType : int { Free = 0, Ordinary = 1, Advanced = 2 };
 std::string_view TurnplateTypeName(TurnplateType type);
 
-// Who opened the wheel (logged with each opening).
-enum class TurnplateFrom : int {
-    gamePlay_clear_blockGiftBox = 0,
-    gameplay_destroy_giftBlock_autoOpen = 1,
-    gameplay_top_stageGift = 2,
-    gameplay_FlyGiftBox = 3,
-    gameplay_GiftBlock = 4,
-    gameplay_top_butterfly = 5,
-};
 std::string_view TurnplateFromName(TurnplateFrom from);
 
 struct RewardConfig {

@@ -1,6 +1,8 @@
 #include "app/game/FeatureWiring.h"
 
+#include "app/game/RewardScreenProviders.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/ScrapingCardSystem.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -39,6 +41,7 @@ class AudioManagerSound final : public SoundService {
         if (!AudioManager::ins) return;
         if (channel == "GameOver") AudioManager::ins->StopGameOver();
         if (channel == "NewScore") AudioManager::ins->StopNewScore();
+        if (channel == "turnplateWin") AudioManager::ins->StopAudio(AUDIOTYPE::TurnplateWin);
     }
 };
 
@@ -161,8 +164,8 @@ class CurrencyHeaderService final : public HeaderService {
     void CurrencyShake(const std::string& icon) override {
         if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(icon == "money");
     }
+    void ScratchCardBadge(int usedToday) override { ScrapingCardSystem::ScrapingTips(usedToday); }
     // Not built yet: said once, like an unwired port.
-    void ScratchCardBadge(int) override { detail::WarnUnwired("Header", "ScratchCardBadge"); }
     void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
     void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
     void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
@@ -220,7 +223,11 @@ void InstallServices() {
     OperationsPort::Install(&operations);
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
-    // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
+    static thread_local TurnplateWheel wheel;
+    static thread_local PlayScreenRewardHost rewardHost;
+    WheelPort::Install(&wheel);
+    RewardScreenHostPort::Install(&rewardHost);
+    // Not built yet, their null providers answer: ButterflyMeter, StageGift, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
 }
 

@@ -5,6 +5,8 @@
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
+#include "app/game/RewardAutomation.h"
+#include "app/game/RewardScreenProviders.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
 #include "art/RenderListPoses.h"
@@ -97,6 +99,7 @@ void BuildGame(const GameOptions& options) {
     else if (GameObject* playScreen = scene.find("GamePlayer"))
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
     BuildSoundAndSettings(scene.root());
+    BuildRewardScreens();
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
@@ -107,6 +110,7 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterRewardAutomation();
 }
 
 void LeaveGame() {
