@@ -61,7 +61,7 @@ std::string_view TurnplateFromName(TurnplateFrom from) {
 // ---- tables
 
 RewardConfigMgr& RewardConfigMgr::Instance() {
-    static RewardConfigMgr mgr;
+    static thread_local RewardConfigMgr mgr;
     return mgr;
 }
 

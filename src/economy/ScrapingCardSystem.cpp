@@ -20,6 +20,7 @@
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
 #include "util/Math.h"
+#include "util/SharedInstance.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {
@@ -130,11 +131,11 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
 }
 
 void ScrapingCardSystem::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void ScrapingCardSystem::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 bool ScrapingCardSystem::revealed() const {

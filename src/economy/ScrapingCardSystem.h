@@ -18,7 +18,7 @@ class Scratchers;
 class ScrapingCardSystem : public Component {
   public:
     static constexpr const char* kTypeName = "ScrapingCardSystem";
-    static inline ScrapingCardSystem* ins = nullptr;
+    static inline thread_local ScrapingCardSystem* ins = nullptr;
 
     float handTipsTime = 3.f;
     bool isCanUse = false;

@@ -20,6 +20,7 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "util/M_EventManager.h"
+#include "util/SharedInstance.h"
 #include "util/SceneTreeUtils.h"
 
 namespace corvel {
@@ -105,11 +106,11 @@ TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
 }
 
 void TurnplateSystem::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void TurnplateSystem::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 TurnplateType TurnplateSystem::KindFor(int spins, int refusals, Area area) {

@@ -34,7 +34,7 @@ class TurnplateSystem : public Component {
   public:
     static constexpr const char* kTypeName = "TurnplateSystem";
     static constexpr float kFullTurns = 5760.f;  // 16 turns
-    static inline TurnplateSystem* ins = nullptr;
+    static inline thread_local TurnplateSystem* ins = nullptr;
 
     // ---- state
     bool isRunning = false;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/DeviceClock.h"
 #include "ports/Port.h"
 
 namespace corvel {
@@ -52,6 +53,10 @@ class NullAnalyticsService final : public AnalyticsService {
   private:
     static void warn(const char* call) { detail::WarnUnwired("Analytics", call); }
 };
+
+// Date-time values of analytics properties, "yyyy-MM-dd HH:mm:ss.fff" in local time.
+nlohmann::json AnalyticsDateTime(const LocalDateTime& t);
+nlohmann::json AnalyticsNow();
 
 using SoundPort = Port<SoundService, NullSoundService>;
 using AnalyticsPort = Port<AnalyticsService, NullAnalyticsService>;

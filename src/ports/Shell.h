@@ -1,5 +1,6 @@
 #pragma once
 // What features ask of the app shell and the play screen, and what the shell asks back.
+#include <optional>
 #include <string>
 
 #include "ports/Port.h"
@@ -17,6 +18,8 @@ class ShellService {
     // A tip by its localisation term.
     virtual void ShowTipTerm(const std::string& term, float seconds) = 0;
     virtual bool LoadingClosed() = 0;
+    // Whether a tip is on screen now; nullopt when there is no tip manager.
+    virtual std::optional<bool> TipsShowing() = 0;
     virtual void StartAttentionAnimation(GameObject& target) = 0;
     virtual void StopAttentionAnimation(GameObject& target) = 0;
     // The language switched: screens built with texts rebuild them.
@@ -58,6 +61,7 @@ class NullShellService final : public ShellService {
     void ShowTipTerm(const std::string&, float) override { warn("ShowTipTerm"); }
     // No loading screen is a closed one.
     bool LoadingClosed() override { return true; }
+    std::optional<bool> TipsShowing() override { return std::nullopt; }
     void StartAttentionAnimation(GameObject&) override { warn("StartAttentionAnimation"); }
     void StopAttentionAnimation(GameObject&) override { warn("StopAttentionAnimation"); }
     void LanguageChanged() override {}

@@ -2,6 +2,8 @@
 // revive and the banner calls. Dragging, clearing and the tools live in GamePlayer_*.cpp.
 #include "puzzle/GamePlayer.h"
 
+#include "util/SharedInstance.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -11,7 +13,6 @@
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
-#include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -60,7 +61,7 @@ Vec2 GamePlayer::WorldOfObject(const char* name, Vec2 fallback) const {
 }
 
 void GamePlayer::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     DragPosOffset = PuzzleLayout::kDragPosOffset;
     GameObject& root = gameObject();
     auto find = [&](const char* name) { return root.findDeep(name); };
@@ -118,7 +119,7 @@ void GamePlayer::onDestroy() {
     TimerService& timers = Engine::instance().timers();
     for (auto id : {startContinuityEliminateLineTimer, moveDoneTimer_, dragEndTimer_})
         if (id) timers.Cancel(id);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void GamePlayer::start() {
@@ -166,7 +167,7 @@ void GamePlayer::start() {
     if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->Help();
     Engine::instance().startCoroutine(&gameObject(), StartUp());
     // 10.
-    if (!RewardGiftSDK::Instance().IsRewardClosed()) {
+    if (!ports::Operations().IsRewardClosed()) {
         GameObject* slot = gameObject().findDeep("InteractiveSlot");
         if (slot && slot->childCount() == 0) ports::Header().ShowInteractiveIcon(slot);
     }

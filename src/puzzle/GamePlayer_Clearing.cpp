@@ -9,7 +9,6 @@
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
-#include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -29,7 +28,7 @@ namespace corvel {
 namespace {
 
 bool RewardsOn() {
-    return !RewardGiftSDK::Instance().IsRewardClosed();
+    return !ports::Operations().IsRewardClosed();
 }
 
 }  // namespace

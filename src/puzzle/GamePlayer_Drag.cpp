@@ -4,7 +4,6 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
-#include "online/SdkManager.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -335,7 +334,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
                                           nlohmann::json{{"event_scene", "gamePlay"},
                                                          {"event_id", "firstPlaceFiveBlock"},
                                                          {"blockPlaceCount", placeCount},
-                                                         {"event_dateTime", SdkManager::NowValue()}});
+                                                         {"event_dateTime", AnalyticsNow()}});
             if (placeCount == 5) UserData::IsFirstPlayGame(false);
         }
         if (UndoManager::ins) UndoManager::ins->AddUndoQuadrel(std::move(undo));

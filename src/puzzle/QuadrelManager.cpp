@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
-#include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
@@ -60,12 +61,12 @@ T PickAndRemove(std::vector<T>& list) {
 }  // namespace
 
 void QuadrelManager::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     RegisterPools();
 }
 
 void QuadrelManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void QuadrelManager::onApplicationFocus(bool focused) {
@@ -73,7 +74,7 @@ void QuadrelManager::onApplicationFocus(bool focused) {
 }
 
 bool QuadrelManager::RewardClosed() {
-    return RewardGiftSDK::Instance().IsRewardClosed();
+    return ports::Operations().IsRewardClosed();
 }
 
 void QuadrelManager::RegisterPools() {

@@ -1,6 +1,8 @@
 #include "puzzle/Tutorial.h"
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -20,7 +22,6 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
-#include "shell/TipMgr.h"
 
 namespace corvel {
 
@@ -116,7 +117,7 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
 }
 
 void Tutorial::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     if (spBlockGuide.empty()) spBlockGuide = PuzzleSprites::spBlockGuide;
     GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
     if (!btnTutorialsBg) btnTutorialsBg = screen->findDeep("btnTutorialsBg");
@@ -133,7 +134,7 @@ void Tutorial::awake() {
 
 void Tutorial::onDestroy() {
     if (ins != this) return;
-    ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void Tutorial::WireSkip() {
@@ -539,8 +540,8 @@ void Tutorial::ShowTip(const char* term) {
 void Tutorial::ShowTutorialsError() {
     // One tip at a time: a tap while any tip is up adds nothing. Without the tip manager
     // (a bare play screen) the tutorial's own tips are timed here.
-    if (TipMgr::Ins) {
-        if (!TipMgr::Ins->VisibleTips().empty()) return;
+    if (const std::optional<bool> showing = ports::Shell().TipsShowing()) {
+        if (*showing) return;
     } else if (Now() < errorTipUntil_) {
         return;
     }

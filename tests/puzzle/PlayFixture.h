@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
@@ -53,6 +54,8 @@ class PlayTest : public ::testing::Test {
     void SetUp() override {
         dir_ = testing::FreshFolder("play");
         ResetGameState();
+        // The game's own providers under the test's (the reward gate reads the operations client).
+        InstallServices();
         Platform::instance().setDataDir(dir_);
         Platform::instance().setCountry("US");
         Platform::instance().rng().seed(12345);

@@ -140,6 +140,7 @@ class TestServices {
         bool LoadingClosed() override {
             return t->loadingClosed ? t->loadingClosed() : prev->LoadingClosed();
         }
+        std::optional<bool> TipsShowing() override { return prev->TipsShowing(); }
         void StartAttentionAnimation(GameObject& g) override { prev->StartAttentionAnimation(g); }
         void StopAttentionAnimation(GameObject& g) override { prev->StopAttentionAnimation(g); }
         void LanguageChanged() override { prev->LanguageChanged(); }

@@ -119,7 +119,12 @@ class UIManagerShell final : public ShellService {
         else
             Debug::LogWarning("tip before the tip manager: " + term);
     }
-    bool LoadingClosed() override { return UIManager::LoadingClosed(); }
+    // No hub, no loading screen to wait for.
+    bool LoadingClosed() override { return !UIManager::ins || UIManager::LoadingClosed(); }
+    std::optional<bool> TipsShowing() override {
+        if (!TipMgr::Ins) return std::nullopt;
+        return !TipMgr::Ins->VisibleTips().empty();
+    }
     // Titles (with their ribbon "tiao") pop in; buttons pulse.
     void StartAttentionAnimation(GameObject& target) override {
         if (!UIManager::ins) return;
