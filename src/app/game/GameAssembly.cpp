@@ -2,6 +2,7 @@
 
 #include "app/game/AdsAutomation.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
