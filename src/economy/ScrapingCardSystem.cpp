@@ -20,8 +20,8 @@
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
 #include "util/Math.h"
-#include "util/SharedInstance.h"
 #include "util/MoneyFormat.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {

@@ -20,8 +20,8 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "util/M_EventManager.h"
-#include "util/SharedInstance.h"
 #include "util/SceneTreeUtils.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {

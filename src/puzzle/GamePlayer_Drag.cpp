@@ -1,4 +1,5 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
@@ -294,7 +295,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         }
     }
     const int points = PuzzleRules::PlacePoints(static_cast<int>(chkBlocks.size()));
-    if (txtScorePopup) txtScorePopup->text = "+" + std::to_string(points);
+    ShowScorePopup(points);
     Update_Score(points);
     ports::ButterflyMeter().UpdateProgress();
     if (!InTutorial()) ports::StageGift().UpdateData();
@@ -315,10 +316,11 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         ++placeCount;
         std::erase_if(chkBlocks, [](const BlockData* d) { return !d->IsNoItem(); });
         if (!chkBlocks.empty() && boardMgr) {
-            if (placeCount % 7 == 0) boardMgr->CreateGiftForQuadrel(chkBlocks);
+            if (placeCount % GameConfig::CreateGiftBoxByPlaceCount == 0)
+                boardMgr->CreateGiftForQuadrel(chkBlocks);
             if (placeCount == 1 && !InTutorial()) {
                 boardMgr->CreateGiftForQuadrel(chkBlocks);
-                ports::FlyingGiftBox().StartIn(6.f);
+                ports::FlyingGiftBox().StartIn(static_cast<float>(GameConfig::FirstShowFlyGiftBox));
                 ports::DailyGift().OpenIfReceivable();
                 ports::Analytics().TimeEvent("LevelStart");
             }

@@ -1,4 +1,5 @@
 // GamePlayer: the rotate, refresh and undo tools and their charges.
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
@@ -100,7 +101,7 @@ void GamePlayer::OnRefreshButton() {
 }
 
 void GamePlayer::Ad_Complete_Refresh(const std::string&) {
-    UserData::RefreshTimes(3);
+    UserData::RefreshTimes(GameConfig::AdComplete_RefreshTimes);
     Update_Tools_UI();
 }
 
@@ -122,7 +123,7 @@ void GamePlayer::OnRotateButton() {
 }
 
 void GamePlayer::Ad_Complete_Rotate(const std::string&) {
-    UserData::RotateTimes(3);
+    UserData::RotateTimes(GameConfig::AdComplete_RotateTimes);
     Update_Tools_UI();
 }
 

@@ -232,6 +232,8 @@ void InstallServices() {
     static thread_local PlayScreenRewardHost rewardHost;
     WheelPort::Install(&wheel);
     RewardScreenHostPort::Install(&rewardHost);
+    static thread_local RewardScreensOnScreen onScreen;
+    RewardScreensPort::Install(&onScreen);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
 }

@@ -1,6 +1,7 @@
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
+#include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
@@ -108,9 +109,11 @@ void BuildGame(const GameOptions& options) {
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
             UIManager::ins->guideLayer = &guide->gameObject();
     }
+    BuildExtras({options.headless, options.debug, options.urlOpener});
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterExtrasAutomation();
     RegisterRewardAutomation();
 }
 

@@ -25,6 +25,14 @@ void TurnplateWheel::ReloadTexts() {
     RewardConfigMgr::Instance().Reload();
 }
 
+bool RewardScreensOnScreen::WheelRunning() {
+    return TurnplateSystem::ins && TurnplateSystem::ins->isRunning;
+}
+
+bool RewardScreensOnScreen::ScratchCardOpen() {
+    return ScrapingCardSystem::ins && ScrapingCardSystem::ins->gameObject().activeInHierarchy();
+}
+
 void PlayScreenRewardHost::CancelSelection() {
     if (GamePlayer::ins) GamePlayer::ins->Cancel_Selected_Object();
 }

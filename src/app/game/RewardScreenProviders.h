@@ -2,6 +2,7 @@
 // Providers for the lucky wheel and the scratch cards: the wheel as openers see it, and the play
 // screen, ads and hub as the two reward screens see them. Installed by the wiring file.
 #include "engine/GameObject.h"
+#include "ports/RewardScreens.h"
 #include "ports/Rewards.h"
 #include "ports/Wheel.h"
 
@@ -26,6 +27,15 @@ class PlayScreenRewardHost final : public RewardScreenHostService {
     void ShowInterstitial(int ivFromType) override;
     void ShowPopBanner() override;
     void HidePopBanner() override;
+};
+
+// Whether the wheel or the scratch-card screen is up (the rating prompt waits for them).
+class RewardScreensOnScreen final : public RewardScreensService {
+  public:
+    bool WheelRunning() override;
+    bool ScratchCardOpen() override;
+    // The quick cash-out hint is not built yet: never shown.
+    bool QuickCashOutTipShown() override { return false; }
 };
 
 // Builds the wheel and the scratch-card screen above the play screen and the play screen's
