@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "sdk/SettingsJson.h"
 
 namespace corvel {
 
@@ -51,16 +52,7 @@ bool AdFormatBehaviour::applyJson(const json& j, std::string& error) {
     }
     AdFormatBehaviour next = *this;
     auto number = [&](const char* key, double& out, double lo, double hi) {
-        if (!j.contains(key)) return true;
-        const json& v = j[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo ||
-            v.get<double>() > hi) {
-            error = std::string(key) + " must be a number in [" + std::to_string(lo) + ", " +
-                    std::to_string(hi) + "]";
-            return false;
-        }
-        out = v.get<double>();
-        return true;
+        return ReadSettingNumber(j, key, out, lo, hi, error);
     };
     if (!number("fill_rate", next.fillRate, 0, 1) || !number("revenue_spread", next.revenueSpread, 0, 1) ||
         !number("load_seconds_min", next.loadSecondsMin, 0, 3600) ||

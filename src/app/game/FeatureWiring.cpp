@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "online/AdController.h"
+#include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "player/LocalizationManager.h"
@@ -173,7 +174,9 @@ class CurrencyHeaderService final : public HeaderService {
     // Not built yet: said once, like an unwired port.
     void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
     void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
-    void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
+    void ShowInteractiveIcon(GameObject* anchor) override {
+        if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
 };
 
 class BoardRewardEffects final : public RewardEffectsService {
@@ -234,6 +237,8 @@ void InstallServices() {
     RewardScreenHostPort::Install(&rewardHost);
     static thread_local RewardScreensOnScreen onScreen;
     RewardScreensPort::Install(&onScreen);
+    static thread_local InteractiveBigIcon bigIcon;
+    InteractiveAdPort::Install(&bigIcon);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
 }

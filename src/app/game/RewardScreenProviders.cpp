@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "online/AdController.h"
+#include "online/InteractiveAdManager.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
 #include "shell/M_VibrationManager.h"
@@ -31,6 +32,18 @@ bool RewardScreensOnScreen::WheelRunning() {
 
 bool RewardScreensOnScreen::ScratchCardOpen() {
     return ScrapingCardSystem::ins && ScrapingCardSystem::ins->gameObject().activeInHierarchy();
+}
+
+bool InteractiveBigIcon::BigIconReady() {
+    return InteractiveAdManager::ins().hasInitBigIcon;
+}
+
+void InteractiveBigIcon::IconShown(const std::string& icon) {
+    Debug::Log("interactive icon shown: " + icon);
+}
+
+void InteractiveBigIcon::OpenPage() {
+    InteractiveAdManager::ins().OpenFromBigIcon();
 }
 
 void PlayScreenRewardHost::CancelSelection() {

@@ -38,6 +38,14 @@ class RewardScreensOnScreen final : public RewardScreensService {
     bool QuickCashOutTipShown() override { return false; }
 };
 
+// The interactive-ad manager's big icon, a prize of the advanced wheel.
+class InteractiveBigIcon final : public InteractiveAdService {
+  public:
+    bool BigIconReady() override;
+    void IconShown(const std::string& icon) override;
+    void OpenPage() override;
+};
+
 // Builds the wheel and the scratch-card screen above the play screen and the play screen's
 // scratch-card button.
 void BuildRewardScreens();
