@@ -42,9 +42,9 @@ std::string CellSprite(const ScrapingReward& r, Area area) {
         case RewardType::Money:
             return area == Area::ID ? "cash_id" : area == Area::PHP ? "cash_php" : "cash_usd";
         case RewardType::RefreshTools:
-            return "icon_refresh";
+            return "wheel_refresh";
         case RewardType::RotateTools:
-            return "icon_rotate";
+            return "wheel_rotate";
         default:
             return "scratch_empty";
     }

@@ -48,7 +48,7 @@ std::optional<int> SmallInt(const json& v) {
 }  // namespace
 
 TiXianConfigMgr& TiXianConfigMgr::Instance() {
-    static TiXianConfigMgr mgr;
+    thread_local TiXianConfigMgr mgr;
     return mgr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide platform facilities: the random generator, the device clock and country,
-// the app's folders and identity. The app (or a test fixture) fills them in at start.
+// The platform facilities of this thread's game: the random generator, the device clock and
+// country, the app's folders and identity. The app (or a test fixture) fills them in at start.
 #include <filesystem>
 #include <string>
 
@@ -34,6 +34,7 @@ class Platform {
     const std::filesystem::path& assetDir() const { return assetDir_; }
     void setAssetDir(std::filesystem::path dir) { assetDir_ = std::move(dir); }
 
+    // Empty when there is no home and no working folder to put it in.
     static std::filesystem::path defaultDataDir();
     static std::string localeCountry();
 

@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -256,6 +257,9 @@ void GamePlayer::Cancel_Selected_Object() {
 
 Task GamePlayer::Place_Object(BlockCell* cell) {
     placing_ = true;
+    // Score, cash and the saved round of this move reach the record together at its end, so a
+    // crash mid-move brings back the board before it with the balances before it.
+    RecordTransaction move;
     QuadrelManager* boardMgr = QuadrelManager::ins;
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     placeTipControler.HidePlaceTip();
@@ -345,6 +349,8 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
     if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play)
         Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
     ++TotalMoves;
+    if (boardMgr) boardMgr->SaveRound();
+    move.Commit();
     placing_ = false;
 }
 

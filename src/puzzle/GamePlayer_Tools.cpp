@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -85,9 +86,11 @@ void GamePlayer::OnRefreshButton() {
     if (UserData::RefreshTimes() > 0) {
         placeTipControler.HidePlaceTip();
         if (blockSelected) Cancel_Selected_Object();
+        RecordTransaction refresh;  // the charge and the new hand together
         UserData::RefreshTimes(UserData::RefreshTimes() - 1);
         UserData::UseRefreshTimes(UserData::UseRefreshTimes() + 1);
         if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Refresh_Quadrel();
+        if (QuadrelManager::ins) QuadrelManager::ins->SaveRound();
         EndRotateCharge(false);
         HideRotateIcons();
         Update_Tools_UI();
@@ -210,6 +213,7 @@ void GamePlayer::OnTapPiece(GameObject* tapped) {
                 slot->TipRotateCanntPlace();
         }
         Update_Tools_UI();
+        if (QuadrelManager::ins) QuadrelManager::ins->SaveRound();  // the turned piece
         if (gameState_ == GameState::Help && UserData::HelpStep() == 4) {
             UserData::HelpStep(5);
             if (Tutorial::ins) Tutorial::ins->HelpNextStep();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
@@ -326,9 +327,9 @@ void AdMediation::loadSettingsFile() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path);
-        if (out) out << settings_.toJson().dump(2) << '\n';
-        if (!out) Debug::LogWarning("AdMediation: could not write " + path.string());
+        std::string error;
+        if (!AtomicFile::write(path, settings_.toJson().dump(2) + "\n", &error))
+            Debug::LogWarning("AdMediation: " + error);
         return;
     }
     std::ifstream in(path);

@@ -185,6 +185,7 @@ TEST_F(PlacementTest, OneLineScoresFiftyWithoutShakeAndPaysOneOrTwo) {
 TEST_F(PlacementTest, FirstPlacementWithSurvivingCellsGetsAGiftBoxWhenRewardsAreOn) {
     for (bool rewardsOn : {false, true}) {
         RewardGiftSDK::Instance().isRewardOpen = rewardsOn;
+        UserData::GameState(0);  // each pass starts afresh, not on the round the last one saved
         StartGame();
         Deal(17, 0, 0);
         ASSERT_TRUE(driver_.Place(0, 2, 2));

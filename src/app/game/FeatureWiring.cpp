@@ -240,7 +240,8 @@ void InstallServices() {
     static thread_local InteractiveBigIcon bigIcon;
     InteractiveAdPort::Install(&bigIcon);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
+    // DailyGift, FlyingGiftBox, CollectBox, CashOut, QuickCashOutHint. The rating prompt, the
+    // debug console and the device components install themselves as they are built (BuildExtras).
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {

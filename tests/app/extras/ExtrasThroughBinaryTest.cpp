@@ -58,7 +58,7 @@ TEST(ExtrasThroughBinary, TheDebugConsoleEditsWhatTheHeaderShows) {
     EXPECT_EQ(game.send({{"op", "find"}, {"name", "txtMoney"}})["text"], "146");
 
     TempDir plain;
-    GameProcess player({"--data-dir", plain.str(), "--seed", "3"});
+    GameProcess player({"--data-dir", plain.str(), "--seed", "3"}, /*debug=*/false);
     EXPECT_FALSE(player.send({{"op", "debug_console"}}).value("ok", true));
     EXPECT_FALSE(player.send({{"op", "find"}, {"name", "DebugUI"}}).value("ok", true));
 }
