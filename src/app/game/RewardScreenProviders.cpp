@@ -9,6 +9,7 @@
 #include "online/AdController.h"
 #include "online/InteractiveAdManager.h"
 #include "player/UserData.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
 #include "shell/M_VibrationManager.h"
 #include "shell/UIManager.h"
@@ -106,11 +107,11 @@ void PlayScreenRewardHost::ShowInterstitial(int ivFromType) {
 }
 
 void PlayScreenRewardHost::ShowPopBanner() {
-    if (AdController::Instance) AdController::Instance->ShowPopBanner();
+    ports::PlayScreen().ShowPopBanner();
 }
 
 void PlayScreenRewardHost::HidePopBanner() {
-    if (AdController::Instance) AdController::Instance->HidePopBanner(false);
+    ports::PlayScreen().HidePopBanner();
 }
 
 void BuildRewardScreens() {
