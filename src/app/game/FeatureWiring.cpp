@@ -19,6 +19,7 @@
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
+#include "services/KeyValueStore.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -229,6 +230,10 @@ class BoardRewardEffects final : public RewardEffectsService {
 
 }  // namespace
 
+// The tip a failing store shows; the term is also the English text.
+constexpr const char* kProgressNotSaved =
+    "Your progress cannot be saved right now. Check the free disk space.";
+
 void InstallServices() {
     static thread_local AudioManagerSound sound;
     static thread_local SdkManagerAnalytics analytics;
@@ -256,6 +261,13 @@ void InstallServices() {
     RewardScreensPort::Install(&onScreen);
     static thread_local InteractiveBigIcon bigIcon;
     InteractiveAdPort::Install(&bigIcon);
+    // A store that keeps refusing writes is told to the player once; the game plays on.
+    KeyValueStore::setFailureListener([](const std::string&) {
+        if (TipMgr::Ins)
+            TipMgr::Ins->ShowTerm(kProgressNotSaved);
+        else
+            Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
+    });
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox, CashOut, QuickCashOutHint. The rating prompt, the
     // debug console and the device components install themselves as they are built (BuildExtras).
