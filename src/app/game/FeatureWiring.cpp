@@ -1,6 +1,7 @@
 #include "app/game/FeatureWiring.h"
 
 #include "app/game/RewardScreenProviders.h"
+#include "debug/DebugUI.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/UIParticleMove.h"
@@ -8,13 +9,17 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "online/AdController.h"
+#include "online/Appraise.h"
 #include "online/InteractiveAdManager.h"
+#include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
+#include "online/UrlOpenerPort.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
+#include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
@@ -172,6 +177,13 @@ class GamePlayerScreen final : public PlayScreenService {
     }
 };
 
+// The console exists only in a --debug run; without it nothing is skipped.
+class DebugUiConsole final : public DebugService {
+  public:
+    bool Present() override { return DebugUI::ins != nullptr; }
+    bool SkipAd() override { return DebugUI::ins && DebugUI::ins->SkipAd(); }
+};
+
 class RewardGiftOperations final : public OperationsService {
   public:
     bool Exists() override { return RewardGiftSDK::Instance().started(); }
@@ -244,6 +256,7 @@ void InstallServices() {
     static thread_local RewardGiftOperations operations;
     static thread_local CurrencyHeaderService header;
     static thread_local BoardRewardEffects effects;
+    static thread_local DebugUiConsole console;
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
     RewardedVideoService::Install(&videos);
@@ -261,6 +274,7 @@ void InstallServices() {
     RewardScreensPort::Install(&onScreen);
     static thread_local InteractiveBigIcon bigIcon;
     InteractiveAdPort::Install(&bigIcon);
+    DebugPort::Install(&console);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
         if (TipMgr::Ins)
@@ -268,9 +282,28 @@ void InstallServices() {
         else
             Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
     });
-    // Not built yet, their null providers answer: ButterflyMeter, StageGift, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox, CashOut, QuickCashOutHint. The rating prompt, the
-    // debug console and the device components install themselves as they are built (BuildExtras).
+    // The device services and the rating prompt are installed here too, when the scene builds
+    // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
+    // providers answer: ButterflyMeter, StageGift, PiggyBank, DailyGift, FlyingGiftBox,
+    // CollectBox, CashOut, QuickCashOutHint.
+}
+
+void InstallDeviceServices(const DeviceServiceProviders& p) {
+    NotificationsPort::Install(p.notifications);
+    UrlOpenerPort::Install(p.urlOpener);
+    ReviewFlowPort::Install(p.reviewFlow);
+    if (!ServerClockPort::Installed()) ServerClockPort::Install(p.deviceServerClock);
+}
+
+void UninstallDeviceServices(const DeviceServiceProviders& p) {
+    NotificationsPort::Uninstall(p.notifications);
+    UrlOpenerPort::Uninstall(p.urlOpener);
+    ReviewFlowPort::Uninstall(p.reviewFlow);
+    ServerClockPort::Uninstall(p.deviceServerClock);
+}
+
+void InstallRatingPrompt(RatingService* prompt) {
+    RatingPort::Install(prompt);
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
