@@ -33,7 +33,7 @@
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
-#include "time/DateTimeManager.h"
+#include "player/DateTimeManager.h"
 
 namespace corvel {
 
