@@ -9,11 +9,12 @@ import sys
 MODULES = {
     "engine": (["src/engine"], []),
     "services": (["src/services"], ["engine"]),
+    "crypto": (["src/crypto"], ["services"]),
     "sdk": (["src/sdk"], ["services"]),
     "ports": (["src/ports"], ["engine"]),
     "art": (["src/art"], ["engine"]),
     "sdl": (["src/sdl"], ["engine"]),
-    "player": (["src/player", "src/config", "src/time"], ["services", "ports"]),
+    "player": (["src/player"], ["services", "ports"]),
     "util": (["src/util"], ["player"]),
     "puzzle": (["src/puzzle"], ["util"]),
     "economy": (["src/economy"], ["util"]),

@@ -7,6 +7,7 @@
 #include "engine/Tweens.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "util/SharedInstance.h"
 
@@ -78,7 +79,7 @@ void ButterflyGift::OnFull() {
         KillProgressAnim();
         fillTween_ = Tweens::fill(*fill, 0.f, 1.f);
     }
-    ports::Turnplate().Show(TurnplateFrom::gameplay_top_butterfly, gameObject().worldCenter(), true);
+    ports::Wheel().Show(TurnplateFrom::gameplay_top_butterfly, gameObject().worldCenter(), true);
 }
 
 void ButterflyGift::SetProgress(int savedScore) {

@@ -7,8 +7,9 @@
 #include "economy/RewardLedger.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "player/DateTools.h"
 #include "player/UserData.h"
-#include "time/DateTools.h"
+#include "ports/Wheel.h"
 #include "util/SharedInstance.h"
 
 namespace corvel {
@@ -19,8 +20,8 @@ void DailyGiftMgr::awake() {
 
 void DailyGiftMgr::start() {
     ObjectRef self(&gameObject());
-    ports::Clock().WhenTimeKnown([self] {
-        if (self.get() && ins) ins->Evaluate(ports::Clock().Now());
+    ports::WhenServerTimeKnown([self] {
+        if (self.get() && ins) ins->Evaluate(ports::ServerNow());
     });
 }
 
@@ -41,7 +42,7 @@ bool DailyGiftMgr::CanReceive() {
 }
 
 void DailyGiftMgr::EvaluateIfTimeKnown() {
-    if (ports::Clock().IsTimeKnown()) Evaluate(ports::Clock().Now());
+    if (ports::ServerTimeKnown()) Evaluate(ports::ServerNow());
 }
 
 void DailyGiftMgr::Evaluate(const LocalDateTime& now) {
@@ -74,7 +75,7 @@ bool DailyGiftMgr::ReceiveGift() {
     Pay(index);
     UserData::DailyGiftCanReceive = false;
     UserData::DailyGiftIndex(index + 1);
-    UserData::DailyGiftNextReceiveTime(ports::Clock().Now().addDays(1).dayText());
+    UserData::DailyGiftNextReceiveTime(ports::ServerNow().addDays(1).dayText());
     return true;
 }
 
@@ -82,7 +83,7 @@ void DailyGiftMgr::Pay(int index) {
     if (index > kLastPaidIndex) {
         UserData::RotateTimes(UserData::RotateTimes() + GetItemNumBy(index));
         RewardLedger::Paid("DailyGift", 0, 0, GetItemNumBy(index));
-        ports::Carriers().RefreshToolButtons();
+        ports::RewardScreenHost().RefreshToolButtons();
         return;
     }
     const int coins = GetCoinNumBy(index);
@@ -91,8 +92,8 @@ void DailyGiftMgr::Pay(int index) {
     const int items = GetItemNumBy(index);
     UserData::RotateTimes(UserData::RotateTimes() + items);
     RewardLedger::Paid("DailyGift", credited ? coins : 0, 0, items);
-    ports::Carriers().RefreshToolButtons();
-    RewardFlights::Rotate(items, {0, 0}, [] { ports::Carriers().RefreshToolButtons(); });
+    ports::RewardScreenHost().RefreshToolButtons();
+    RewardFlights::Rotate(items, {0, 0}, [] { ports::RewardScreenHost().RefreshToolButtons(); });
 }
 
 }  // namespace corvel

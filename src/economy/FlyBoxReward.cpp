@@ -1,6 +1,5 @@
 #include "economy/FlyBoxReward.h"
 
-#include "config/GameConfig.h"
 #include "economy/CarrierPorts.h"
 #include "economy/RewardAnims.h"
 #include "economy/RewardFlights.h"
@@ -10,10 +9,12 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
+#include "ports/Wheel.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
 #include "util/SharedInstance.h"
@@ -127,7 +128,7 @@ void FlyBoxReward::Show(FlyBoxType kind) {
         for (Button* b : {me->noThanksButton, me->closeButton})
             if (b) b->gameObject().setActive(true);
     });
-    ports::Carriers().ShowPopBanner();
+    ports::PlayScreen().ShowPopBanner();
 }
 
 void FlyBoxReward::OnVideoClick() {
@@ -158,8 +159,8 @@ void FlyBoxReward::Pay() {
     if (flyBoxType == FlyBoxType::Tools) {
         UserData::RotateTimes(UserData::RotateTimes() + n);
         RewardLedger::Paid("FlyBoxReward", 0, 0, n);
-        ports::Carriers().RefreshToolButtons();
-        RewardFlights::ItemsToRotateButton(n, from, [] { ports::Carriers().RefreshToolButtons(); });
+        ports::RewardScreenHost().RefreshToolButtons();
+        RewardFlights::ItemsToRotateButton(n, from, [] { ports::RewardScreenHost().RefreshToolButtons(); });
     } else if (flyBoxType == FlyBoxType::Coin) {
         // Straight to the balance: the draw is empty long before the cap could be reached.
         UserData::Coin(UserData::Coin() + n);
@@ -173,7 +174,7 @@ void FlyBoxReward::Close() {
     if (!o.activeSelf() || closing_) return;
     closing_ = true;
     waitingForVideo_ = false;
-    ports::Carriers().HidePopBanner();
+    ports::PlayScreen().HidePopBanner();
     GameObject* c = content.get();
     if (!c) {
         o.setActive(false);

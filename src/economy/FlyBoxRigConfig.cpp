@@ -1,8 +1,8 @@
 #include "economy/FlyBoxRigConfig.h"
 
-#include "config/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Particles.h"
+#include "player/GameConfig.h"
 
 namespace corvel {
 

@@ -13,6 +13,7 @@
 #include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
+#include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "util/SharedInstance.h"
 
@@ -159,11 +160,11 @@ void FlyGiftBox::OnClick() {
     if (I18NManager::area == Area::USD && rigConfig) {
         isNext = false;
         if (rigConfig->type == FlyBoxType::Spin)
-            ports::Turnplate().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
+            ports::Wheel().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
         else if (FlyBoxReward::ins)
             FlyBoxReward::ins->Show(rigConfig->type);
     } else {
-        ports::Turnplate().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
+        ports::Wheel().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
     }
     Fly(timerDuration);
 }

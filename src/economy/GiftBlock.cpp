@@ -12,6 +12,8 @@
 #include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
+#include "ports/RewardScreens.h"
+#include "ports/Rewards.h"
 
 namespace corvel {
 
@@ -68,7 +70,7 @@ Task GiftBlock::Wobble() {
 
 void GiftBlock::OnClick() {
     ports::Sound().PlayAudio("ButtonClick");
-    ports::Turnplate().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
+    ports::Wheel().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
     ports::Carriers().ReturnBoardItem(gameObject());
 }
 
@@ -101,12 +103,12 @@ Task FragmentBlock::StepAfterFrame() {
 }
 
 void FragmentBlock::OnClick() {
-    if (ports::Turnplate().IsRunning()) return;
+    if (RewardScreensPort::Get().WheelRunning()) return;
     ports::Sound().PlayAudio("ButtonClick");
     const FlyBoxType kind = rigConfig ? rigConfig->type : FlyBoxType::Tools;
     if (kind == FlyBoxType::Spin) {
         // A spin fragment opens the wheel: the reward panel has nothing to pay for it.
-        ports::Turnplate().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
+        ports::Wheel().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
     } else if (FlyBoxReward::ins) {
         FlyBoxReward::ins->Show(kind);
     }

@@ -1,10 +1,10 @@
 #include "economy/GiftCard.h"
 
-#include "config/GameConfig.h"
 #include "economy/CarrierPorts.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "player/GameConfig.h"
 #include "player/LocalizationManager.h"
 #include "ports/Shell.h"
 

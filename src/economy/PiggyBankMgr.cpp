@@ -4,9 +4,9 @@
 #include "economy/RewardLedger.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "player/DateTools.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
-#include "time/DateTools.h"
 #include "util/SharedInstance.h"
 
 namespace corvel {
@@ -17,9 +17,9 @@ void PiggyBankMgr::awake() {
 
 void PiggyBankMgr::start() {
     ObjectRef self(&gameObject());
-    ports::Clock().WhenTimeKnown([self] {
+    ports::WhenServerTimeKnown([self] {
         if (!self.get() || !ins) return;
-        ins->Evaluate(ports::Clock().Now());
+        ins->Evaluate(ports::ServerNow());
     });
 }
 
@@ -28,7 +28,7 @@ void PiggyBankMgr::onDestroy() {
 }
 
 void PiggyBankMgr::EvaluateIfTimeKnown() {
-    if (ports::Clock().IsTimeKnown()) Evaluate(ports::Clock().Now());
+    if (ports::ServerTimeKnown()) Evaluate(ports::ServerNow());
 }
 
 void PiggyBankMgr::RollOver(const LocalDateTime& now) {
@@ -85,7 +85,7 @@ bool PiggyBankMgr::TakeOut() {
     RewardLedger::Paid("PiggyBank", coinsIn ? coins : 0, moneyIn ? money : 0);
     UserData::PiggyReceiveCoin(0);
     UserData::PiggyReceiveMoney(0);
-    const LocalDateTime now = ports::Clock().Now();
+    const LocalDateTime now = ports::ServerNow();
     UserData::PiggyReceiveTime(now.addDays(1).dayText());
     UserData::PiggyClearTime(now.addDays(2).dayText());
     ports::Analytics().TrackEvent(

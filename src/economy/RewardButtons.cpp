@@ -47,8 +47,6 @@ void RewardButtons::awake() {
     bind(btnPiggy, "btn_piggyBank");
     bind(btnDailyGift, "btn_dailyGift");
     bind(scrapingCardBtn, "scrapingCardBtn");
-    bind(scrapingRedTips, "scrapingRedTips");
-    bind(handScrapingCard, "handScrapingCard");
     bind(offerwallBtn, "offerwallBtn");
     bind(btn_openTiXian, "btn_openTiXian");
     bind(cashTipBtn, "cashTipBtn");
@@ -59,19 +57,14 @@ void RewardButtons::awake() {
     bind(stageGiftProgress, "StageGiftProgress");
     bind(butterflyGift, "ButterflyGift");
     bind(btn_collectbox, "btn_collectBox");
-    if (!scrapingRemainingTxt)
-        if (GameObject* t = root.findDeep("scrapingRemainingTxt"))
-            scrapingRemainingTxt = t->getComponent<Text>();
 }
 
 void RewardButtons::start() {
     OnClick(btnPiggy, [this] { OnBtnPiggy(); });
     OnClick(btnDailyGift, [this] { OnBtnDailyGift(); });
-    OnClick(scrapingCardBtn, [this] { OnScratchCard(); });
     OnClick(offerwallBtn, [this] { OnOfferwall(); });
     // Nothing makes the offerwall available yet: its button stays hidden.
     SetShown(offerwallBtn, ports::Carriers().OfferwallAvailable());
-    ScrapingTips(UserData::TodayUsedScrapingCardTimes());
     CheckRewardSDKState(!ports::Operations().IsRewardClosed());
 }
 
@@ -157,14 +150,6 @@ bool RewardButtons::IsSwinging(const GameObject& button) const {
     return it != swings_.end() && it->second && it->second->isActive();
 }
 
-void RewardButtons::ScrapingTips(int usedToday) {
-    const int allowed = UserData::TodayRemainingScrapingCardTimes();
-    const bool left = usedToday < allowed;
-    SetShown(scrapingRedTips, left);
-    SetShown(handScrapingCard, left);
-    if (scrapingRemainingTxt) scrapingRemainingTxt->text = std::to_string(std::max(0, allowed - usedToday));
-}
-
 void RewardButtons::OnBtnPiggy() {
     ports::Sound().PlayAudio("ButtonClick");
     if (GameObject* b = btnPiggy.get()) StopYoyoAnim(*b);
@@ -190,13 +175,6 @@ bool RewardButtons::AnyWindowOpen() const {
     const auto* piggy = Window<PiggyBankUI>(piggyBankUI);
     return (daily && daily->IsOpen()) || (piggy && piggy->IsOpen()) ||
            (FlyBoxReward::ins && FlyBoxReward::ins->IsOpen());
-}
-
-void RewardButtons::OnScratchCard() {
-    ports::Sound().PlayAudio("ButtonClick");
-    ports::Analytics().TrackEvent("button_click",
-                                  {{"button_scene", "gameplay"}, {"button_id", "scrapingCardBtn"}});
-    ports::Carriers().OpenScratchCard();
 }
 
 void RewardButtons::OnOfferwall() {

@@ -12,16 +12,13 @@
 
 namespace corvel {
 
-class Text;
-
 class RewardButtons : public Component {
   public:
     static constexpr const char* kTypeName = "RewardButtons";
     static inline thread_local RewardButtons* ins = nullptr;
 
-    ObjectRef btnPiggy, btnDailyGift, scrapingCardBtn, scrapingRedTips, offerwallBtn;
-    ObjectRef handScrapingCard;
-    Text* scrapingRemainingTxt = nullptr;
+    // The scratch-card button and its badge belong to the scratch cards; shown here by market.
+    ObjectRef btnPiggy, btnDailyGift, scrapingCardBtn, offerwallBtn;
     ObjectRef btn_openTiXian, cashTipBtn, btnOpenTiXianCoin, cashCoinTipBtn;
     ObjectRef transCoinHand, transMoneyHand;
     ObjectRef stageGiftProgress, butterflyGift, btn_collectbox;
@@ -36,11 +33,9 @@ class RewardButtons : public Component {
     void SetYoyoAnim(GameObject& button);
     void StopYoyoAnim(GameObject& button);
     bool IsSwinging(const GameObject& button) const;
-    void ScrapingTips(int usedToday);
 
     void OnBtnPiggy();
     void OnBtnDailyGift();
-    void OnScratchCard();
     void OnOfferwall();
     // Opens the daily gift when it can be taken (the first placement of a game).
     void OpenDailyGiftIfReceivable();

@@ -10,6 +10,7 @@
 #include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
+#include "ports/Shell.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {
@@ -46,14 +47,14 @@ void RewardWindow::Show() {
     closing_ = false;
     gameObject().setActive(true);
     if (auto* group = gameObject().getComponent<CanvasGroup>()) group->alpha = 1.f;
-    ports::Carriers().ShowPopBanner();
+    ports::PlayScreen().ShowPopBanner();
 }
 
 void RewardWindow::Close() {
     if (!gameObject().activeSelf()) return;
     closing_ = false;
     gameObject().setActive(false);
-    ports::Carriers().HidePopBanner();
+    ports::PlayScreen().HidePopBanner();
 }
 
 // ---- Daily gift
@@ -179,7 +180,7 @@ void PiggyBankUI::Close() {
         if (auto* ui = me->getComponent<PiggyBankUI>()) ui->closing_ = false;
         // A player who was never asked about notifications is stored as not allowing them.
         if (!UserData::HasPushAllow()) UserData::PushAllow(false);
-        ports::Carriers().HidePopBanner();
+        ports::PlayScreen().HidePopBanner();
     });
 }
 

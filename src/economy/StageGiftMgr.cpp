@@ -11,6 +11,7 @@
 #include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
+#include "ports/Rewards.h"
 #include "util/Math.h"
 #include "util/SharedInstance.h"
 
@@ -171,7 +172,7 @@ void StageGiftButton::OnClick() {
         GameObject* me = self.get();
         if (!me) return;
         me->setLocalPosition(rest);
-        ports::Turnplate().Show(TurnplateFrom::gameplay_top_stageGift, me->worldCenter(), true);
+        ports::Wheel().Show(TurnplateFrom::gameplay_top_stageGift, me->worldCenter(), true);
     });
 }
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
@@ -27,8 +27,6 @@
 namespace corvel {
 
 namespace {
-
-constexpr const char* kTurnplateFromClearGiftBox = "TurnplateFrom_gamePlay_clear_blockGiftBox";
 
 bool RewardsOn() {
     return !ports::Operations().IsRewardClosed();
@@ -258,7 +256,7 @@ void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) 
         if (box && box->activeInHierarchy()) {
             boardMgr->DestroyGiftBox(box);
             Tweens::delayedCall(0.5f, [] {
-                ports::Wheel().Show(kTurnplateFromClearGiftBox);
+                ports::Wheel().Show(TurnplateFrom::gamePlay_clear_blockGiftBox);
             })->setTarget(&gameObject());
         }
         cell.isGiftBox = false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game/GameReset.h"
@@ -16,7 +17,12 @@
 #include "engine/Selectable.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "ports/RewardScreens.h"
 #include "ports/RewardedVideo.h"
+#include "ports/Rewards.h"
+#include "ports/ServerClock.h"
+#include "ports/Shell.h"
+#include "ports/Wheel.h"
 #include "services/KeyValueStore.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
@@ -24,7 +30,7 @@
 namespace corvel::test {
 
 // Opens once and stays open until closed, as the real wheel does: a second opening is refused.
-struct RecordingWheel final : TurnplateEntry {
+struct RecordingWheel final : WheelService, RewardScreensService {
     struct Opening {
         TurnplateFrom from;
         Vec2 at;
@@ -33,31 +39,69 @@ struct RecordingWheel final : TurnplateEntry {
     std::vector<Opening> openings;
     bool running = false;
     bool staysOpen = true;  // false: closes at once, so every opening is seen
-    bool Show(TurnplateFrom from, Vec2 at, bool fromStageGift) override {
-        if (running) return false;
+    void Show(TurnplateFrom from, Vec2 at, bool fromStageGift) override {
+        if (running) return;
         running = staysOpen;
         openings.push_back({from, at, fromStageGift});
-        return true;
     }
-    bool IsRunning() const override { return running; }
+    void ReloadTexts() override {}
+    bool WheelRunning() override { return running; }
+    bool ScratchCardOpen() override { return false; }
+    bool QuickCashOutTipShown() override { return false; }
 };
 
-struct RecordingHost final : CarrierHost {
+// The play screen as the carriers see it: the pop-up banner's balance, tool-button refreshes,
+// board items handed back.
+struct RecordingHost final : CarrierHost, PlayScreenService, RewardScreenHostService {
     int toolRefreshes = 0;
     int popBanners = 0;
     std::vector<GameObject*> returned;
     bool inPlay = true;
     bool network = true;
-    void ShowPopBanner() override { ++popBanners; }
-    void HidePopBanner() override { --popBanners; }
+    // CarrierHost
     bool NetworkReachable() const override { return network; }
-    void RefreshToolButtons() override { ++toolRefreshes; }
     bool GameInPlay() const override { return inPlay; }
     void ReturnBoardItem(GameObject& item) override { returned.push_back(&item); }
     void ShowSpotlight(GameObject&, Done) override {}
-    void OpenScratchCard() override {}
     bool OfferwallAvailable() const override { return false; }
     void OpenOfferwall() override {}
+    // PlayScreenService
+    bool Exists() override { return true; }
+    void CheckRewardSDKState(bool) override {}
+    void SelectGameMode(const std::string&) override {}
+    void ShowPopBanner() override { ++popBanners; }
+    void HidePopBanner() override { --popBanners; }
+    void ShowGameBanner() override {}
+    void HideGameBanner() override {}
+    // RewardScreenHostService
+    void CancelSelection() override {}
+    bool FlyBoxRewardPanelOpen() override { return false; }
+    GameObject* Target(RewardTarget) override { return nullptr; }
+    void RefreshToolButtons() override { ++toolRefreshes; }
+    void OpenTiXian() override {}
+    void OpenTiXianCoin() override {}
+    void TiXianTipAnim() override {}
+    void Vibrate() override {}
+    void ShowInterstitial(int) override {}
+};
+
+// The time service: known from the start unless a test holds its first answer back.
+struct ScriptedClock final : ServerClockService {
+    bool known = true;
+    std::vector<std::function<void()>> waiting;
+    bool Known() override { return known; }
+    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
+    void Refresh() override {}
+    void WhenKnown(std::function<void()> fn) override {
+        if (known)
+            fn();
+        else
+            waiting.push_back(std::move(fn));
+    }
+    void Answer() {
+        known = true;
+        for (auto& fn : std::exchange(waiting, {})) fn();
+    }
 };
 
 // Rewarded videos answered as the test says.
@@ -85,8 +129,12 @@ class CarrierTest : public ::testing::Test {
         SetNow("2026-03-02T10:00:00");  // a Monday
         KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
         I18NManager::area = Area::USD;
-        TurnplatePort::Install(&wheel_);
+        WheelPort::Install(&wheel_);
+        RewardScreensPort::Install(&wheel_);
         CarrierHostPort::Install(&host_);
+        PlayScreenPort::Install(&host_);
+        RewardScreenHostPort::Install(&host_);
+        ServerClockPort::Install(&clock_);
         RewardedVideoService::Install(&videos_);
         services_.InstallAll();
         services_.rewardClosed = [this] { return rewardClosed_; };
@@ -129,6 +177,7 @@ class CarrierTest : public ::testing::Test {
     std::filesystem::path dir_;
     RecordingWheel wheel_;
     RecordingHost host_;
+    ScriptedClock clock_;
     ScriptedVideos videos_;
     testing::TestServices services_;
     bool rewardClosed_ = false;

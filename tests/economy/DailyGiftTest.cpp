@@ -85,23 +85,14 @@ TEST_F(DailyGiftTest, AnUnreadableNextDayStartsTheScheduleOver) {
 }
 
 TEST_F(DailyGiftTest, ItWaitsForTheFirstTimeAnswer) {
-    struct PendingClock final : RewardClock {
-        std::vector<std::function<void()>> waiting;
-        bool known = false;
-        bool IsTimeKnown() const override { return known; }
-        LocalDateTime Now() const override { return Platform::instance().clock().now(); }
-        void WhenTimeKnown(std::function<void()> fn) override { waiting.push_back(std::move(fn)); }
-    } clock;
-    RewardClockPort::Install(&clock);
+    clock_.known = false;
     DailyGiftMgr* second = Make("Second")->addComponent<DailyGiftMgr>();
     (void)second;
     Run(0.1);  // started: waiting
     EXPECT_FALSE(DailyGiftMgr::CanReceive());
     EXPECT_TRUE(UserData::DailyGiftNextReceiveTime().empty());
-    clock.known = true;
-    for (auto& fn : clock.waiting) fn();
+    clock_.Answer();
     EXPECT_TRUE(DailyGiftMgr::CanReceive());
-    RewardClockPort::Install(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardButtons.h"
 #include "economy/RewardWindow.h"
+#include "economy/ScrapingCardSystem.h"
 
 namespace corvel::test {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(RewardButtonsTest, TheScratchCardBadgeCountsTodaysCardsLeft) {
         const char* left;
     } cases[] = {{0, true, "5"}, {4, true, "1"}, {5, false, "0"}, {7, false, "0"}};
     for (const auto& c : cases) {
-        buttons_->ScrapingTips(c.used);
+        ScrapingCardSystem::ScrapingTips(c.used);
         EXPECT_EQ(Shown("scrapingRedTips"), c.dot) << c.used;
         EXPECT_EQ(Shown("handScrapingCard"), c.dot) << c.used;
         EXPECT_EQ(root_->findDeep("scrapingRemainingTxt")->getComponent<Text>()->text, c.left) << c.used;

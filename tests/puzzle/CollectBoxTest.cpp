@@ -1,7 +1,7 @@
 // The collect box of area PHP on the real play screen: clears fill it, a full box opens by
 // itself once no clear is running and puts butterflies on the board.
 #include "app/game/CarrierScene.h"
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Graphic.h"
 #include "puzzle/CollectBox.h"
 #include "puzzle/PlayFixture.h"

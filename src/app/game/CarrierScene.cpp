@@ -11,6 +11,7 @@
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardButtons.h"
 #include "economy/RewardWindow.h"
+#include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
 #include "engine/Particles.h"
 #include "puzzle/CollectBox.h"
@@ -65,12 +66,11 @@ void BuildHeaderButtons(GameObject& header) {
     if (!piggy->getComponent<Button>()) piggy->addComponent<Button>();
     if (GameObject* tip = header.find("PiggyTip")) tip->setAnchoredPosition({-350, 70});
 
-    Button* card = Btn("scrapingCardBtn", &header, {350, 0}, {118, 100}, "scratch_card", "");
-    GameObject* dot = Make("scrapingRedTips", &card->gameObject(), {44, 44}, {44, 44});
-    Img(dot, "red_dot");
-    Txt(Stretch(Make("scrapingRemainingTxt", dot)), "5", 28);
-    GameObject* cardHand = Make("handScrapingCard", &card->gameObject(), {30, -40}, {70, 70});
-    Img(cardHand, "hand");
+    // The scratch cards build their button; it takes its place among the others.
+    if (GameObject* card = ScrapingCardSystem::BuildHeaderButton(header)) {
+        card->setAnchoredPosition({350, 0});
+        card->setSize({118, 100});
+    }
 
     GameObject* box = header.find("btn_collectBox");
     if (!box) box = Make("btn_collectBox", &header);

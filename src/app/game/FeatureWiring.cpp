@@ -1,8 +1,9 @@
 #include "app/game/FeatureWiring.h"
 
+#include "app/game/RewardScreenProviders.h"
+#include "debug/DebugUI.h"
 #include "economy/ButterflyGift.h"
 #include "economy/CarrierPorts.h"
-#include "debug/DebugUI.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/DailyGiftMgr.h"
 #include "economy/FlyGiftBox.h"
@@ -10,18 +11,23 @@
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardButtons.h"
 #include "economy/RewardLedger.h"
+#include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
 #include "online/AdController.h"
 #include "online/Appraise.h"
 #include "online/InteractiveAdManager.h"
+#include "online/OnlineConfigManager.h"
 #include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "online/UrlOpenerPort.h"
+#include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -34,6 +40,7 @@
 #include "puzzle/GamePlayer.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/QuadrelManager.h"
+#include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
@@ -70,6 +77,7 @@ class AudioManagerSound final : public SoundService {
         if (!AudioManager::ins) return;
         if (channel == "GameOver") AudioManager::ins->StopGameOver();
         if (channel == "NewScore") AudioManager::ins->StopNewScore();
+        if (channel == "turnplateWin") AudioManager::ins->StopAudio(AUDIOTYPE::TurnplateWin);
     }
 };
 
@@ -91,10 +99,7 @@ class SdkManagerAnalytics final : public AnalyticsService {
         else
             SdkManager::EventLog(name, key, value);
     }
-    void ReportLoginProperties() override {
-        // The login properties arrive with the operations client's start-up.
-        Debug::Log("login user properties: reported with the operations client's start-up");
-    }
+    void ReportLoginProperties() override { SdkManager::ReportLoginProperties(); }
 };
 
 // ---- ads
@@ -221,9 +226,7 @@ class CurrencyHeaderService final : public HeaderService {
     void CurrencyShake(const std::string& icon) override {
         if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(icon == "money");
     }
-    void ScratchCardBadge(int used) override {
-        if (RewardButtons::ins) RewardButtons::ins->ScrapingTips(used);
-    }
+    void ScratchCardBadge(int usedToday) override { ScrapingCardSystem::ScrapingTips(usedToday); }
     // The offerwall's availability check never says yes yet: its button stays hidden.
     void StartOfferwallCheck() override {}
     // The reward buttons wire their own presses when they start.
@@ -313,16 +316,6 @@ class StageGifts final : public StageGiftService {
     }
 };
 
-// The board's cleared gift box opens the wheel through the carriers' opening of it.
-class CarrierWheel final : public WheelService {
-  public:
-    void Show(const std::string&) override {
-        RewardLedger::Shown("ClearedGiftBox");
-        ports::Turnplate().Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {0, 0}, false);
-    }
-    void ReloadTexts() override {}
-};
-
 class PiggyBank final : public PiggyBankService {
   public:
     // No piggy bank on the screen, no special coins for it.
@@ -381,12 +374,7 @@ class HeaderCollectBox final : public CollectBoxService {
 
 class PlayScreenCarrierHost final : public CarrierHost {
   public:
-    void ShowPopBanner() override { ports::PlayScreen().ShowPopBanner(); }
-    void HidePopBanner() override { ports::PlayScreen().HidePopBanner(); }
     bool NetworkReachable() const override { return true; }
-    void RefreshToolButtons() override {
-        if (GamePlayer::ins) GamePlayer::ins->Update_Tools_UI();
-    }
     bool GameInPlay() const override {
         return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Play;
     }
@@ -400,11 +388,32 @@ class PlayScreenCarrierHost final : public CarrierHost {
         layer->onCancel = nullptr;
         layer->Open(&target);
     }
-    // The scratch-card screen comes with the wheel; until then a press only says so.
-    void OpenScratchCard() override { detail::WarnUnwired("CarrierHost", "OpenScratchCard"); }
     // The availability check never says yes yet: the button stays hidden.
     bool OfferwallAvailable() const override { return false; }
     void OpenOfferwall() override { OfferwallManager::ShowOfferwall(); }
+};
+
+// The time service's clock for the features that read server time.
+class TimeServiceClock final : public ServerClockService {
+  public:
+    bool Known() override { return DateTimeManager::ins && DateTimeManager::ins->serverTimeComplete; }
+    std::int64_t NowMs() override {
+        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs()
+                                    : Platform::instance().clock().nowMs();
+    }
+    void Refresh() override {
+        if (DateTimeManager::ins) DateTimeManager::ins->GetServerDateTime();
+    }
+    // Without a time service there is no first answer to wait for: said once, never run.
+    void WhenKnown(std::function<void()> fn) override {
+        if (!fn) return;
+        if (Known())
+            fn();
+        else if (DateTimeManager::ins)
+            DateTimeManager::ins->timeInitAction.add(std::move(fn));
+        else
+            detail::WarnUnwired("ServerClock", "WhenKnown");
+    }
 };
 
 }  // namespace
@@ -416,7 +425,6 @@ constexpr const char* kProgressNotSaved =
 void InstallCarrierServices() {
     static thread_local ButterflyGauge butterfly;
     static thread_local StageGifts stageGifts;
-    static thread_local CarrierWheel wheel;
     static thread_local PiggyBank piggy;
     static thread_local DailyGift daily;
     static thread_local FlyingBox flyingBox;
@@ -424,7 +432,6 @@ void InstallCarrierServices() {
     static thread_local PlayScreenCarrierHost host;
     ButterflyMeterPort::Install(&butterfly);
     StageGiftPort::Install(&stageGifts);
-    WheelPort::Install(&wheel);
     PiggyBankPort::Install(&piggy);
     DailyGiftPort::Install(&daily);
     FlyingGiftBoxPort::Install(&flyingBox);
@@ -442,6 +449,7 @@ void InstallServices() {
     static thread_local RewardGiftOperations operations;
     static thread_local CurrencyHeaderService header;
     static thread_local BoardRewardEffects effects;
+    static thread_local TimeServiceClock serverClock;
     static thread_local DebugUiConsole console;
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
@@ -453,8 +461,15 @@ void InstallServices() {
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
     InstallCarrierServices();
-    // Not built yet, their null providers answer: Turnplate, CashOut. The rating prompt, the
-    // debug console and the device components install themselves as they are built (BuildExtras).
+    static thread_local TurnplateWheel wheel;
+    static thread_local PlayScreenRewardHost rewardHost;
+    WheelPort::Install(&wheel);
+    RewardScreenHostPort::Install(&rewardHost);
+    static thread_local RewardScreensOnScreen onScreen;
+    RewardScreensPort::Install(&onScreen);
+    static thread_local InteractiveBigIcon bigIcon;
+    InteractiveAdPort::Install(&bigIcon);
+    ServerClockPort::Install(&serverClock);
     DebugPort::Install(&console);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
@@ -464,7 +479,8 @@ void InstallServices() {
             Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
     });
     // The device services and the rating prompt are installed here too, when the scene builds
-    // them (InstallDeviceServices, InstallRatingPrompt, below).
+    // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
+    // providers answer: CashOut, QuickCashOutHint.
 }
 
 void InstallDeviceServices(const DeviceServiceProviders& p) {
@@ -488,6 +504,18 @@ void InstallRatingPrompt(RatingService* prompt) {
 void BuildSoundAndSettings(GameObject& canvas) {
     AudioManager::Build(&canvas);
     Gameplay::Settings::Build(&canvas);
+}
+
+void WireOnlineServices() {
+    static thread_local DesktopDeviceUtility device;
+    RewardGiftSDK::Instance().SetDeviceUtility(&device);
+    Scene& scene = Engine::instance().scene();
+    // The client's persistent object first: the analytics start-up runs its Init.
+    RewardGiftSDKHost::Ensure();
+    if (!DateTimeManager::ins)
+        scene.createObject(DateTimeManager::kTypeName)->addComponent<DateTimeManager>();
+    if (!OnlineConfigManager::ins)
+        scene.createObject(OnlineConfigManager::kTypeName)->addComponent<OnlineConfigManager>();
 }
 
 }  // namespace corvel

@@ -4,15 +4,19 @@
 #include "app/game/CarrierScene.h"
 #include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/OnlineAutomation.h"
+#include "app/game/OnlineServices.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
+#include "app/game/RewardAutomation.h"
+#include "app/game/RewardScreenProviders.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
-#include "config/ResConfig.h"
+#include "player/ResConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
@@ -97,7 +101,14 @@ void BuildGame(const GameOptions& options) {
     scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
-    // The persistent analytics facade starts the ad controller at its start.
+    // Servers before the SDKs: their start-up sends the first requests.
+    OnlineOptions online;
+    online.server = options.server;
+    online.serverCa = options.serverCa;
+    online.headless = options.headless;
+    StartOnlineServices(online);
+    WireOnlineServices();
+    // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;
     if (!BuildPuzzleScene(&error))
@@ -107,6 +118,7 @@ void BuildGame(const GameOptions& options) {
         BuildRewardCarriers(*playScreen);
     }
     BuildSoundAndSettings(scene.root());
+    BuildRewardScreens();
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
@@ -118,7 +130,10 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterServerAutomation();
     RegisterExtrasAutomation();
+    RegisterRewardAutomation();
+    RegisterOnlineAutomation();
 }
 
 void LeaveGame() {

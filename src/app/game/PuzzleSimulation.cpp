@@ -21,6 +21,7 @@
 #include "ports/Feedback.h"
 #include "ports/RewardedVideo.h"
 #include "ports/Rewards.h"
+#include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
@@ -56,6 +57,17 @@ class SimOperations final : public OperationsService {
     bool IsRewardClosed() override { return RewardGiftSDK::Instance().IsRewardClosed(); }
 };
 
+// No time server in a simulation: the device's virtual clock counts as its first answer.
+class SimServerClock final : public ServerClockService {
+  public:
+    bool Known() override { return true; }
+    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
+    void Refresh() override {}
+    void WhenKnown(std::function<void()> fn) override {
+        if (fn) fn();
+    }
+};
+
 bool Shown(GameObject* o) {
     return o && o->activeInHierarchy();
 }
@@ -81,6 +93,7 @@ struct PuzzleSimulation::Impl {
     std::filesystem::path dir;
     SimAds ads;
     SimOperations operations;
+    SimServerClock serverClock;
     std::unique_ptr<PuzzleDriver> driver;
     Rng botRng;
     bool firstRound = true;
@@ -150,6 +163,7 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     s.ads.fill = options.revive;
     InstallCarrierServices();
     OperationsPort::Install(&s.operations);
+    ServerClockPort::Install(&s.serverClock);
     RewardedVideoService::Install(&s.ads);
     if (!BuildPuzzleScene(error)) return false;
     if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
