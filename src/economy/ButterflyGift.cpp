@@ -4,12 +4,12 @@
 #include "economy/RewardLedger.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

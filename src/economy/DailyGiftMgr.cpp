@@ -7,10 +7,10 @@
 #include "economy/RewardLedger.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SharedInstance.h"
 #include "player/DateTools.h"
 #include "player/UserData.h"
 #include "ports/Wheel.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

@@ -8,6 +8,7 @@
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/GameConfig.h"
 #include "player/UserData.h"
@@ -17,7 +18,6 @@
 #include "ports/Wheel.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

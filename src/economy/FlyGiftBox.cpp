@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
@@ -15,7 +16,6 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

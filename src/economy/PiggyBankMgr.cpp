@@ -4,10 +4,10 @@
 #include "economy/RewardLedger.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SharedInstance.h"
 #include "player/DateTools.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

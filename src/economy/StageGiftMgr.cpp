@@ -8,12 +8,12 @@
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "util/Math.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

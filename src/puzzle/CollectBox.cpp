@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/QuadrelManager.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 
