@@ -40,7 +40,7 @@ std::string CellSprite(const ScrapingReward& r, Area area) {
         case RewardType::DiamondOrCoin:
             return "coin";
         case RewardType::Money:
-            return area == Area::ID ? "cash_id" : area == Area::PHP ? "cash_php" : "cash_usd";
+            return Banknote(area);
         case RewardType::RefreshTools:
             return "wheel_refresh";
         case RewardType::RotateTools:
