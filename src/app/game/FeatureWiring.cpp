@@ -18,6 +18,7 @@
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "online/UrlOpenerPort.h"
+#include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -29,11 +30,12 @@
 #include "puzzle/GamePlayer.h"
 #include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
+#include "services/SecretServiceKey.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
-#include "player/DateTimeManager.h"
 
 namespace corvel {
 
@@ -247,7 +249,8 @@ class TimeServiceClock final : public ServerClockService {
   public:
     bool Known() override { return DateTimeManager::ins && DateTimeManager::ins->serverTimeComplete; }
     std::int64_t NowMs() override {
-        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs() : Platform::instance().clock().nowMs();
+        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs()
+                                    : Platform::instance().clock().nowMs();
     }
     void Refresh() override {
         if (DateTimeManager::ins) DateTimeManager::ins->GetServerDateTime();
@@ -320,6 +323,10 @@ void UninstallDeviceServices(const DeviceServiceProviders& p) {
 
 void InstallRatingPrompt(RatingService* prompt) {
     RatingPort::Install(prompt);
+}
+
+void InstallRecordKeyCustody(bool secretService) {
+    ObscuredStore::shared().useSecretService(secretService ? std::make_unique<SecretServiceKey>() : nullptr);
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
