@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/Selectable.h"
 #include "online/AdController.h"
 #include "online/Appraise.h"
 #include "online/InteractiveAdManager.h"
@@ -331,7 +332,19 @@ void InstallRecordKeyCustody(bool secretService) {
 
 void BuildSoundAndSettings(GameObject& canvas) {
     AudioManager::Build(&canvas);
-    Gameplay::Settings::Build(&canvas);
+    Gameplay::Settings* settings = Gameplay::Settings::Build(&canvas);
+    // The play screen's settings button opens the panel.
+    GameObject* buttonObject = Engine::instance().scene().find("btn_settings");
+    Button* button = buttonObject ? buttonObject->getComponent<Button>() : nullptr;
+    if (!button || !settings) return;
+    ObjectRef panel(&settings->gameObject());
+    button->onClick.add([panel] {
+        GameObject* o = panel.get();
+        auto* s = o ? o->getComponent<Gameplay::Settings>() : nullptr;
+        if (!s) return;
+        ports::Sound().PlayAudio("ButtonClick");
+        s->Show();
+    });
 }
 
 void WireOnlineServices() {
