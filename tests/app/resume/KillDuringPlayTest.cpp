@@ -158,13 +158,27 @@ struct Pace {
     }
 };
 
-TEST(KillDuringPlay, EveryRestartResumesOneWholeMove) {
-    std::string error;
-    const auto catalogue = QuadrelCatalogue::LoadFromFile(QuadrelCatalogue::DefaultPath(), &error);
-    ASSERT_TRUE(catalogue) << error;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+// The piece catalogue the moves are chosen from, and a generator seeded afresh for each run (the
+// seed is in every failure's trace).
+class KillDuringPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        loaded_ = QuadrelCatalogue::LoadFromFile(QuadrelCatalogue::DefaultPath(), &error);
+        ASSERT_TRUE(loaded_) << error;
+        catalogue = &*loaded_;
+        rng.seed(seed_);
+    }
+    const unsigned seed_ = std::random_device{}();
+    std::mt19937 rng;
+    const QuadrelCatalogue* catalogue = nullptr;
+
+  private:
+    std::optional<QuadrelCatalogue> loaded_;
+};
+
+TEST_F(KillDuringPlay, EveryRestartResumesOneWholeMove) {
+    SCOPED_TRACE("seed " + std::to_string(seed_));
 
     const int wanted = KillsWanted();
     int kills = 0, clearsKilled = 0, resumedAfter = 0, resumedBefore = 0;
@@ -323,13 +337,8 @@ bool ClearsAGiftBox(const Snapshot& s, const Move& m, const QuadrelCatalogue& ca
 // pay cash and clear gift boxes, and in the wheel a cleared gift box opens: from the free spin's
 // tap to its prize. After each restart a spin is counted at most once, and its prize is paid at
 // most once and never without the spin; the moves keep the rules above.
-TEST(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause) {
-    std::string error;
-    const auto catalogue = QuadrelCatalogue::LoadFromFile(QuadrelCatalogue::DefaultPath(), &error);
-    ASSERT_TRUE(catalogue) << error;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause) {
+    SCOPED_TRACE("seed " + std::to_string(seed_));
 
     const int wanted = KillsWanted("CORVEL_KILL_TEST_REWARD_KILLS", 16);
     int kills = 0, resumedAfter = 0, resumedBefore = 0, giftBoxesKilled = 0;
