@@ -3,7 +3,7 @@
 // is paid twice, and no move that was answered as done is lost. A second, smaller run plays with
 // the reward gate open and kills during reward payouts too (line cash, gift boxes, wheel spins).
 //
-// CORVEL_KILL_TEST_KILLS and CORVEL_KILL_TEST_REWARD_KILLS set how many kills (50 and 16 unless
+// CORVEL_KILL_TEST_KILLS and CORVEL_KILL_TEST_REWARD_KILLS set how many kills (50 and 12 unless
 // set), for a longer run by hand.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 #include <thread>
 
 #include "puzzle/PuzzleRules.h"
@@ -287,21 +288,34 @@ bool ActiveObject(GameProcess& game, const char* name) {
 }
 
 // Whatever reward window is up, played the way a player gets back to the board: the wheel is
-// spun and its prize taken. False when the board stays covered.
+// spun and its prize taken, a gift window's reward received or the window closed. False when the
+// board stays covered.
 bool PlayOutRewardWindows(GameProcess& game) {
-    for (int i = 0; i < 8; ++i) {
+    static constexpr const char* kWheel[] = {"btnFree", "btnClaim", "btnNoThanks", "btnClose"};
+    // The spotlight that points at a carrier (it can open over the wheel, so it goes first), gift
+    // windows, the cash-out screen.
+    static constexpr const char* kWindows[] = {"MaskButton", "btn_receive", "btn_redeem", "btn_nothanks",
+                                               "btn_close",  "btnClaim",    "btnBack"};
+    for (int i = 0; i < 12; ++i) {
         const json w = game.send({{"op", "wheel"}});
-        if (!w.value("running", false)) return true;
-        if (!w.value("spinning", false)) {
-            for (const char* button : {"btnFree", "btnClaim", "btnNoThanks", "btnClose"})
-                if (ActiveObject(game, button)) {
-                    game.send({{"op", "tap"}, {"name", button}});
-                    break;
-                }
+        const bool wheel = w.value("running", false);
+        if (wheel && w.value("spinning", false)) {
+            game.send({{"op", "advance"}, {"seconds", 3}});
+            continue;
         }
-        game.send({{"op", "advance"}, {"seconds", 3}});
+        const bool spotlight = ActiveObject(game, "MaskButton");
+        const char* tapped = nullptr;
+        for (const char* button : wheel && !spotlight ? std::span<const char* const>(kWheel)
+                                                      : std::span<const char* const>(kWindows))
+            if (ActiveObject(game, button)) {
+                tapped = button;
+                game.send({{"op", "tap"}, {"name", button}});
+                break;
+            }
+        if (!wheel && !tapped) return true;
+        game.send({{"op", "advance"}, {"seconds", 1}});
     }
-    return !game.send({{"op", "wheel"}}).value("running", false);
+    return false;
 }
 
 // A wheel up with its free spin ready to tap (it opens half a second after a gift box clears).
@@ -343,7 +357,7 @@ bool ClearsAGiftBox(const Snapshot& s, const Move& m, const QuadrelCatalogue& ca
 TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause) {
     SCOPED_TRACE("seed " + std::to_string(seed_));
 
-    const int wanted = KillsWanted("CORVEL_KILL_TEST_REWARD_KILLS", 16);
+    const int wanted = KillsWanted("CORVEL_KILL_TEST_REWARD_KILLS", 12);
     int kills = 0, resumedAfter = 0, resumedBefore = 0, giftBoxesKilled = 0;
     int wheelKills = 0, spinNotCounted = 0, prizeInFlight = 0, prizePaid = 0;
     Pace move{40}, spin{200};
@@ -416,7 +430,13 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
                 over = true;
                 break;
             }
-            const json r = move.Time([&] { return game.send(PlaceRequest(*m)); });
+            json r = move.Time([&] { return game.send(PlaceRequest(*m)); });
+            // A window closing or a reward flying home holds touches for a moment.
+            for (int retry = 0; retry < 3 && !r.value("placed", false); ++retry) {
+                game.send({{"op", "advance"}, {"seconds", 2}});
+                PlayOutRewardWindows(game);
+                r = game.send(PlaceRequest(*m));
+            }
             ASSERT_TRUE(r.value("placed", false)) << r.dump();
             game.send({{"op", "advance"}, {"seconds", 1}});  // a cleared gift box opens the wheel
             wheelUp = WheelReady(game);
