@@ -20,8 +20,8 @@ struct AppOptions {
     bool log = false;
     bool debug = false;      // the debug console and the automation ops that write the record; absent from
                              // release packages
-    std::string screenshot;  // headless: write one PNG and quit
-    double seconds = -1;     // headless without automation: virtual seconds to run
+    std::string screenshot;  // write one PNG of the screen and quit
+    double seconds = -1;     // without automation: seconds to run (virtual headless, real in a window)
     int windowW = 540, windowH = 960;
     std::string scene = "game";  // "demo": the engine showcase screen
     bool help = false;
