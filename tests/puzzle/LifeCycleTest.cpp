@@ -255,6 +255,36 @@ TEST_F(LifeCycleTest, GameOverLeavesNoRoundToResume) {
     EXPECT_FALSE(Player().revived);
 }
 
+// The move that ends the round carries the round's best with it: the round is not resumed, so
+// a crash before the game-over screen must not leave the best short of the final score. The
+// screen still celebrates against the best the round started with.
+TEST_F(LifeCycleTest, MoveThatEndsTheRoundKeepsTheNewBestThroughACrash) {
+    struct Case {
+        int best, finalScore, bestAfter;
+    };
+    for (const Case c : {Case{100, 300, 300}, Case{600, 300, 600}, Case{300, 300, 300}}) {
+        SCOPED_TRACE(std::to_string(c.best) + " -> " + std::to_string(c.finalScore));
+        UserData::SetBestScoreByGameMode("classic", c.best);
+        StartGame();
+        LastMoveBeforeGameOver(c.finalScore - 4);
+        ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
+        Relaunch();  // killed during the grey-out, before the revive offer
+        EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), c.bestAfter);
+        EXPECT_EQ(Player().BestScore, c.bestAfter);
+        EXPECT_EQ(Player().Score, 0);
+        Engine::reset();
+    }
+    UserData::SetBestScoreByGameMode("classic", 100);
+    StartGame();
+    LastMoveBeforeGameOver(296);
+    driver_.Advance(1.8);
+    DeclineRevive();
+    ASSERT_TRUE(Screen().IsShown());
+    EXPECT_TRUE(Screen().ShowedNewBest());
+    EXPECT_EQ(CueCount("Fireworks"), 1);
+    EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), 300);
+}
+
 // Retry, then leave before the first move: the empty round comes back with 0, not the old score.
 TEST_F(LifeCycleTest, RoundLeftBeforeItsFirstMoveComesBackWithNoScore) {
     StartGame();

@@ -31,6 +31,8 @@
 #include "puzzle/GamePlayer.h"
 #include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
+#include "services/SecretServiceKey.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -322,6 +324,10 @@ void UninstallDeviceServices(const DeviceServiceProviders& p) {
 
 void InstallRatingPrompt(RatingService* prompt) {
     RatingPort::Install(prompt);
+}
+
+void InstallRecordKeyCustody(bool secretService) {
+    ObscuredStore::shared().useSecretService(secretService ? std::make_unique<SecretServiceKey>() : nullptr);
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {
