@@ -9,6 +9,7 @@
 #include "economy/Scratchers.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/GameConfig.h"
 #include "player/I18NManager.h"
@@ -21,7 +22,6 @@
 #include "ports/Wheel.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -30,6 +30,7 @@ using namespace rewardui;
 
 constexpr const char* kAdsFailed = "Ads loading failed, Please try again later.";
 constexpr Vec2 kCardRest{0, 40};
+constexpr Vec2 kPointRest{-120, -70};  // the pointing hand at the video button's play mark
 
 Text* TextOf(ObjectRef& o) {
     return o ? o->getComponent<Text>() : nullptr;
@@ -47,21 +48,6 @@ std::string CellSprite(const ScrapingReward& r, Area area) {
             return "wheel_rotate";
         default:
             return "scratch_empty";
-    }
-}
-
-std::string CellText(const ScrapingReward& r, Area area) {
-    switch (r.type) {
-        case RewardType::DiamondOrCoin:
-            return MoneyFormat::GetNumTxt(r.count);
-        case RewardType::Money:
-            return CurrencyDisplay::Symbol(area) +
-                   CurrencyDisplay::TwoDecimals(CurrencyDisplay::CashHundredths(r.count, area));
-        case RewardType::RefreshTools:
-        case RewardType::RotateTools:
-            return "x" + std::to_string(r.count);
-        default:
-            return "";
     }
 }
 
@@ -126,8 +112,26 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
     s->btnVideo = &video->gameObject();
     s->videoLabel = Picture(&video->gameObject(), "label", "scratch_watch", {-40, 0}, {400, 110});
     s->videoCount = &Label(&video->gameObject(), "count", "", {210, 0}, {120, 70}, 44)->gameObject();
+    GameObject* point = Picture(&video->gameObject(), "guaka_anniu_texiao", "hand", kPointRest, {130, 130});
+    point->setActive(false);
+    s->videoPoint = point;
     root->setActive(false);
     return s;
+}
+
+std::string ScrapingCardSystem::CellText(const ScrapingReward& r, Area area) {
+    switch (r.type) {
+        case RewardType::DiamondOrCoin:
+            return MoneyFormat::GetNumTxt(r.count);
+        case RewardType::Money:
+            // The market's banknote beside it says which currency: the number alone.
+            return GameConfig::WithdrawalMoneyFormaV2(r.count, area);
+        case RewardType::RefreshTools:
+        case RewardType::RotateTools:
+            return "x" + std::to_string(r.count);
+        default:
+            return "";
+    }
 }
 
 void ScrapingCardSystem::awake() {
@@ -147,6 +151,7 @@ void ScrapingCardSystem::Show() {
     ports::Analytics().TrackEvent("open_scrapingCardSystem", nlohmann::json::object());
     ports::Banners().HideAdBanner();
     if (btnMoney) btnMoney->setActive(!ports::Operations().IsRewardClosed());
+    if (moneyIcon) moneyIcon->getComponent<Image>()->sprite = Banknote(I18NManager::area);
     if (!scratchers->mask())
         DealCard();
     else if (UserData::RemainingScrapingCardTimes() > 0 && revealed())
@@ -313,11 +318,26 @@ void ScrapingCardSystem::OnClickCard() {
     if (UserData::RemainingScrapingCardTimes() > 0) return;
     if (UserData::TodayUsedScrapingCardTimes() >= UserData::TodayRemainingScrapingCardTimes()) return;
     ports::Shell().ShowTipTerm("scrapingTips_Watch", 2.f);
-    if (btnVideo) ports::Shell().StartAttentionAnimation(*btnVideo);
+    if (!videoPoint) return;
+    // The hand pokes at the video button three times, then goes.
+    GameObject& hand = *videoPoint;
+    Tweens::kill(hand);
+    hand.setActive(true);
+    hand.setAnchoredPosition(kPointRest);
+    auto seq = Tweens::sequence();
+    for (int i = 0; i < 3; ++i) {
+        seq->append(Tweens::moveAnchored(hand, kPointRest + Vec2{-30, 30}, 0.25f));
+        seq->append(Tweens::moveAnchored(hand, kPointRest, 0.25f));
+    }
+    ObjectRef ref(&hand);
+    seq->onComplete([ref] {
+        if (ref) ref->setActive(false);
+    });
+    seq->setTarget(&hand);
 }
 
 GameObject* ScrapingCardSystem::BuildHeaderButton(GameObject& header) {
-    if (GameObject* found = header.find("scrapingCardBtn")) return found;
+    if (GameObject* found = header.findDeep("scrapingCardBtn")) return found;
     Button* b = MakeButton(&header, "scrapingCardBtn", "scratch_card", "", {-250, 755}, {140, 120});
     b->onClick.add([] {
         ports::Sound().PlayAudio("ButtonClick");
@@ -344,7 +364,7 @@ void ScrapingCardSystem::ScrapingTips(int usedToday) {
     if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more);
     if (GameObject* txt = btn->find("scrapingRemainingTxt")) {
         txt->setActive(more);
-        txt->getComponent<Text>()->text = std::to_string(allowance - usedToday);
+        txt->getComponent<Text>()->text = std::to_string(std::max(0, allowance - usedToday));
     }
 }
 
