@@ -136,14 +136,15 @@ TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
     close->onClick.add([sys] { sys->OnClickNothanks(); });
     sys->btnClose = &close->gameObject();
     sys->hand = Picture(pop, "hand", "hand", {0, 0}, {150, 150});
-    GameObject* fx = Node(root, "effectLayer", {}, {1080, 1920});
+    sys->rewardEffect = RewardEffectManager::Build(*root);
+    // Prize icons fly on after the wheel has closed: their layer lies beside the wheel, above it.
+    GameObject* fx = Node(&parent, "TurnplateEffectLayer", {}, {1080, 1920});
     fx->stretchToParent();
     sys->effectLayer = fx;
     sys->particles = fx->addComponent<CurrencyParitcle>();
     // Gold shows the gold art; undo prizes fly the undo icon to the undo button.
     sys->particles->sprites[CurrencyParitcleType::ItemCorvel] = "wheel_tubiao_gold";
     sys->particles->sprites[CurrencyParitcleType::Power] = "icon_tool_undo";
-    sys->rewardEffect = RewardEffectManager::Build(*root);
     root->setActive(false);
     return sys;
 }
