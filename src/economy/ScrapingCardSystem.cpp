@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "player/GameConfig.h"
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
@@ -10,7 +9,9 @@
 #include "economy/Scratchers.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -21,7 +22,6 @@
 #include "ports/Wheel.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -40,28 +40,13 @@ std::string CellSprite(const ScrapingReward& r, Area area) {
         case RewardType::DiamondOrCoin:
             return "coin";
         case RewardType::Money:
-            return area == Area::ID ? "cash_id" : area == Area::PHP ? "cash_php" : "cash_usd";
+            return Banknote(area);
         case RewardType::RefreshTools:
             return "wheel_refresh";
         case RewardType::RotateTools:
             return "wheel_rotate";
         default:
             return "scratch_empty";
-    }
-}
-
-std::string CellText(const ScrapingReward& r, Area area) {
-    switch (r.type) {
-        case RewardType::DiamondOrCoin:
-            return MoneyFormat::GetNumTxt(r.count);
-        case RewardType::Money:
-            return CurrencyDisplay::Symbol(area) +
-                   CurrencyDisplay::TwoDecimals(CurrencyDisplay::CashHundredths(r.count, area));
-        case RewardType::RefreshTools:
-        case RewardType::RotateTools:
-            return "x" + std::to_string(r.count);
-        default:
-            return "";
     }
 }
 
@@ -128,6 +113,21 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
     s->videoCount = &Label(&video->gameObject(), "count", "", {210, 0}, {120, 70}, 44)->gameObject();
     root->setActive(false);
     return s;
+}
+
+std::string ScrapingCardSystem::CellText(const ScrapingReward& r, Area area) {
+    switch (r.type) {
+        case RewardType::DiamondOrCoin:
+            return MoneyFormat::GetNumTxt(r.count);
+        case RewardType::Money:
+            // The market's banknote beside it says which currency: the number alone.
+            return GameConfig::WithdrawalMoneyFormaV2(r.count, area);
+        case RewardType::RefreshTools:
+        case RewardType::RotateTools:
+            return "x" + std::to_string(r.count);
+        default:
+            return "";
+    }
 }
 
 void ScrapingCardSystem::awake() {
@@ -317,7 +317,7 @@ void ScrapingCardSystem::OnClickCard() {
 }
 
 GameObject* ScrapingCardSystem::BuildHeaderButton(GameObject& header) {
-    if (GameObject* found = header.find("scrapingCardBtn")) return found;
+    if (GameObject* found = header.findDeep("scrapingCardBtn")) return found;
     Button* b = MakeButton(&header, "scrapingCardBtn", "scratch_card", "", {-250, 755}, {140, 120});
     b->onClick.add([] {
         ports::Sound().PlayAudio("ButtonClick");
@@ -344,7 +344,7 @@ void ScrapingCardSystem::ScrapingTips(int usedToday) {
     if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more);
     if (GameObject* txt = btn->find("scrapingRemainingTxt")) {
         txt->setActive(more);
-        txt->getComponent<Text>()->text = std::to_string(allowance - usedToday);
+        txt->getComponent<Text>()->text = std::to_string(std::max(0, allowance - usedToday));
     }
 }
 

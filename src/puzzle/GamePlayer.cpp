@@ -405,6 +405,11 @@ Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
     UserData::Task_RoundTimes(SaturatingAdd(UserData::Task_RoundTimes(), 1));
     // A finished round is not resumed at the next start; a revive saves it again.
     UserData::GameState(0);
+    // The record's best goes in with the move that ended the round: the round is not resumed,
+    // so a crash before the game-over screen would lose it. BestScore keeps the round's start
+    // value for the screen's new-best check.
+    const std::string_view mode = GameModeName(GamePlayMode);
+    if (Score > UserData::GetBestScoreByGameMode(mode)) UserData::SetBestScoreByGameMode(mode, Score);
     ports::FlyingGiftBox().Stop();
     On_GameOver_Reset_Mask();
     StartGreyOut();

@@ -13,6 +13,8 @@ class RatingService;
 // Installs every provider. The providers forward to the managers' shared instances when they
 // are called, so installing them before the managers exist is safe (a call then does nothing).
 void InstallServices();
+// The reward carriers' part of it (the simulator wires only these and the round).
+void InstallCarrierServices();
 
 // The device's services, owned by the scene's device-services object for the scene's life.
 struct DeviceServiceProviders {
@@ -26,6 +28,10 @@ void InstallDeviceServices(const DeviceServiceProviders& providers);
 void UninstallDeviceServices(const DeviceServiceProviders& providers);
 // The rating prompt, built with the scene.
 void InstallRatingPrompt(RatingService* prompt);
+
+// Where the player record's install key may go besides the data folder: the desktop's secret
+// service (the game), or nowhere (tests, tools, --key-store file). Before the store is read.
+void InstallRecordKeyCustody(bool secretService);
 
 // Builds the sound and settings managers under the canvas.
 void BuildSoundAndSettings(GameObject& canvas);
