@@ -6,6 +6,9 @@ CI_FLAGS := $(if $(CI),-DCORVEL_WERROR=ON,)
 # A clean build on a small CI machine compiles in batches; UNITY=ON does the same here.
 UNITY ?= $(if $(CI),ON,OFF)
 
+# Every program the README shows how to run; `make play` builds them all.
+PROGRAMS := corvel-puzzle corvel-sim corvel-server artgen
+
 .PHONY: deps configure build test play bench fuzz format clean
 
 deps:
@@ -27,7 +30,7 @@ test: deps
 
 play: deps
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/release -j $(JOBS) --target corvel-puzzle
+	cmake --build build/release -j $(JOBS) --target $(PROGRAMS)
 	./build/release/corvel-puzzle $(ARGS)
 
 bench: deps
