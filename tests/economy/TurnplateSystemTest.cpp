@@ -378,6 +378,70 @@ TEST_F(TurnplateSystemTest, ThePrizePopupsExtraEffectShowsOutsideUsdWhileSwitche
     }
 }
 
+TEST_F(TurnplateSystemTest, ThePrizePopupShowsTheTargetPaysAndFillsTowardTheNextCashOut) {
+    struct Case {
+        Area area;
+        const char* language;
+        RewardType type;
+        int count, before;
+        bool cashOffMeanwhile;
+        const char *target, *tipBefore, *tipAfter, *prize;
+        float fill;
+        bool cashOut;
+    };
+    // First tiers: $100, 102.63 units in PHP (target 102), 100 in ID; cards aim at 1000.
+    const Case cases[] = {
+        {Area::USD, "English", RewardType::Money, 2, 0, false, "100",
+         "Collect more <color=#00DA06>$100.00</color> to cash out.",
+         "Collect more <color=#00DA06>$98.00</color> to cash out.", "$2.00", 0.02f, true},
+        {Area::USD, "English", RewardType::Money, 2, 0, true, "100",
+         "Collect more <color=#00DA06>$100.00</color> to cash out.",
+         "Collect more <color=#00DA06>$98.00</color> to cash out.", "$2.00", 0.02f, false},
+        {Area::PHP, "Tagalog", RewardType::Money, 2, 0, false, "4969",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php4,969.44</color> na ma-cash out.",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php4,872.00</color> na ma-cash out.", "Php97.00",
+         2.f / 102.f, false},
+        {Area::PHP, "Tagalog", RewardType::Money, 2, 101, false, "4969",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php48.72</color> na ma-cash out.",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php0.00</color> na ma-cash out.", "Php97.00", 1.f, true},
+        {Area::ID, "Indonesian", RewardType::AmazonCard, 20, 0, false, "14528150",
+         "Kumpulkan <color=#00DA06>Rp14,528,150.00</color> lagi untuk penarikan.",
+         "Kumpulkan <color=#00DA06>Rp14,237,587.00</color> lagi untuk penarikan.", "290563", 0.02f, false},
+    };
+    UserData::UseTurnplateTimes(10);
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        LocalizationManager::Instance().SetLanguage(c.language);
+        TiXianConfigMgr::Instance().Reset();
+        UserData::Money(c.type == RewardType::Money ? c.before : 0);
+        UserData::Amazon(c.type == RewardType::AmazonCard ? c.before : 0);
+        services_->rewardClosed = [] { return false; };
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {},
+                     CurrentRewardConfig{1, c.type, RewardRange::Big, 1.f, c.count});
+        Engine::instance().advance(0.6);
+        Spin();
+        RewardEffectManager& pop = *wheel_->rewardEffect;
+        ASSERT_TRUE(pop.open());
+        const auto text = [](const ObjectRef& o) { return o->getComponent<Text>()->text; };
+        const std::string at = std::string(AreaName(c.area)) + " " + std::string(RewardTypeName(c.type));
+        EXPECT_EQ(text(pop.progressText), c.target) << at;
+        EXPECT_EQ(text(pop.tipText), c.tipBefore) << at;
+        EXPECT_FALSE(pop.btnCashOut->activeSelf()) << at;
+        if (c.cashOffMeanwhile) services_->rewardClosed = [] { return true; };
+        Engine::instance().advance(2.0);
+        EXPECT_EQ(text(pop.tipText), c.tipAfter) << at;
+        EXPECT_EQ(text(pop.prizeText), c.prize) << at;
+        EXPECT_NEAR(pop.progressBar->getComponent<Image>()->fillAmount, c.fill, 1e-3f) << at;
+        EXPECT_EQ(pop.btnCashOut->activeSelf(), c.cashOut) << at;
+        EXPECT_TRUE(pop.btnClaim->activeSelf()) << at;
+        EXPECT_EQ(c.type == RewardType::Money ? UserData::Money() : UserData::Amazon(), c.before + c.count)
+            << at;
+        pop.OnClaim(false);
+        Engine::instance().advance(6.0);
+        EXPECT_FALSE(wheel_->isRunning) << at;
+    }
+}
+
 TEST_F(TurnplateSystemTest, ThePopupsFlyingIconsComeFromThePoolOfTheirPrizeAndGoBack) {
     struct Case {
         RewardType type;
