@@ -132,6 +132,49 @@ TEST_F(TurnplateSystemTest, FreeWhileTheMarketsFirstSpinsLastAndAFreeWheelOffers
     }
 }
 
+TEST_F(TurnplateSystemTest, SetUpTitlesByOpenerDressesByKindPointsTheNewPlayerAndLogsTheOpening) {
+    struct Case {
+        TurnplateFrom from;
+        int spins, refusals;
+        const char *title, *kind, *veil;
+        bool ordinaryDecor, advancedDecor, hand;
+    };
+    const Case cases[] = {
+        {TurnplateFrom::gameplay_FlyGiftBox, 0, 0, "Gift Box Spin", "Free", "", false, false, true},
+        {TurnplateFrom::gameplay_top_stageGift, 2, 0, "Stage Reward Spin", "Ordinary", "wheel_bg_ordinary",
+         true, false, false},
+        {TurnplateFrom::gameplay_top_butterfly, 5, 3, "Lucky Spin", "Advanced", "wheel_bg_advanced", false,
+         true, false},
+    };
+    std::vector<nlohmann::json> opened;
+    services_->trackEvent = [&](const std::string& name, const nlohmann::json& p) {
+        if (name == "cashsystem_turnplate") opened.push_back(p);
+    };
+    for (const Case& c : cases) {
+        UserData::UseTurnplateTimes(c.spins);
+        wheel_->clickNothanksTimes = c.refusals;
+        opened.clear();
+        Open(c.from);
+        EXPECT_EQ(wheel_->title->getComponent<Text>()->text, c.title);
+        EXPECT_EQ(std::string(TurnplateTypeName(wheel_->currentTurnpalte)), c.kind);
+        const Image& veil = *wheel_->bg->getComponent<Image>();
+        EXPECT_EQ(veil.sprite, c.veil) << c.kind;
+        EXPECT_EQ(veil.color, *c.veil ? Color::white() : (Color{0, 0, 0, 0.7f})) << c.kind;
+        EXPECT_EQ(wheel_->ordinaryDecor->activeSelf(), c.ordinaryDecor) << c.kind;
+        EXPECT_EQ(wheel_->advancedDecor->activeSelf(), c.advancedDecor) << c.kind;
+        EXPECT_EQ(wheel_->hand->activeSelf(), c.hand) << c.kind;
+        if (c.hand) {
+            EXPECT_EQ(wheel_->hand->anchoredPosition(),
+                      (wheel_->btnFree->anchoredPosition() + Vec2{185, -45}));
+        }
+        ASSERT_EQ(opened.size(), 1u) << c.kind;
+        EXPECT_EQ(opened[0]["form"], std::string(TurnplateFromName(c.from)));
+        EXPECT_EQ(opened[0]["turnplate_type"], c.kind);
+        EXPECT_EQ(opened[0]["use_count"], c.spins);
+        wheel_->Close();
+    }
+}
+
 TEST_F(TurnplateSystemTest, RefusalsShowAnInterstitialOnEveryEvenPressAndThreeMakeTheNextWheelAdvanced) {
     UserData::UseTurnplateTimes(5);
     std::vector<int> pressesWithAd;
