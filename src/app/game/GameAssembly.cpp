@@ -1,22 +1,24 @@
-#include "art/RenderListPoses.h"
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
+#include "app/game/CashOutAutomation.h"
+#include "app/game/CashOutWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
-#include "online/SdkManager.h"
+#include "art/RenderListPoses.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "online/SdkManager.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
+#include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
 #include "shell/Node.h"
 #include "shell/UIManager.h"
@@ -98,6 +100,7 @@ void BuildGame(const GameOptions& options) {
     WireSoundAndEffects(scene.root());
     WireShellToRound();
     WireRecordToFeatures();
+    BuildCashOut(scene.root());
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
@@ -108,6 +111,7 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterCashOutAutomation();
 }
 
 void LeaveGame() {
