@@ -19,6 +19,10 @@
 namespace corvel {
 
 void KuaiSuTiXianTips::awake() {
+    Bind();
+}
+
+void KuaiSuTiXianTips::Bind() {
     if (!ins) ins = this;
     GameObject& root = gameObject();
     bg = root.findDeep("bg");

@@ -33,6 +33,9 @@ class KuaiSuTiXianTips : public Component {
     // "Collect $12 more to cash out!" in the player's language and currency.
     static std::string CollectMoreText();
 
+    // Finds its parts by name and registers as the shared hint; the builder calls it, since the
+    // hint is built hidden and wakes only when first shown.
+    void Bind();
     void awake() override;
     void onDestroy() override;
 

@@ -63,11 +63,11 @@ void TiXianCoinUI::onDestroy() {
 }
 
 void TiXianCoinUI::Show() {
-    if (fade_) fade_->kill();
+    if (gameObject().activeSelf()) {
+        onEnable();  // shown again while a fade-out runs
+        return;
+    }
     gameObject().setActive(true);
-    if (auto* g = gameObject().getComponent<CanvasGroup>()) g->alpha = 1.f;
-    UpdateValues();
-    UserData::TixianCoinOpened(true);
 }
 
 void TiXianCoinUI::UpdateValues() {
@@ -94,6 +94,11 @@ void TiXianCoinUI::UpdateValues() {
 }
 
 void TiXianCoinUI::onEnable() {
+    if (fade_) fade_->kill();
+    if (auto* g = gameObject().getComponent<CanvasGroup>()) g->alpha = 1.f;
+    UpdateValues();
+    UserData::TixianCoinOpened(true);
+    if (bannersHidden_) return;
     Debug::Log(std::string("coin cash-out: offerwall ") +
                (CashOutServices::Get().OfferwallAvailable() ? "available" : "not available"));
     CashOutServices::Get().HideBanners();

@@ -380,7 +380,9 @@ KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     GameObject* hand = Make("hand", root, {120, -300}, {150, 150});
     Img(hand, "help_hand");
     hand->setActive(false);
-    return root->addComponent<KuaiSuTiXianTips>();
+    auto* tips = root->addComponent<KuaiSuTiXianTips>();
+    tips->Bind();
+    return tips;
 }
 
 void TiXianLayout::ApplyAreaArt(GameObject& root) {

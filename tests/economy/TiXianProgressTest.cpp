@@ -11,12 +11,6 @@ namespace {
 
 using Mgr = TiXianConfigMgr;
 
-std::vector<TixianConfig> Tiers(std::initializer_list<std::int64_t> hundredths) {
-    std::vector<TixianConfig> out;
-    for (std::int64_t h : hundredths) out.push_back({h, 20, 10, {}});
-    return out;
-}
-
 TEST(DecimalTest, AmountsKeepEveryCent) {
     struct Case {
         const char* text;
