@@ -6,21 +6,27 @@
 #include <filesystem>
 #include <string>
 
-#include "art/RenderListPoses.h"
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
-#include "online/RewardGiftSDK.h"
+#include "art/RenderListPoses.h"
 #include "engine/ArtTable.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
+#include "engine/Graphic.h"
+#include "engine/PixelTexture.h"
 #include "engine/Platform.h"
 #include "engine/RenderList.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
+#include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "puzzle/QuadrelTrayMgr.h"
 #include "sdl/SdlApp.h"
 #include "sdl/SdlRenderer.h"
-#include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
-#include "puzzle/QuadrelTrayMgr.h"
-#include "shell/I18NManager.h"
+#include "services/KeyValueStore.h"
 
 using namespace corvel;
 
@@ -42,7 +48,7 @@ void OpenRecord(const std::filesystem::path& dir) {
     Platform::instance().rng().seed(7);
     I18NManager::area = Area::USD;
     RewardGiftSDK::Instance().isRewardOpen = false;
-    PuzzleHooks::Reset();
+    ResetGameState();
     KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     UserData::HelpStep(8);
 }
@@ -116,5 +122,54 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 512 x 512 scratch mask over a picture: each frame changes the mask and draws it (the
+// scratch card's case; aim: well under 1 ms). Arg 0: one brush stamp of 48 x 48 mask pixels a
+// frame; arg 1: the whole mask rewritten every frame.
+void BM_MaskUpdateAndDraw512(benchmark::State& state) {
+    Engine::reset();
+    ArtTable::instance().ensureLoaded();
+    Scene& scene = Engine::instance().scene();
+    scene.setScreenSize({512, 512});
+    GameObject* o = scene.createObject("Layer");
+    o->setSize({1080, 1080});
+    auto* raw = o->addComponent<RawImage>();
+    raw->texture = "scratch_foil";
+    raw->mask = PixelTexture::Create(512, 512, PixelFormat::Alpha8);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    const bool whole = state.range(0) == 1;
+    {
+        SdlRenderer renderer(sdl);
+        RenderList list;
+        list.build(scene);
+        renderer.draw(list, SDL_Rect{0, 0, 512, 512});
+        int frame = 0;
+        std::int64_t uploaded = 0;
+        for (auto _ : state) {
+            PixelTexture& m = *raw->mask;
+            const std::uint8_t v = static_cast<std::uint8_t>(frame * 7);
+            if (whole) {
+                for (int y = 0; y < 512; ++y) std::fill_n(m.mutableRow(y), 512, v);
+                m.markChanged(m.bounds());
+            } else {
+                const int cx = (frame * 13) % 464, cy = (frame * 29) % 464;
+                for (int y = 0; y < 48; ++y) std::fill_n(m.mutableRow(cy + y) + cx, 48, v);
+                m.markChanged({cx, cy, 48, 48});
+            }
+            ++frame;
+            list.build(scene);
+            renderer.draw(list, SDL_Rect{0, 0, 512, 512});
+            SDL_RenderPresent(sdl);
+            uploaded += renderer.lastUploadedPixels();
+        }
+        state.counters["uploaded_px"] =
+            benchmark::Counter(static_cast<double>(uploaded), benchmark::Counter::kAvgIterations);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    Engine::reset();
+}
+BENCHMARK(BM_MaskUpdateAndDraw512)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

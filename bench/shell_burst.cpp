@@ -9,12 +9,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/game/FeatureWiring.h"
+#include "app/game/GameReset.h"
 #include "app/game/ShellScene.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
 #include "engine/Platform.h"
-#include "puzzle/PuzzleHooks.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "services/KeyValueStore.h"
 #include "shell/UIManager.h"
 
 using namespace corvel;
@@ -23,8 +28,16 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 
+// The hub's start-up waits for a play screen; the bench has none, so it says there is one.
+struct BoardPresent final : PlayScreenService {
+    bool Exists() override { return true; }
+    void CheckRewardSDKState(bool) override {}
+    void SelectGameMode(const std::string&) override {}
+};
+
 struct ShellScene {
     std::filesystem::path dir;
+    BoardPresent board;
     UIManager* hub = nullptr;
 
     ShellScene() {
@@ -33,22 +46,21 @@ struct ShellScene {
         Platform::instance().setDataDir(dir);
         Platform::instance().setCountry("US");
         KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
-        Engine::reset();
-        UIManager::hooks.boardExists = [] { return true; };
+        ResetGameState();
+        InstallServices();
+        PlayScreenPort::Install(&board);
         hub = &BuildShell(Engine::instance().scene().root());
         Engine::instance().advance(5.0);  // loading screen gone
     }
     ~ShellScene() {
-        Engine::reset();
-        PuzzleHooks::Reset();
-        UIManager::hooks = {};
+        ResetGameState();
         KeyValueStore::closeShared();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
     // What the clearing sequence does for 5 units of cash.
     void Burst() const {
-        PuzzleHooks::Installed().moneyBurst({-200, 100}, 5 * 20, [] {});
+        ports::RewardEffects().MoneyBurst({-200, 100}, 5 * 20, [] {});
     }
 };
 

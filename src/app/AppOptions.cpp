@@ -9,7 +9,7 @@ namespace corvel {
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
            "                     [--now YYYY-MM-DDTHH:MM:SS] [--screen WxH] [--window WxH] [--log]\n"
-           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n";
+           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo] [--debug]\n";
 }
 
 AppOptions AppOptions::parse(int argc, char** argv) {
@@ -33,6 +33,8 @@ AppOptions AppOptions::parse(int argc, char** argv) {
             o.automation = o.headless = true;
         else if (a == "--log")
             o.log = true;
+        else if (a == "--debug")
+            o.debug = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {

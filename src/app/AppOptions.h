@@ -14,6 +14,7 @@ struct AppOptions {
     std::string now;  // device local time at start
     int screenW = 1080, screenH = 1920;
     bool log = false;
+    bool debug = false;      // the debug console and the developers' tools
     std::string screenshot;  // headless: write one PNG and quit
     double seconds = -1;     // headless without automation: virtual seconds to run
     int windowW = 540, windowH = 960;

@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/EngineAutomation.h"
 #include "app/game/GameAssembly.h"
+#include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!setUpPlatform(o)) return 2;
+    // Every run keeps its log in the data folder ("log.txt", rotated).
+    LogWriter::instance().InitWriter("log");
     Engine::instance().scene().setScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
     RegisterEngineAutomation();
 #ifdef CORVEL_HAS_SDL
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
         rc = 1;
 #endif
     }
+    LogWriter::instance().Stop();
     Engine::reset();
     return rc;
 }

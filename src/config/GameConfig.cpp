@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "engine/Platform.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 namespace {

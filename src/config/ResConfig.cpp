@@ -1,6 +1,6 @@
 #include "config/ResConfig.h"
 
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
 
 namespace corvel {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {

@@ -8,10 +8,13 @@
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationImage.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "util/LocalizationImage.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {
@@ -46,7 +49,6 @@ TweenPtr Count(GameObject& target, std::int64_t from, std::int64_t to, float del
 
 void CurrencyHeader::awake() {
     if (!ins) ins = this;
-    installHooks();
 }
 
 void CurrencyHeader::start() {
@@ -56,19 +58,6 @@ void CurrencyHeader::start() {
 
 void CurrencyHeader::onDestroy() {
     if (ins == this) ins = nullptr;
-}
-
-void CurrencyHeader::installHooks() {
-    UserData::hooks.refreshCounters = [](float delay) {
-        if (ins) ins->Update_CoinAndMoney(delay);
-    };
-    auto& hooks = PuzzleHooks::Installed();
-    hooks.updateCoinAndMoney = [](float delay) {
-        if (ins) ins->Update_CoinAndMoney(delay);
-    };
-    hooks.headCurrencyShake = [](const std::string& icon) {
-        if (ins) ins->HeadCurrencyShake(icon == "money");
-    };
 }
 
 Text* CurrencyHeader::text(const ObjectRef& ref) const {

@@ -55,7 +55,6 @@ class CurrencyHeader : public Component {
   private:
     Text* text(const ObjectRef& ref) const;
     Vec2 tipStart(const ObjectRef& tip);
-    void installHooks();
 
     std::map<std::uint64_t, Vec2> restPositions_;
     std::map<std::uint64_t, Vec2> tipStarts_;

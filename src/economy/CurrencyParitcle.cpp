@@ -9,8 +9,11 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
-#include "puzzle/PuzzleHooks.h"
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -92,7 +95,7 @@ void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, bool doubleGet, boo
         seq->append(Tweens::moveWorld(*o, end, 0.7f));
         seq->appendCallback([money] {
             if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(money);
-            CallHook(PuzzleHooks::Installed().playAudio, std::string(money ? "AddMoney" : "AddCoin"));
+            ports::Sound().PlayAudio(std::string(money ? "AddMoney" : "AddCoin"));
         });
         seq->append(Tweens::fade(node->group(), 0.f, 0.2f));
         seq->appendCallback([o, last, done, flying] {

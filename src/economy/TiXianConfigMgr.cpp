@@ -1,5 +1,7 @@
 #include "economy/TiXianConfigMgr.h"
 
+#include "ports/Rewards.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -13,8 +15,8 @@
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
 #include "services/ObscuredStore.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
 
@@ -273,8 +275,7 @@ bool TiXianConfigMgr::SubmitRequest(int tier, int deductMoney, const LocalDateTi
         Debug::LogError("cash-out request for tier " + std::to_string(tier) +
                         " not stored; nothing deducted");
         // The counters may already count toward the rolled-back balance.
-        if (UserData::Money() == moneyBefore && UserData::hooks.refreshCounters)
-            UserData::hooks.refreshCounters(0.f);
+        if (UserData::Money() == moneyBefore) ports::Header().UpdateCoinAndMoney(0.f);
         return false;
     }
     TiXianProgresses = std::move(next);

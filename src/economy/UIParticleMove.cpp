@@ -9,8 +9,11 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
-#include "puzzle/PuzzleHooks.h"
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "util/BezierCurveCalc.h"
 #include "util/Math.h"
 
@@ -115,7 +118,7 @@ Task UIParticleMove::Burst(int count, RewardType type, std::function<void()> onE
     if (WaitTime > 0) co_await WaitSeconds(WaitTime);
     const std::string sprite = SpriteFor(type);
     const bool coinOrMoney = type == RewardType::DiamondOrCoin || type == RewardType::Money;
-    CallHook(PuzzleHooks::Installed().playAudio, std::string("MoreCoins"));
+    ports::Sound().PlayAudio(std::string("MoreCoins"));
 
     ObjectPool& pool = Engine::instance().pool();
     // Icons taken but not yet flying go back if the burst is stopped in its first frame.

@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -11,6 +13,10 @@ namespace {
 std::unique_ptr<Engine>& slot() {
     static std::unique_ptr<Engine> engine;
     return engine;
+}
+std::vector<FramePoller*>& pollers() {
+    static std::vector<FramePoller*> list;
+    return list;
 }
 }  // namespace
 
@@ -52,6 +58,15 @@ Engine::~Engine() {
     tasks_.reset();
 }
 
+void Engine::addPoller(FramePoller& poller) {
+    auto& list = pollers();
+    if (std::find(list.begin(), list.end(), &poller) == list.end()) list.push_back(&poller);
+}
+
+void Engine::removePoller(FramePoller& poller) {
+    std::erase(pollers(), &poller);
+}
+
 void Engine::destroyAfter(GameObject* object, double seconds) {
     ObjectRef ref(object);
     timers_.Register(seconds, [this, ref] {
@@ -64,6 +79,14 @@ void Engine::frame(double realDelta) {
     inFrame_ = true;
     time_.beginFrame(realDelta);
     const float dt = time_.deltaTime();
+    // By index: a poller may add or remove pollers while it runs.
+    for (std::size_t i = 0; i < pollers().size(); ++i) {
+        try {
+            pollers()[i]->pollFrame();
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("frame poll failed: ") + e.what());
+        }
+    }
     input_.process(*scene_, time_.unscaledTime());
     scene_->runPendingStarts();
     scene_->forEachUpdatable([dt](Component& c) {

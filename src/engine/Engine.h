@@ -16,6 +16,14 @@ namespace corvel {
 
 class TweenManager;
 
+// A device facility stepped at the start of every frame, before any game code runs (network
+// transfers complete here, so a waiting task sees the answer in the same frame).
+class FramePoller {
+  public:
+    virtual ~FramePoller() = default;
+    virtual void pollFrame() = 0;
+};
+
 class Engine {
   public:
     static constexpr double kDefaultStep = 1.0 / 60.0;
@@ -38,6 +46,10 @@ class Engine {
     ObjectPool& pool() { return *pool_; }
 
     TaskHandle startCoroutine(GameObject* owner, Task task) { return tasks_->start(owner, std::move(task)); }
+    // Pollers outlive Engine::reset(); the owner removes its poller before it goes.
+    static void addPoller(FramePoller& poller);
+    static void removePoller(FramePoller& poller);
+
     // Destroys the object after a delay of game time.
     void destroyAfter(GameObject* object, double seconds);
 

@@ -1,5 +1,6 @@
 #pragma once
 // Drawable UI components. The renderer reads them; headless runs keep them as data.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,16 @@ class Image : public ComponentOf<Image, Graphic> {
     void setNativeSize();
 };
 
+class PixelTexture;
+
 class RawImage : public ComponentOf<RawImage, Graphic> {
   public:
-    std::string texture;  // a named render target or picture
+    std::string texture;  // a named picture of the art table
+    // A picture made at run time; shown instead of `texture` when set.
+    std::shared_ptr<PixelTexture> pixels;
+    // Cuts the picture away where its value is high: 0 shows it, 255 removes it. Stretched over
+    // the whole rectangle; an Alpha8 texture (or the alpha of an Rgba8 one).
+    std::shared_ptr<PixelTexture> mask;
     Rect uvRect{0, 0, 1, 1};
 };
 

@@ -88,6 +88,8 @@ void RenderList::visit(const GameObject& o, const Affine& parent, float alpha, i
             it.rect = o.localRect();
             it.color = col;
             it.sprite = &raw->texture;
+            it.pixels = raw->pixels.get();
+            it.mask = raw->mask.get();
             it.uv = raw->uvRect;
             it.clip = static_cast<std::int16_t>(clip);
             it.objectId = o.id();
@@ -207,7 +209,11 @@ namespace {
 thread_local const SkeletonPoses* installedPoses = nullptr;
 }  // namespace
 
-const SkeletonPoses* SkeletonPoses::installed() { return installedPoses; }
-void SkeletonPoses::install(const SkeletonPoses* poses) { installedPoses = poses; }
+const SkeletonPoses* SkeletonPoses::installed() {
+    return installedPoses;
+}
+void SkeletonPoses::install(const SkeletonPoses* poses) {
+    installedPoses = poses;
+}
 
 }  // namespace corvel

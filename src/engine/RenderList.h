@@ -13,6 +13,7 @@
 namespace corvel {
 
 class Scene;
+class PixelTexture;
 
 enum class DrawKind : std::uint8_t { Sprite, Text };
 
@@ -24,12 +25,14 @@ struct DrawClip {
 
 struct DrawItem {
     DrawKind kind = DrawKind::Sprite;
-    Affine xf;                            // local units -> screen pixels
-    Rect rect;                            // the local rectangle drawn (y up)
-    Color color = Color::white();         // final tint, canvas groups included
-    const std::string* sprite = nullptr;  // null or empty: a plain rectangle of the colour
-    const Text* text = nullptr;           // for texts
-    Rect uv{0, 0, 1, 1};                  // part of the picture (raw images)
+    Affine xf;                             // local units -> screen pixels
+    Rect rect;                             // the local rectangle drawn (y up)
+    Color color = Color::white();          // final tint, canvas groups included
+    const std::string* sprite = nullptr;   // null or empty: a plain rectangle of the colour
+    const Text* text = nullptr;            // for texts
+    const PixelTexture* pixels = nullptr;  // a run-time picture in place of the sprite
+    const PixelTexture* mask = nullptr;    // cuts the picture away where high
+    Rect uv{0, 0, 1, 1};                   // part of the picture (raw images)
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;

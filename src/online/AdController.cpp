@@ -4,14 +4,17 @@
 #include <exception>
 #include <sstream>
 
-#include "online/SdkManager.h"
-#include "sdk/Attribution.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "online/SdkManager.h"
 #include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "sdk/Attribution.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -86,7 +89,6 @@ void AdController::onDestroy() {
     if (reloadTimer_) timers.Cancel(reloadTimer_);
     if (lateRewardTimer_) timers.Cancel(lateRewardTimer_);
     reloadTimer_ = lateRewardTimer_ = 0;
-    if (&RewardedVideoService::Current() == this) RewardedVideoService::Install(nullptr);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -98,7 +100,6 @@ void AdController::Init(const std::function<void()>& callback) {
     isShowRvInt = false;
     isBannerReady = false;
     Subscribe();
-    InstallPuzzleHooks();
     initialized_ = true;
     Debug::Log("AdController >>> Init >>>");
     if (callback) callback();
@@ -106,7 +107,7 @@ void AdController::Init(const std::function<void()>& callback) {
 
 // A coroutine's parameters live in its frame (a lambda's captures would not).
 Task AdController::FirstLoads(AdController* self) {
-    co_await WaitUntil([] { return !LoadingClosedHook || LoadingClosedHook(); });
+    co_await WaitUntil([] { return ports::Shell().LoadingClosed(); });
     self->loadInterstitial();
     self->loadBanner();
 }
@@ -156,32 +157,6 @@ void AdController::Unsubscribe() {
         for (auto& u : unsubscribe_) u();
     unsubscribe_.clear();
     subscribedTo_ = nullptr;
-}
-
-void AdController::InstallPuzzleHooks() {
-    RewardedVideoService::Install(this);
-    auto& h = PuzzleHooks::Installed();
-    h.trackEvent = [](const std::string& name, const nlohmann::json& p) { SdkManager::TaEventLog(name, p); };
-    h.timeEvent = [](const std::string& name) { SdkManager::TaTimeEvent(name); };
-    h.setUserProperty = [](const std::string& name, const nlohmann::json& v) {
-        SdkManager::TaSetUserProperties(name, v);
-    };
-    h.setUserPropertyOnce = [](const std::string& name, const nlohmann::json& v) {
-        SdkManager::TaSetUserPropertiesOnce(nlohmann::json{{name, v}});
-    };
-    h.showAdBanner = [] {
-        if (Instance) Instance->ShowBanner();
-    };
-    h.hideAdBanner = [] {
-        if (Instance) Instance->HideBanner();
-    };
-    h.adBannerReady = [] { return Instance && Instance->IsBannerReady(); };
-    h.showInHouseBanner = [] {
-        if (Instance) Instance->ShowInHouseBanner();
-    };
-    h.hideInHouseBanner = [] {
-        if (Instance) Instance->HideInHouseBanner();
-    };
 }
 
 // ---------------------------------------------------------------- analytics
@@ -313,15 +288,7 @@ void AdController::AbandonAfterEarlyClose(std::uint64_t serial) {
 }
 
 void AdController::ShowTip(const std::string& term, float seconds) {
-    if (ShowTipHook) {
-        ShowTipHook(term, seconds);
-        return;
-    }
-    if (auto& hook = PuzzleHooks::Installed().showTip) {
-        hook(term, seconds);
-        return;
-    }
-    Debug::Log("Tip (no tip manager yet): " + term);
+    ports::Shell().ShowTipTerm(term, seconds);
 }
 
 // ---------------------------------------------------------------- interstitials
@@ -334,7 +301,7 @@ void AdController::ShowInterstitial(IvFromType from, const std::string& adUnitId
     isShowRvInt = false;
     iv_from = std::string(IvFromTypeName(from));
     Debug::Log("显示插屏广告 >>> unitid=" + adUnitId + ", from=" + iv_from);
-    if (SkipAdToggleHook && SkipAdToggleHook()) {
+    if (ports::DebugConsole().SkipAd()) {
         OnInterstitialClosed();
         ShowTip("Skip Show Iv", 3.0f);
     } else {

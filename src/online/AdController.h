@@ -23,12 +23,12 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/AdMediation.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Selectable.h"
 #include "engine/Task.h"
-#include "puzzle/RewardedVideo.h"
+#include "ports/RewardedVideo.h"
+#include "sdk/AdMediation.h"
 
 namespace corvel {
 
@@ -85,14 +85,6 @@ class AdController : public Component, public RewardedVideoService {
     bool isShowRvInt = false;
     bool isBannerReady = false;
 
-    // ---- hooks into features above this layer (empty: not there yet)
-    // The shell's tip (term, seconds); when empty the tip is only logged.
-    static inline std::function<void(const std::string& term, float seconds)> ShowTipHook;
-    // The debug console's skip-ad toggle.
-    static inline std::function<bool()> SkipAdToggleHook;
-    // The loading screen has closed (first interstitial and banner loads wait for it).
-    static inline std::function<bool()> LoadingClosedHook;
-
     AdController();
     ~AdController() override;
     void awake() override;
@@ -117,7 +109,6 @@ class AdController : public Component, public RewardedVideoService {
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override;
     // Puts the controller and the analytics facade behind the round's interfaces (the rewarded
     // video service, the analytics and banner hooks). Called by Init.
-    void InstallPuzzleHooks();
     void ShowIv(IvFromType from);
     void ShowInterstitial(IvFromType from, const std::string& adUnitId);
     bool ShowRvInt(const std::string& from);

@@ -2,15 +2,16 @@
 
 #include <cstdio>
 
-#include "online/AdController.h"
-#include "online/FixedEventLogMgr.h"
-#include "online/TrackMgr.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "online/AdController.h"
+#include "online/FixedEventLogMgr.h"
+#include "online/TrackMgr.h"
 #include "player/UserData.h"
+#include "ports/Feedback.h"
 
 namespace corvel {
 
@@ -106,13 +107,10 @@ void SdkManager::TaSetUserPropertiesAdd(const Json& properties) {
 }
 
 SdkManager::Json SdkManager::DateTimeValue(const LocalDateTime& t) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.millisecond);
-    return Json(std::string(buf));
+    return AnalyticsDateTime(t);
 }
 SdkManager::Json SdkManager::NowValue() {
-    return DateTimeValue(Platform::instance().clock().now());
+    return AnalyticsNow();
 }
 SdkManager::Json SdkManager::NullableValue(const std::optional<double>& v) {
     return v ? Json(*v) : Json(nullptr);

@@ -4,10 +4,12 @@
 #include <limits>
 
 #include "config/GameConfig.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
 #include "engine/Platform.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
 #include "time/DateTools.h"
 
 namespace corvel {
@@ -32,7 +34,7 @@ bool FitsInt(std::int64_t v) {
 }
 
 void RefreshCounters(float delay) {
-    if (UserData::hooks.refreshCounters) UserData::hooks.refreshCounters(delay);
+    ports::Header().UpdateCoinAndMoney(delay);
 }
 
 }  // namespace
@@ -106,17 +108,17 @@ int UserData::Money() {
 void UserData::Money(int v) {
     if (!Store().setInt(K(Money), v)) return;
     if (v >= 150 && !AppraiseFinished() && !TodayAppraiseOpened() && MoneyFirst150() &&
-        hooks.openRatingPrompt) {
+        RatingPort::Installed()) {
         // Cleared first so a prompt that touches the balance cannot fire it twice.
         MoneyFirst150(false);
-        hooks.openRatingPrompt("money");
+        ports::Rating().Open("money");
     }
 }
 int UserData::Gold() {
     return Store().getInt(K(Gold), 0);
 }
 void UserData::Gold(int v) {
-    if (hooks.goldEvent) hooks.goldEvent(v);
+    ports::Analytics().TrackEvent("Gold", {{"goldCount", v}});
     Store().setInt(K(Gold), v);
 }
 CORVEL_INT_PROPERTY(Amazon, K(Amazon), 0)
@@ -157,7 +159,7 @@ bool UserData::AddCoin(int value, bool fromAd, float updateUIDelay) {
         }
     }
     // The piggy bank counts ad coins even when the cap dropped them.
-    if (fromAd && hooks.piggyCollectAdCoins) hooks.piggyCollectAdCoins(value);
+    if (fromAd) ports::PiggyBank().CollectCoinFromGameAd(value);
     RefreshCounters(updateUIDelay);
     return credited;
 }
@@ -195,7 +197,7 @@ int UserData::TodayUsedScrapingCardTimes() {
 }
 void UserData::TodayUsedScrapingCardTimes(int v) {
     Store().setInt(K(TodayUsedScrapingCardTimes), v);
-    if (hooks.refreshScratchCardHint) hooks.refreshScratchCardHint(v);
+    ports::Header().ScratchCardBadge(v);
 }
 CORVEL_INT_PROPERTY(UsedScrapingCardTimes, K(UsedScrapingCardTimes), 0)
 CORVEL_INT_PROPERTY(GetFragmentTimes, K(GetFragmentTimes), 0)
@@ -326,7 +328,7 @@ void UserData::RunLoginDayBookkeeping(bool developmentLog) {
     }
     if (reset) DailyReset();
     LastLoginTime(DateTools::ToDateTimeText(now));
-    if (hooks.reportLoginProperties) hooks.reportLoginProperties();
+    ports::Analytics().ReportLoginProperties();
 }
 
 void UserData::MarkOpenedDay(const std::string& serverDay) {

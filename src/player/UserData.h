@@ -33,17 +33,6 @@ struct LiveKeyInfo {
     RecordType type;
 };
 
-// Calls into features that sit above the record. Empty until those features install them;
-// an empty hook means the feature is not there (no board screen, no rating prompt yet).
-struct UserDataHooks {
-    std::function<void(const std::string& source)> openRatingPrompt;  // cash reached 150 ("money")
-    std::function<void(int goldCount)> goldEvent;                     // analytics event "Gold"
-    std::function<void(float delay)> refreshCounters;                 // board: coin and cash counters
-    std::function<void(int used)> refreshScratchCardHint;             // board: scratch-card hint
-    std::function<void(int coins)> piggyCollectAdCoins;               // piggy bank: coins paid by an ad
-    std::function<void()> reportLoginProperties;                      // analytics, after the day bookkeeping
-};
-
 class UserData {
   public:
     static constexpr const char* kDefaultGameMode = "classic";
@@ -56,7 +45,6 @@ class UserData {
     static inline const std::map<Area, std::string> CURRENCY_SYMBOL = {
         {Area::OTHER, "$"}, {Area::USD, "$"}, {Area::PHP, "Php"}, {Area::ID, "Rp"}};
     static inline bool DailyGiftCanReceive = false;
-    static inline UserDataHooks hooks;
 
     // ---- scores and the saved game
     static int GetBestScoreByGameMode(std::string_view mode);

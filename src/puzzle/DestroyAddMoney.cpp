@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {

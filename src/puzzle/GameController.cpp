@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
-#include "shell/WindowTransition.h"
+#include "util/WindowTransition.h"
 
 namespace corvel {
 

@@ -5,11 +5,14 @@
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelTrayMgr.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 
@@ -46,7 +49,6 @@ void GameOver::awake() {
 void GameOver::Show(GameMode m, int score, int best) {
     if (IsShown()) return;
     mode = m;
-    auto& hooks = PuzzleHooks::Installed();
     gameObject().setActive(true);
     newBest_ = false;
     revealed_ = false;
@@ -65,12 +67,12 @@ void GameOver::Show(GameMode m, int score, int best) {
     if (score > best) {
         newBest_ = true;
         if (txtBest) txtBest->text = std::to_string(score);
-        CallHook(hooks.playAudio, "NewScore");
-        CallHook(hooks.playAudio, "Fireworks");
+        ports::Sound().PlayAudio("NewScore");
+        ports::Sound().PlayAudio("Fireworks");
         UserData::SetBestScoreByGameMode(GameModeName(m), score);
         for (GameObject* c : confetti) c->setActive(false);
     } else {
-        CallHook(hooks.playAudio, "GameOver");
+        ports::Sound().PlayAudio("GameOver");
     }
 
     if (newScorePart) newScorePart->setActive(false);
@@ -118,20 +120,19 @@ void GameOver::Show(GameMode m, int score, int best) {
         }
         Reveal();
     }
-    CallHook(hooks.trackEvent, "LevelStart", nlohmann::json::object());
+    ports::Analytics().TrackEvent("LevelStart", nlohmann::json::object());
     if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
 }
 
 void GameOver::Reveal() {
     revealed_ = true;
-    auto& hooks = PuzzleHooks::Installed();
     if (title) {
         title->setActive(true);
-        CallHook(hooks.startAttentionAnimation, *title);
+        ports::Shell().StartAttentionAnimation(*title);
     }
     if (retryGroup) {
         retryGroup->setLocalScale(1.f);
-        CallHook(hooks.startAttentionAnimation, *retryGroup);
+        ports::Shell().StartAttentionAnimation(*retryGroup);
     }
     for (Text* t : {txtScore, txtBest}) {
         if (!t) continue;
@@ -145,17 +146,16 @@ void GameOver::OnRetryButtonPressed() {
     if (!input.isEnabledNow()) return;
     input.disableFor(0.5, Engine::instance().time().unscaledTime());
     Hide();
-    CallHook(PuzzleHooks::Installed().playAudio, "ButtonClick");
+    ports::Sound().PlayAudio("ButtonClick");
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Reset_Game();
     if (GamePlayer::ins) GamePlayer::ins->Restart_Game();
 }
 
 void GameOver::Hide() {
     if (!gameObject().activeSelf()) return;
-    auto& hooks = PuzzleHooks::Installed();
-    if (retryGroup) CallHook(hooks.stopAttentionAnimation, *retryGroup);
-    CallHook(hooks.stopChannel, "NewScore");
-    CallHook(hooks.stopChannel, "GameOver");
+    if (retryGroup) ports::Shell().StopAttentionAnimation(*retryGroup);
+    ports::Sound().StopChannel("NewScore");
+    ports::Sound().StopChannel("GameOver");
     Tweens::kill(gameObject());
     if (trophy) trophy->onComplete = nullptr;
     gameObject().setActive(false);

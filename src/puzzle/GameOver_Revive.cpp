@@ -8,23 +8,26 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/RewardedVideo.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/QuadrelTrayMgr.h"
-#include "puzzle/RewardedVideo.h"
-#include "shell/LocalizationManager.h"
 
 namespace corvel {
 
 namespace {
 void Track(const nlohmann::json& props) {
-    CallHook(PuzzleHooks::Installed().trackEvent, "gamerevive", props);
+    ports::Analytics().TrackEvent("gamerevive", props);
 }
 void Cue(const char* cue) {
-    CallHook(PuzzleHooks::Installed().playAudio, cue);
+    ports::Sound().PlayAudio(cue);
 }
 }  // namespace
 
@@ -71,7 +74,6 @@ void GameOver_Revive::Show(bool revived, GameMode m, int s, int best) {
         return;
     }
     gameObject().setActive(true);
-    auto& hooks = PuzzleHooks::Installed();
     if (tipText) {
         tipText->gameObject().setActive(s > 500);
         if (s > 500) {
@@ -82,10 +84,10 @@ void GameOver_Revive::Show(bool revived, GameMode m, int s, int best) {
     lastNumber_ = kCountdownSeconds;
     if (countNumber) countNumber->text = std::to_string(kCountdownSeconds);
     if (countFill) countFill->fillAmount = 1.f;
-    if (title) CallHook(hooks.startAttentionAnimation, *title);
+    if (title) ports::Shell().StartAttentionAnimation(*title);
     if (btnRevive) {
         btnRevive->interactable = true;
-        CallHook(hooks.startAttentionAnimation, btnRevive->gameObject());
+        ports::Shell().StartAttentionAnimation(btnRevive->gameObject());
     }
     if (countDown) {
         Tweens::kill(*countDown);
@@ -225,7 +227,7 @@ void GameOver_Revive::Hide() {
     Tweens::kill(gameObject());
     requestPending_ = false;
     ++requestId_;  // a late answer to an earlier request is dropped
-    if (btnRevive) CallHook(PuzzleHooks::Installed().stopAttentionAnimation, btnRevive->gameObject());
+    if (btnRevive) ports::Shell().StopAttentionAnimation(btnRevive->gameObject());
     gameObject().setActive(false);
     if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
@@ -12,19 +11,23 @@
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/ShakeCamera.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "puzzle/Tutorial.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -47,7 +50,7 @@ float GamePlayer::WorldUnit() {
 }
 
 void GamePlayer::PlayCue(const std::string& cue) const {
-    CallHook(PuzzleHooks::Installed().playAudio, cue);
+    ports::Sound().PlayAudio(cue);
 }
 
 Vec2 GamePlayer::WorldOfObject(const char* name, Vec2 fallback) const {
@@ -107,7 +110,7 @@ void GamePlayer::awake() {
         encouragingTips_3 = {
             {"excellent", "Excellent"}, {"amazing", "Amazing"}, {"unbelievable", "Unbelievable"}};
 
-    CallHook(PuzzleHooks::Installed().flyingGiftBoxShow);
+    ports::FlyingGiftBox().Show();
 }
 
 void GamePlayer::onDestroy() {
@@ -118,7 +121,6 @@ void GamePlayer::onDestroy() {
 }
 
 void GamePlayer::start() {
-    auto& hooks = PuzzleHooks::Installed();
     const Area area = I18NManager::area;
     // 1. The tool row.
     if (toolRow)
@@ -131,41 +133,41 @@ void GamePlayer::start() {
     IsXShowBanner = screen.x > 0 && screen.y / screen.x > 2.f;
     if (header) header->setAnchoredPosition({header->anchoredPosition().x, IsXShowBanner ? 50.f : 0.f});
     // 3.
-    CallHook(hooks.scratchCardBadge, UserData::TodayUsedScrapingCardTimes());
+    ports::Header().ScratchCardBadge(UserData::TodayUsedScrapingCardTimes());
     if (encouragingTips) encouragingTips->gameObject().setActive(false);
     On_GameOver_Reset_Mask();
-    CallHook(hooks.updateCoinAndMoney, 0.8f);
+    ports::Header().UpdateCoinAndMoney(0.8f);
     // 4.
     BestScore = UserData::GetBestScoreByGameMode(kMode);
     if (txtBestScore) txtBestScore->text = Tr("Best : ") + std::to_string(BestScore);
     if (txtScore) txtScore->text = std::to_string(Score);
     // 5. Buttons.
-    CallHook(hooks.startOfferwallCheck);
+    ports::Header().StartOfferwallCheck();
     if (GameObject* b = btn_refresh.get())
         if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnRefreshButton(); });
     if (GameObject* b = btn_rotate.get())
         if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnRotateButton(); });
     if (GameObject* b = btn_undo.get())
         if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnUndoButton(); });
-    CallHook(hooks.wireHeaderButtons);
+    ports::Header().WireHeaderButtons();
     UseRotate(false);
     HideRotateIcons();
     // 6. Board and dealing pool.
     if (QuadrelManager::ins) QuadrelManager::ins->InitializeQuadrel();
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Init();
-    CallHook(hooks.stageGiftSetProgressBar, gameObject().findDeep("StageGiftProgress"));
+    ports::StageGift().SetProgressBar(gameObject().findDeep("StageGiftProgress"));
     // 7.
     Restart_Game();
     // 8. Resume an interrupted round (this also deals the first hand when there is none).
     if (gameState_ == GameState::Play && QuadrelManager::ins) QuadrelManager::ins->ResumeGame();
     // 9. Tutorial and start-up tips.
     if (GameObject* bg = gameObject().findDeep("btnTutorialsBg")) bg->setActive(false);
-    if (gameState_ == GameState::Help) CallHook(hooks.tutorialHelp);
+    if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->Help();
     Engine::instance().startCoroutine(&gameObject(), StartUp());
     // 10.
-    if (!RewardGiftSDK::Instance().IsRewardClosed()) {
+    if (!ports::Operations().IsRewardClosed()) {
         GameObject* slot = gameObject().findDeep("InteractiveSlot");
-        if (slot && slot->childCount() == 0) CallHook(hooks.showInteractiveIcon, slot);
+        if (slot && slot->childCount() == 0) ports::Header().ShowInteractiveIcon(slot);
     }
     // 11.
     ShowGameBanner();
@@ -174,20 +176,13 @@ void GamePlayer::start() {
 }
 
 Task GamePlayer::StartUp() {
-    auto& hooks = PuzzleHooks::Installed();
-    co_await WaitUntil([] {
-        const auto& h = PuzzleHooks::Installed();
-        return !h.loadingClosed || h.loadingClosed();
-    });
+    co_await WaitUntil([] { return ports::Shell().LoadingClosed(); });
     if (GameObject* anim = gameObject().findDeep("MoneyAnim")) anim->setActive(false);
     co_await WaitSeconds(4.0);
-    if (hooks.dailyGiftWantsAttention && hooks.dailyGiftWantsAttention()) CallHook(hooks.dailyGiftSwing);
-    if (hooks.piggyWantsAttention && hooks.piggyWantsAttention()) {
-        co_await WaitUntil([] {
-            const auto& h = PuzzleHooks::Installed();
-            return !h.piggyHoldsCoins || h.piggyHoldsCoins();
-        });
-        CallHook(hooks.piggySwing);
+    if (ports::DailyGift().WantsAttention()) ports::DailyGift().Swing();
+    if (ports::PiggyBank().WantsAttention()) {
+        co_await WaitUntil([] { return ports::PiggyBank().HoldsCoins(); });
+        ports::PiggyBank().Swing();
     }
 }
 
@@ -219,19 +214,18 @@ void GamePlayer::update(float) {
 // ---- Round start and state
 
 void GamePlayer::Restart_Game() {
-    auto& hooks = PuzzleHooks::Installed();
     PlayCue("MainBGM");
     Score = 0;
     // A fresh round's score is in the record at once, so a save before the first move
     // cannot bring back the last round's score.
     UserData::SetLastScoreByGameMode(kMode, 0);
     if (txtScore) txtScore->text = "0";
-    CallHook(hooks.butterflyRestart);
+    ports::ButterflyMeter().Restart();
     EndRotateCharge(false);
     placeCount = 0;
     roundOpenCollectboxTimes = 0;
     roundeliminateTimes_collectbox = 0;
-    CallHook(hooks.flyingGiftBoxStop);
+    ports::FlyingGiftBox().Stop();
     if (startContinuityEliminateLineTimer)
         Engine::instance().timers().Cancel(startContinuityEliminateLineTimer);
     startContinuityEliminateLineTimer = 0;
@@ -239,9 +233,9 @@ void GamePlayer::Restart_Game() {
     continuityEliminateLineTimes = -1;
     if (GameController::ins) GameController::ins->RoundSecond = 0;
     ++currentGameTimes;
-    CallHook(hooks.stageGiftNewGame);
-    if (I18NManager::area == Area::PHP) CallHook(hooks.collectBoxRedraw);
-    CallHook(hooks.collectBoxSetIdle);
+    ports::StageGift().NewGame();
+    if (I18NManager::area == Area::PHP) ports::CollectBox().Redraw();
+    ports::CollectBox().SetIdle();
     HideRotateIcons();
     UserData::RefreshTimes(std::max(UserData::RefreshTimes(), 3));
     UserData::RotateTimes(std::max(UserData::RotateTimes(), 3));
@@ -250,18 +244,18 @@ void GamePlayer::Restart_Game() {
     BestScore = UserData::GetBestScoreByGameMode(kMode);
     if (txtBestScore) txtBestScore->text = Tr("Best : ") + std::to_string(BestScore);
 
-    if (UserData::HelpStep() < 8 && hooks.tutorialHelp) {
+    if (UserData::HelpStep() < 8 && Tutorial::ins) {
         if (UserData::HelpStep() > 2) UserData::HelpStep(2);
         SetGameState(GameState::Help);
     } else {
         // Without the tutorial in this build, a first start plays at once instead of waiting
         // in a tutorial that never comes; the step is kept for when it is there.
-        if (hooks.tutorialHelp) UserData::HelpStep(8);
+        if (Tutorial::ins) UserData::HelpStep(8);
         SetGameState(GameState::Play);
         const int played = UserData::play_game_times() + 1;
         UserData::play_game_times(played);
-        CallHook(hooks.setUserProperty, "play_game_times", played);
-        CallHook(hooks.setUserPropertyOnce, "first_play_game", UserData::first_play_game());
+        ports::Analytics().SetUserProperty("play_game_times", played);
+        ports::Analytics().SetUserPropertyOnce("first_play_game", UserData::first_play_game());
         UserData::first_play_game(false);  // the first time also stamps first_login_date
     }
     revived = false;
@@ -275,7 +269,7 @@ void GamePlayer::SetGameState(GameState state) {
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     switch (state) {
         case GameState::GameOver:
-            CallHook(PuzzleHooks::Installed().stopMusic);
+            ports::Sound().StopMusic();
             break;
         case GameState::Help:
             PlayCue("MainBGM");
@@ -375,15 +369,15 @@ Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
     UserData::Task_RoundTimes(UserData::Task_RoundTimes() + 1);
     // A finished round is not resumed at the next start; a revive saves it again.
     UserData::GameState(0);
-    CallHook(PuzzleHooks::Installed().flyingGiftBoxStop);
+    ports::FlyingGiftBox().Stop();
     On_GameOver_Reset_Mask();
     StartGreyOut();
     co_await WaitSeconds(1.75);
     gameOverRunning_ = false;
     if (revivePanel) revivePanel->Show(revived, GamePlayMode, Score, BestScore);
-    CallHook(PuzzleHooks::Installed().trackEvent, "GameLevel",
-             nlohmann::json{{"game_count_total", UserData::play_game_times()},
-                            {"game_count_current", currentGameTimes}});
+    ports::Analytics().TrackEvent("GameLevel",
+                                  nlohmann::json{{"game_count_total", UserData::play_game_times()},
+                                                 {"game_count_current", currentGameTimes}});
 }
 
 void GamePlayer::On_GameOver_Reset_Mask() {
@@ -419,31 +413,28 @@ void GamePlayer::Revive_Game() {
 // ---- Banners
 
 void GamePlayer::ShowGameBanner() {
-    if (IsXShowBanner && UserData::LoginDays() >= UserData::BannerDays())
-        CallHook(PuzzleHooks::Installed().showAdBanner);
+    if (IsXShowBanner && UserData::LoginDays() >= UserData::BannerDays()) ports::Banners().ShowAdBanner();
 }
 
 void GamePlayer::ShowBanner() {
-    auto& hooks = PuzzleHooks::Installed();
     const int draw = Math::Random(0, 100);
-    const bool adReady = hooks.adBannerReady && hooks.adBannerReady();
+    const bool adReady = ports::Banners().AdBannerReady();
     if (draw < 10 || !adReady) {
-        CallHook(hooks.showInHouseBanner);
+        ports::Banners().ShowInHouseBanner();
     } else {
-        CallHook(hooks.showAdBanner);
-        CallHook(hooks.hideInHouseBanner);
+        ports::Banners().ShowAdBanner();
+        ports::Banners().HideInHouseBanner();
     }
 }
 
 void GamePlayer::HidePopBanner() {
     if (IsXShowBanner && UserData::LoginDays() >= UserData::BannerDays()) return;
-    auto& hooks = PuzzleHooks::Installed();
-    CallHook(hooks.hideAdBanner);
-    CallHook(hooks.hideInHouseBanner);
+    ports::Banners().HideAdBanner();
+    ports::Banners().HideInHouseBanner();
 }
 
 void GamePlayer::HideGameBanner() {
-    CallHook(PuzzleHooks::Installed().hideAdBanner);
+    ports::Banners().HideAdBanner();
 }
 
 }  // namespace corvel

@@ -3,21 +3,24 @@
 #include <cmath>
 
 #include "config/GameConfig.h"
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/ShakeCamera.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "puzzle/Tutorial.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -27,7 +30,7 @@ namespace {
 constexpr const char* kTurnplateFromClearGiftBox = "TurnplateFrom_gamePlay_clear_blockGiftBox";
 
 bool RewardsOn() {
-    return !RewardGiftSDK::Instance().IsRewardClosed();
+    return !ports::Operations().IsRewardClosed();
 }
 
 }  // namespace
@@ -38,12 +41,11 @@ void GamePlayer::Update_Score(int delta) {
     const int old = Score;
     Score += delta;
     UserData::SetLastScoreByGameMode(GameModeName(GamePlayMode), Score);
-    auto& hooks = PuzzleHooks::Installed();
     if (!InTutorial() && RewardsOn()) {
         if (I18NManager::area == Area::PHP)
-            CallHook(hooks.stageGiftAddScore, delta);
+            ports::StageGift().AddScore(delta);
         else
-            CallHook(hooks.butterflyAddScore, delta);
+            ports::ButterflyMeter().AddScore(delta);
     }
     if (!txtScore) return;
     GameObject& t = txtScore->gameObject();
@@ -149,7 +151,6 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
     cell.isLightSpot = false;
     cell.lightSpot = {};
     if (!visual || !boardMgr) return;
-    auto& hooks = PuzzleHooks::Installed();
     PlayCue("DestroyLightSpot");
     if (auto* anim = visual->getComponent<SkeletonAnimation>())
         anim->setAnimation(0, "hudie_disappear", false);
@@ -164,7 +165,7 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
         ObjectRef ref(spark);
         LaunchSpark(spark, from, 150.f, moneyIcon, [this, ref] {
             if (GameObject* s = ref.get()) QuadrelManager::ins->DestroyItemForPool(s, 0);
-            CallHook(PuzzleHooks::Installed().headCurrencyShake, "money");
+            ports::Header().CurrencyShake("money");
             if (UserData::AddMoney(1, 0.5f)) creditedMoney_ += 1;
             PlayCue("AddMoney");
         });
@@ -174,14 +175,14 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
         ObjectRef ref(spark);
         LaunchSpark(spark, from, 100.f, coinIcon, [this, ref] {
             if (GameObject* s = ref.get()) QuadrelManager::ins->DestroyItemForPool(s, 0);
-            CallHook(PuzzleHooks::Installed().headCurrencyShake, "coin");
+            ports::Header().CurrencyShake("coin");
             if (UserData::AddCoin(5, false, 0.5f)) creditedCoins_ += 5;
             PlayCue("AddCoin");
         });
     }
-    CallHook(hooks.trackEvent, "TriggerReward",
-             nlohmann::json{
-                 {"Step", "GiveReward"}, {"From", "destory_lightspot"}, {"RewardValueType", "MoneyAndCoin"}});
+    ports::Analytics().TrackEvent("TriggerReward", nlohmann::json{{"Step", "GiveReward"},
+                                                                  {"From", "destory_lightspot"},
+                                                                  {"RewardValueType", "MoneyAndCoin"}});
 }
 
 void GamePlayer::ClearSpecialCoin(BlockData& cell) {
@@ -217,13 +218,13 @@ void GamePlayer::ClearSpecialCoin(BlockData& cell) {
         });
         seq->setTarget(spark);
     }
-    CallHook(PuzzleHooks::Installed().trackEvent, "PiggyBank",
-             nlohmann::json{{"Step", "collect"}, {"From", "destory_specoin"}, {"RewardValueType", "Coin"}});
+    ports::Analytics().TrackEvent(
+        "PiggyBank",
+        nlohmann::json{{"Step", "collect"}, {"From", "destory_specoin"}, {"RewardValueType", "Coin"}});
 }
 
 void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) {
     QuadrelManager* boardMgr = QuadrelManager::ins;
-    auto& hooks = PuzzleHooks::Installed();
     const bool rewardsOn = RewardsOn();
     const bool php = I18NManager::area == Area::PHP;
     const Vec2 where = boardMgr->CellWorld(cell);
@@ -244,8 +245,7 @@ void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) 
             .onComplete([tile, &t, where, rewardsOn, php, tutorial] {
                 tile->color = tile->color.withAlpha(0.f);
                 t.setLocalScale(1.f);
-                if (php && !tutorial && rewardsOn)
-                    CallHook(PuzzleHooks::Installed().flowersToTarget, where, 5);
+                if (php && !tutorial && rewardsOn) ports::StageGift().FlowersToTarget(where, 5);
             });
     }
     runningDelay += 0.03f;
@@ -257,7 +257,7 @@ void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) 
         if (box && box->activeInHierarchy()) {
             boardMgr->DestroyGiftBox(box);
             Tweens::delayedCall(0.5f, [] {
-                CallHook(PuzzleHooks::Installed().turnplateShow, kTurnplateFromClearGiftBox);
+                ports::Wheel().Show(kTurnplateFromClearGiftBox);
             })->setTarget(&gameObject());
         }
         cell.isGiftBox = false;
@@ -268,16 +268,14 @@ void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) 
 
     if (!tutorial && rewardsOn && !php) {
         Tweens::delayedCall(Platform::instance().rng().rangeFloat(0.f, 0.5f), [where] {
-            CallHook(PuzzleHooks::Installed().goldenButterflyToMeter, where);
+            ports::ButterflyMeter().GoldenButterflyToMeter(where);
         })->setTarget(&gameObject());
     }
-    (void)hooks;
 }
 
 Task GamePlayer::ClearLine(const FullLine& line, int totalLines, Vec2 firstPlacedWorld,
                            std::vector<int>& wave) {
     QuadrelManager* boardMgr = QuadrelManager::ins;
-    auto& hooks = PuzzleHooks::Installed();
     const bool tutorial = InTutorial();
     PlayCue("EliminateLine");
     co_await WaitSeconds(0.1);
@@ -295,32 +293,30 @@ Task GamePlayer::ClearLine(const FullLine& line, int totalLines, Vec2 firstPlace
     const bool rewardsOn = RewardsOn();
     const bool php = I18NManager::area == Area::PHP;
     if (!tutorial && rewardsOn && !php) {
-        CallHook(hooks.butterflyKillProgressAnim);
+        ports::ButterflyMeter().KillProgressAnim();
         const BlockData* fifth = boardMgr->ById(line.order[4]);
         const Vec2 from = fifth ? boardMgr->CellWorld(*fifth) : firstPlacedWorld;
-        CallHook(hooks.goldenButterflyToMeter, from);
-        CallHook(hooks.scoreTokenToScoreText, from);
+        ports::ButterflyMeter().GoldenButterflyToMeter(from);
+        ports::RewardEffects().ScoreTokenToScoreText(from);
         const int m = Math::Random(totalLines, 2 * totalLines);
         if (UserData::AddMoney(m, 0.8f)) {
             creditedMoney_ += m;
             building_.cash += m;
         }
         Tweens::delayedCall(0.3f, [firstPlacedWorld, m] {
-            auto& h = PuzzleHooks::Installed();
-            CallHook(h.boardMoneyText, firstPlacedWorld, m);
-            CallHook(h.moneyBurst, firstPlacedWorld, m * 20,
-                     [] { CallHook(PuzzleHooks::Installed().headCurrencyShake, "money"); });
+            ports::RewardEffects().BoardMoneyText(firstPlacedWorld, m);
+            ports::RewardEffects().MoneyBurst(firstPlacedWorld, m * 20,
+                                              [] { ports::Header().CurrencyShake("money"); });
         })->setTarget(&gameObject());
     }
     if (!tutorial) {
         if (rewardsOn) boardMgr->CreateSpeCoinForBlock(coinStart, 1);
         if (php) {
             Tweens::delayedCall(1.f, [this] {
-                auto& h = PuzzleHooks::Installed();
-                if (!h.collectBoxIsIdle || !h.collectBoxIsIdle()) return;
+                if (!ports::CollectBox().IsIdle()) return;
                 PlayCue("CollectBox_collect");
                 ++roundeliminateTimes_collectbox;
-                CallHook(h.collectBoxAdvance);
+                ports::CollectBox().Advance();
             })->setTarget(&gameObject());
         }
     }
@@ -371,7 +367,7 @@ Task GamePlayer::Check_For_Row_Column() {
             GameObject* tipObj = Engine::instance().scene().find("PiggyTip", false);
             if (button) Tweens::scale(*button, 1.f, 0.1f)->setDelay(0.9f);
             Tweens::delayedCall(1.0f, [coins, tipObj] {
-                CallHook(PuzzleHooks::Installed().piggyCollectCoin, coins * 100);
+                ports::PiggyBank().CollectCoin(coins * 100);
                 if (!tipObj) return;
                 Tweens::kill(*tipObj);
                 tipObj->setActive(true);
@@ -399,21 +395,20 @@ Task GamePlayer::Check_For_Row_Column() {
             }
         }
         // 7.
-        auto& hooks = PuzzleHooks::Installed();
         if (!tutorial) {
             if (UserData::first_eliminate_1()) {
-                CallHook(hooks.setUserPropertyOnce, "first_eliminate_1", true);
+                ports::Analytics().SetUserPropertyOnce("first_eliminate_1", true);
                 UserData::first_eliminate_1(false);
             } else if (UserData::first_eliminate_2()) {
-                CallHook(hooks.setUserPropertyOnce, "first_eliminate_2", true);
+                ports::Analytics().SetUserPropertyOnce("first_eliminate_2", true);
                 UserData::first_eliminate_2(false);
             } else if (UserData::first_eliminate_3()) {
-                CallHook(hooks.setUserPropertyOnce, "first_eliminate_3", true);
+                ports::Analytics().SetUserPropertyOnce("first_eliminate_3", true);
                 UserData::first_eliminate_3(false);
             }
         } else {
             UserData::HelpStep(UserData::HelpStep() + 1);
-            CallHook(hooks.tutorialHelp);
+            if (Tutorial::ins) Tutorial::ins->Help();
         }
         // 8.
         Show_Encouraging_Tips(L);

@@ -1,18 +1,21 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
-#include "online/SdkManager.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
+#include "puzzle/Tutorial.h"
 #include "puzzle/UndoManager.h"
 #include "util/Math.h"
 
@@ -81,9 +84,9 @@ void GamePlayer::onBeginDrag(PointerEvent& e) {
                 if (other && other != slot && other->block && other->IsRotate()) otherTurned = true;
             if (otherTurned) EndRotateCharge(true);
         }
-        if (gameState_ == GameState::Help) CallHook(PuzzleHooks::Installed().tutorialHideHand, false);
+        if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->ShowTutorialsHelpHand(false);
         if (UserData::first_dragblock()) {
-            CallHook(PuzzleHooks::Installed().setUserPropertyOnce, "first_dragblock", true);
+            ports::Analytics().SetUserPropertyOnce("first_dragblock", true);
             UserData::first_dragblock(false);
         }
     }
@@ -245,14 +248,13 @@ void GamePlayer::Cancel_Selected_Object() {
     selectContainer = nullptr;
     selectedBlock = nullptr;
     PlayCue("CancelSelectedObject");
-    if (gameState_ == GameState::Help) CallHook(PuzzleHooks::Installed().tutorialRemarkGuide);
+    if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->SetHelpBlockShadow();
 }
 
 // ---- Placement
 
 Task GamePlayer::Place_Object(BlockCell* cell) {
     placing_ = true;
-    auto& hooks = PuzzleHooks::Installed();
     QuadrelManager* boardMgr = QuadrelManager::ins;
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     placeTipControler.HidePlaceTip();
@@ -288,14 +290,14 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
                 Tweens::scale(t, 1.f, 0.1f)->setEase(Ease::InOutQuad);
             }
             boardMgr->PlayPlaceEffect(*target);
-            if (target->cell) CallHook(hooks.playCellSmoke, target->cell->gameObject());
+            if (target->cell) ports::RewardEffects().PlayCellSmoke(target->cell->gameObject());
         }
     }
     const int points = PuzzleRules::PlacePoints(static_cast<int>(chkBlocks.size()));
     if (txtScorePopup) txtScorePopup->text = "+" + std::to_string(points);
     Update_Score(points);
-    CallHook(hooks.butterflyUpdateProgress);
-    if (!InTutorial()) CallHook(hooks.stageGiftUpdateData);
+    ports::ButterflyMeter().UpdateProgress();
+    if (!InTutorial()) ports::StageGift().UpdateData();
     PlayCue("BlockPlace");
     EndRotateCharge(false);
 
@@ -316,24 +318,23 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
             if (placeCount % 7 == 0) boardMgr->CreateGiftForQuadrel(chkBlocks);
             if (placeCount == 1 && !InTutorial()) {
                 boardMgr->CreateGiftForQuadrel(chkBlocks);
-                CallHook(hooks.flyingGiftBoxStartIn, 6.f);
-                CallHook(hooks.dailyGiftOpenIfReceivable);
-                CallHook(hooks.timeEvent, "LevelStart");
+                ports::FlyingGiftBox().StartIn(6.f);
+                ports::DailyGift().OpenIfReceivable();
+                ports::Analytics().TimeEvent("LevelStart");
             }
         }
         const int totalGames = UserData::play_game_times();
-        CallHook(hooks.trackEvent, "blockPlace",
-                 nlohmann::json{{"event_scene", "gamePlay"},
-                                {"event_id", "PlaceBlock"},
-                                {"blockPlaceCount", placeCount},
-                                {"game_count_total", totalGames},
-                                {"game_count_current", currentGameTimes}});
+        ports::Analytics().TrackEvent("blockPlace", nlohmann::json{{"event_scene", "gamePlay"},
+                                                                   {"event_id", "PlaceBlock"},
+                                                                   {"blockPlaceCount", placeCount},
+                                                                   {"game_count_total", totalGames},
+                                                                   {"game_count_current", currentGameTimes}});
         if (placeCount <= 5 && UserData::IsFirstPlayGame()) {
-            CallHook(hooks.trackEvent, "NewUser_blockPlace",
-                     nlohmann::json{{"event_scene", "gamePlay"},
-                                    {"event_id", "firstPlaceFiveBlock"},
-                                    {"blockPlaceCount", placeCount},
-                                    {"event_dateTime", SdkManager::NowValue()}});
+            ports::Analytics().TrackEvent("NewUser_blockPlace",
+                                          nlohmann::json{{"event_scene", "gamePlay"},
+                                                         {"event_id", "firstPlaceFiveBlock"},
+                                                         {"blockPlaceCount", placeCount},
+                                                         {"event_dateTime", AnalyticsNow()}});
             if (placeCount == 5) UserData::IsFirstPlayGame(false);
         }
         if (UndoManager::ins) UndoManager::ins->AddUndoQuadrel(std::move(undo));

@@ -5,13 +5,17 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/RewardedVideo.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
-#include "puzzle/RewardedVideo.h"
+#include "puzzle/Tutorial.h"
 
 namespace corvel {
 
@@ -19,7 +23,7 @@ void GamePlayer::UseRotate(bool inUse) {
     useRotate_ = inUse;
     if (GameObject* b = btn_rotate.get()) {
         Tweens::kill(*b);
-        CallHook(PuzzleHooks::Installed().stopAttentionAnimation, *b);
+        ports::Shell().StopAttentionAnimation(*b);
         b->setLocalScale(1.f);
     }
     Update_Tools_UI();
@@ -72,7 +76,7 @@ void GamePlayer::OnRefreshButton() {
         UserData::RefreshTimes(UserData::RefreshTimes() - 1);
         Update_Tools_UI();
         UserData::HelpStep(UserData::HelpStep() + 1);
-        CallHook(PuzzleHooks::Installed().tutorialContinue);
+        if (Tutorial::ins) Tutorial::ins->HelpNextStep();
         return;
     }
     if (gameState_ != GameState::Play) return;
@@ -207,7 +211,7 @@ void GamePlayer::OnTapPiece(GameObject* tapped) {
         Update_Tools_UI();
         if (gameState_ == GameState::Help && UserData::HelpStep() == 4) {
             UserData::HelpStep(5);
-            CallHook(PuzzleHooks::Installed().tutorialContinue);
+            if (Tutorial::ins) Tutorial::ins->HelpNextStep();
         }
     });
 }

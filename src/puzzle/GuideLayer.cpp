@@ -4,9 +4,12 @@
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/CircleGuide.h"
 #include "puzzle/GuideBase.h"
-#include "puzzle/PuzzleHooks.h"
 
 namespace corvel {
 
@@ -105,8 +108,8 @@ void GuideLayer::Open(GameObject* target) {
 }
 
 void GuideLayer::Report(const char* buttonId) {
-    CallHook(PuzzleHooks::Installed().trackEvent, std::string("button_click"),
-             nlohmann::json{{"button_scene", "FragmentGuide"}, {"button_id", buttonId}});
+    ports::Analytics().TrackEvent(std::string("button_click"),
+                                  nlohmann::json{{"button_scene", "FragmentGuide"}, {"button_id", buttonId}});
 }
 
 void GuideLayer::OnMaskClick() {

@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
-#include "shell/Node.h"
+#include "util/Node.h"
 
 namespace corvel {
 

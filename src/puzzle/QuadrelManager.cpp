@@ -2,20 +2,22 @@
 
 #include <algorithm>
 
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/SavedRound.h"
-#include "shell/I18NManager.h"
 #include "util/SceneTreeUtils.h"
 
 namespace corvel {
@@ -70,7 +72,7 @@ void QuadrelManager::onApplicationFocus(bool focused) {
 }
 
 bool QuadrelManager::RewardClosed() {
-    return RewardGiftSDK::Instance().IsRewardClosed();
+    return ports::Operations().IsRewardClosed();
 }
 
 void QuadrelManager::RegisterPools() {
@@ -331,8 +333,8 @@ void QuadrelManager::SaveGame() {
     }
     UserData::GameData(SavedRound::EncodeGameData(cells));
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->SaveGame();
-    CallHook(PuzzleHooks::Installed().setUserProperty, "best_score",
-             UserData::GetBestScoreByGameMode(GameModeName(GameMode::classic)));
+    ports::Analytics().SetUserProperty("best_score",
+                                       UserData::GetBestScoreByGameMode(GameModeName(GameMode::classic)));
 }
 
 void QuadrelManager::ResumeGame() {
@@ -404,7 +406,7 @@ bool QuadrelManager::resumeGame() {
         gp->UpdateScoreData();
     }
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->ResumeGame();
-    CallHook(PuzzleHooks::Installed().butterflySetScore, savedButterflyScore);
+    ports::ButterflyMeter().SetScore(savedButterflyScore);
     if (gp) Engine::instance().startCoroutine(&gameObject(), EndIfNoMove());
     return true;
 }
@@ -413,10 +415,7 @@ bool QuadrelManager::resumeGame() {
 // that fits nowhere would leave it with no move and no end. The test waits for the loading
 // screen, so the grey-out and the revive countdown are seen.
 Task QuadrelManager::EndIfNoMove() {
-    co_await WaitUntil([] {
-        const auto& h = PuzzleHooks::Installed();
-        return !h.loadingClosed || h.loadingClosed();
-    });
+    co_await WaitUntil([] { return ports::Shell().LoadingClosed(); });
     GamePlayer* gp = GamePlayer::ins;
     if (!gp || gp->GetGameState() != GameState::Play || gp->IsPlacing()) co_return;
     if (!gp->CheckForRestObjectPlacing(true))
@@ -444,7 +443,7 @@ void QuadrelManager::CreateGiftForQuadrel(const std::vector<BlockData*>& cells) 
         if (reqBoxCount < 2) return;
     }
     reqBoxCount = 0;
-    CallHook(PuzzleHooks::Installed().playAudio, "ShowGiftBox");
+    ports::Sound().PlayAudio("ShowGiftBox");
     std::vector<BlockData*> candidates;
     for (BlockData* d : cells)
         if (d && d->IsNoItem()) candidates.push_back(d);
@@ -493,9 +492,8 @@ void QuadrelManager::CreateSpeCoinForBlock(Vec2 startWorld, int count) {
     }
     std::vector<BlockData*> candidates = NoItemBlocks();
     Rng& rng = Platform::instance().rng();
-    auto& hooks = PuzzleHooks::Installed();
     for (int n = 0; n < count && !candidates.empty(); ++n) {
-        if (!hooks.piggyGenSpeCoin || !hooks.piggyGenSpeCoin()) return;
+        if (!ports::PiggyBank().GenSpeCoin()) return;
         BlockData* target = PickAndRemove(candidates);
         GameObject* coin = CreateCoinLightSpot();
         if (!coin) return;

@@ -6,8 +6,11 @@
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
@@ -149,7 +152,7 @@ void QuadrelTrayMgr::Reset_Game() {
         gp->TotalMoves = 0;
         if (gp->txtScore) gp->txtScore->text = "0";
     }
-    CallHook(PuzzleHooks::Installed().butterflyRestart);
+    ports::ButterflyMeter().Restart();
     if (pendingRefill_) Engine::instance().timers().Cancel(pendingRefill_);
     pendingRefill_ = Engine::instance().timers().Register(blockTransitionTime, [this] {
         pendingRefill_ = 0;

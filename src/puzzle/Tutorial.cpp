@@ -6,18 +6,20 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
-#include "shell/TipMgr.h"
 
 namespace corvel {
 
@@ -125,25 +127,15 @@ void Tutorial::awake() {
     if (btnTutorialsBg)
         if (auto* b = btnTutorialsBg->getComponent<Button>())
             b->onClick.add([this] { ShowTutorialsError(); });
-    if (ins == this) InstallHooks();
+    if (ins == this) WireSkip();
 }
 
 void Tutorial::onDestroy() {
     if (ins != this) return;
     ins = nullptr;
-    auto& hooks = PuzzleHooks::Installed();
-    hooks.tutorialHelp = nullptr;
-    hooks.tutorialRemarkGuide = nullptr;
-    hooks.tutorialContinue = nullptr;
-    hooks.tutorialHideHand = nullptr;
 }
 
-void Tutorial::InstallHooks() {
-    auto& hooks = PuzzleHooks::Installed();
-    hooks.tutorialHelp = [this] { Help(); };
-    hooks.tutorialRemarkGuide = [this] { SetHelpBlockShadow(); };
-    hooks.tutorialContinue = [this] { HelpNextStep(); };
-    hooks.tutorialHideHand = [this](bool show) { ShowTutorialsHelpHand(show); };
+void Tutorial::WireSkip() {
     if (tutorialsSkip) tutorialsSkip->onSkip = [this] { StartEndTutorials(); };
 }
 
@@ -154,6 +146,7 @@ bool Tutorial::Running() const {
 }
 
 void Tutorial::Help() {
+    ++helpStarts_;
     helpTask_.stop();
     stepTask_.stop();
     if (endStarted_) {
@@ -168,10 +161,7 @@ Task Tutorial::HelpSequence() {
     if (!InHelp()) co_return;
     const int stepRunsAtEntry = stepRuns_;
     co_await WaitUntil([] { return QuadrelManager::ins && !QuadrelManager::ins->BlockList.empty(); });
-    co_await WaitUntil([] {
-        const auto& h = PuzzleHooks::Installed();
-        return !h.loadingClosed || h.loadingClosed();
-    });
+    co_await WaitUntil([] { return ports::Shell().LoadingClosed(); });
     if (btnTutorialsBg) btnTutorialsBg->setActive(true);
     if (tutorialsSkip) tutorialsSkip->gameObject().setActive(true);
     co_await WaitSeconds(1.0);
@@ -541,22 +531,20 @@ bool Tutorial::RefreshPulsing() const {
 
 void Tutorial::ShowTip(const char* term) {
     if (!term) return;
-    CallHook(PuzzleHooks::Installed().showTip, LocalizationManager::Instance().GetTermTranslation(term),
-             kTipSeconds);
+    ports::Shell().ShowTip(LocalizationManager::Instance().GetTermTranslation(term), kTipSeconds);
     errorTipUntil_ = Now() + kTipSeconds;
 }
 
 void Tutorial::ShowTutorialsError() {
     // One tip at a time: a tap while any tip is up adds nothing. Without the tip manager
     // (a bare play screen) the tutorial's own tips are timed here.
-    if (TipMgr::Ins) {
-        if (!TipMgr::Ins->VisibleTips().empty()) return;
+    if (const std::optional<bool> showing = ports::Shell().TipsShowing()) {
+        if (*showing) return;
     } else if (Now() < errorTipUntil_) {
         return;
     }
     errorTipUntil_ = Now() + kTipSeconds;
-    CallHook(PuzzleHooks::Installed().showTip, LocalizationManager::Instance().GetTermTranslation(kErrorTip),
-             kTipSeconds);
+    ports::Shell().ShowTip(LocalizationManager::Instance().GetTermTranslation(kErrorTip), kTipSeconds);
 }
 
 }  // namespace corvel

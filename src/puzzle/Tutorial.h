@@ -1,8 +1,7 @@
 #pragma once
 // The scripted tutorial on the real board: each step pre-fills the board, deals fixed pieces,
 // locks everything but the taught move, marks the target cells and animates the helping hand.
-// The round (GamePlayer) reaches it through the tutorial entries of PuzzleHooks, which this
-// component installs while it lives.
+// The round (GamePlayer) reaches it through its shared instance while it lives.
 //
 //   Tutorial::Build(playScreen);   // once, with the play screen, before its first frame
 #include <string>
@@ -48,6 +47,8 @@ class Tutorial : public Component {
     // (Re)starts the entry sequence: waits for the board and the loading screen, shows the
     // catcher and the skip control, waits 1 s and sets up the current step.
     void Help();
+    // How often the sequence was (re)started by Help() in this run.
+    int HelpStarts() const { return helpStarts_; }
     // Sets up the step "HelpStep" names (the round calls it after the refresh and the turn).
     void HelpNextStep();
     // Starts the end sequence (at most once per launch).
@@ -87,6 +88,7 @@ class Tutorial : public Component {
     int StepShown() const { return shownStep_; }
 
   private:
+    int helpStarts_ = 0;
     Task HelpSequence();
     Task HelpNextStepSequence();
     Task EndTutorials();
@@ -105,7 +107,7 @@ class Tutorial : public Component {
     static Vec2 SlotWorld(int slot);
     static Vec2 CellWorld(int row, int column);
     static Button* ToolButton(bool refresh);
-    void InstallHooks();
+    void WireSkip();
 
     TaskHandle helpTask_;
     TaskHandle stepTask_;

@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 
 namespace corvel {
 

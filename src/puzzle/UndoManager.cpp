@@ -5,8 +5,11 @@
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 
@@ -83,7 +86,7 @@ bool UndoManager::UndoGame() {
     gp->placeTipControler.HidePlaceTip();
     gp->CheckForRestObjectPlacing(true);
     gp->placeCount -= 1;
-    CallHook(PuzzleHooks::Installed().stageGiftUpdateData);
+    ports::StageGift().UpdateData();
     return true;
 }
 

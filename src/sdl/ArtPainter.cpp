@@ -1085,6 +1085,32 @@ void scratchCard(Pen& pen, const json& p, Vec2 c, Vec2 s) {
     pen.fill([&](Vec2 q) { return sdPoly(q, st); }, solid(Color::rgb(0xffc83d)));
 }
 
+// Scratch-off coating: brushed silver with diagonal sheen bands and a few glints.
+void foil(Pen& pen, const json& p, Vec2 c, Vec2 s) {
+    const Color col = colorOf(p, "color", Color::rgb(0xc3c8d6));
+    const Vec2 half = s * 0.5f;
+    const float u = std::min(s.x, s.y);
+    const float r = num(p, "radius", u * 0.06f);
+    pen.fill([&](Vec2 q) { return sdBox(q, c, half, r); },
+             vgrad(shade(col, 0.25f), shade(col, -0.18f), c.y + half.y, c.y - half.y));
+    for (int i = -4; i <= 4; ++i) {
+        const float off = static_cast<float>(i) * s.x * 0.22f;
+        pen.fill(
+            [&](Vec2 q) {
+                const Vec2 d = q - c;
+                const float band = std::abs((d.x - d.y * 0.6f) - off) - u * 0.035f;
+                return std::max(band, sdBox(q, c, half, r));
+            },
+            solid(Color{1, 1, 1, 0.22f}), u * 0.02f);
+    }
+    static const float kGlints[5][2] = {
+        {-0.32f, 0.28f}, {0.18f, 0.34f}, {0.36f, -0.22f}, {-0.1f, -0.3f}, {0.02f, 0.05f}};
+    for (const auto& g : kGlints) {
+        const auto st = starPoints(c + Vec2{g[0] * s.x, g[1] * s.y}, u * 0.05f, u * 0.012f, 4);
+        pen.fill([&](Vec2 q) { return sdPoly(q, st); }, solid(Color{1, 1, 1, 0.85f}));
+    }
+}
+
 void wheel(Pen& pen, const json&, Vec2 c, Vec2 s) {
     const float r = std::min(s.x, s.y) * 0.5f - pen.px();
     static const unsigned kSeg[8] = {0xff5e57, 0xfeca57, 0x1dd1a1, 0x54a0ff,
@@ -1294,6 +1320,7 @@ const std::map<std::string, Recipe>& recipes() {
         {"toggle", toggle},
         {"pig", pig},
         {"scratch_card", scratchCard},
+        {"foil", foil},
         {"wheel", wheel},
         {"ribbon", ribbon},
         {"logo", logo},

@@ -6,6 +6,7 @@
 
 #include "engine/ArtTable.h"
 #include "engine/Log.h"
+#include "engine/PixelTexture.h"
 #include "sdl/ArtPainter.h"
 
 namespace corvel {
@@ -46,6 +47,9 @@ void SdlRenderer::clearCaches() {
     for (auto& [k, p] : textures_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     textures_.clear();
+    for (auto& [k, rt] : runtime_)
+        if (rt.texture) SDL_DestroyTexture(rt.texture);
+    runtime_.clear();
     exactCount_.clear();
     text_.clear();
 }
@@ -195,7 +199,150 @@ void SdlRenderer::fan(SDL_Texture* tex, const Affine& xf, const Rect& r, const D
                        static_cast<int>(indices_.size()));
 }
 
+namespace {
+
+// 0xAARRGGBB of one pixel of a run-time picture.
+std::uint32_t wordAt(const PixelTexture& t, int x, int y) {
+    const std::uint8_t* p = t.row(y);
+    if (t.format() == PixelFormat::Alpha8) return (static_cast<std::uint32_t>(p[x]) << 24) | 0xffffffu;
+    p += static_cast<std::ptrdiff_t>(x) * 4;
+    return (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[0]) << 16) |
+           (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+}
+
+}  // namespace
+
+namespace {
+
+// a * b / 255, rounded, for bytes.
+inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+void SdlRenderer::uploadRuntime(Runtime& rt, const DrawItem& it, const PixelRect& r) {
+    const PixelTexture* px = it.pixels;
+    const PixelTexture* mask = it.mask;
+    const SDL_Rect dst{r.x, r.y, r.w, r.h};
+    void* locked = nullptr;
+    int pitch = 0;
+    // Written straight into the streaming texture where the backend allows it.
+    const bool direct = SDL_LockTexture(rt.texture, &dst, &locked, &pitch) == 0;
+    if (!direct) {
+        rt.upload.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+        locked = rt.upload.data();
+        pitch = r.w * 4;
+    }
+    const bool sameSize = px && px->width() == rt.w && px->height() == rt.h;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                     static_cast<std::ptrdiff_t>(y - r.y) * pitch);
+        if (!px) {
+            const std::uint32_t* base =
+                rt.base.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rt.w) + r.x;
+            if (mask && mask->format() == PixelFormat::Alpha8) {
+                // The scratch layer's case, every frame: one pass.
+                const std::uint8_t* m = mask->row(y) + r.x;
+                for (int x = 0; x < r.w; ++x)
+                    out[x] = (mul255(base[x] >> 24, 255u - m[x]) << 24) | (base[x] & 0xffffffu);
+                continue;
+            }
+            std::copy(base, base + r.w, out);
+        } else if (sameSize && px->format() == PixelFormat::Rgba8) {
+            const std::uint8_t* p = px->row(y) + static_cast<std::ptrdiff_t>(r.x) * 4;
+            for (int x = 0; x < r.w; ++x, p += 4)
+                out[x] = (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[0]) << 16) |
+                         (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        } else {
+            // The picture is sampled at the output's size (the mask's when there is one).
+            const int py = y * px->height() / rt.h;
+            for (int x = 0; x < r.w; ++x) out[x] = wordAt(*px, (r.x + x) * px->width() / rt.w, py);
+        }
+        if (mask) {
+            const std::uint8_t* m = mask->row(y);
+            const int step = mask->format() == PixelFormat::Alpha8 ? 1 : 4;
+            const int off = mask->format() == PixelFormat::Alpha8 ? 0 : 3;
+            for (int x = 0; x < r.w; ++x) {
+                const std::uint32_t w = out[x];
+                const std::uint32_t keep = 255u - m[static_cast<std::ptrdiff_t>(r.x + x) * step + off];
+                out[x] = (mul255(w >> 24, keep) << 24) | (w & 0xffffffu);
+            }
+        }
+    }
+    if (direct)
+        SDL_UnlockTexture(rt.texture);
+    else
+        SDL_UpdateTexture(rt.texture, &dst, rt.upload.data(), r.w * 4);
+    stats_.uploaded += static_cast<std::int64_t>(r.w) * r.h;
+}
+
+SDL_Texture* SdlRenderer::runtimePicture(const DrawItem& it) {
+    const PixelTexture* px = it.pixels;
+    const PixelTexture* mask = it.mask;
+    const ArtEntry* entry = nullptr;
+    if (!px && !mask) return nullptr;
+    if (!px && it.sprite && !it.sprite->empty()) entry = &ArtTable::instance().resolve(*it.sprite);
+    // Keys: a run-time picture's id, or an art entry (odd numbers; a plain rectangle is 1).
+    const std::uint64_t first = px      ? px->id() << 1
+                                : entry ? (static_cast<std::uint64_t>(entry->index + 1) << 1) | 1u
+                                        : 1u;
+    Runtime& rt = runtime_[{first, mask ? mask->id() : 0}];
+    rt.lastUsed = frame_;
+    const int w = mask ? mask->width() : px->width(), h = mask ? mask->height() : px->height();
+    if (!rt.texture || rt.w != w || rt.h != h) {
+        if (rt.texture) SDL_DestroyTexture(rt.texture);
+        rt.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!rt.texture) {
+            Debug::LogError(std::string("render: cannot make a run-time texture: ") + SDL_GetError());
+            runtime_.erase({first, mask ? mask->id() : 0});
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(rt.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(rt.texture, SDL_ScaleModeLinear);
+        rt.w = w;
+        rt.h = h;
+        rt.seen = rt.maskSeen = 0;
+        if (entry) {
+            bool opaque = false;
+            rt.base = ArtPainter::paintSized(*entry, w, h).toArgb32(false, opaque);
+        } else if (!px) {
+            rt.base.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xffffffffu);
+        }
+    }
+    // What changed in either source since the last draw; a changed picture under a mask of
+    // another size is redone whole.
+    std::optional<PixelRect> dirty = PixelRect{};
+    if (px) {
+        std::optional<PixelRect> c = px->changedSince(rt.seen);
+        if (!c || (mask && !c->empty() && (px->width() != w || px->height() != h))) c = std::nullopt;
+        dirty = c;
+        rt.seen = px->version();
+    }
+    if (mask && dirty) {
+        const std::optional<PixelRect> c = mask->changedSince(rt.maskSeen);
+        dirty = c ? std::optional<PixelRect>(dirty->united(*c)) : std::nullopt;
+    }
+    if (mask) rt.maskSeen = mask->version();
+    const PixelRect whole{0, 0, w, h};
+    const PixelRect r = dirty ? dirty->intersected(whole) : whole;
+    if (!r.empty()) uploadRuntime(rt, it, r);
+    return rt.texture;
+}
+
+void SdlRenderer::drawRuntime(const DrawItem& it) {
+    SDL_Texture* tex = runtimePicture(it);
+    if (!tex) return;
+    const Rect& uv = it.uv;
+    quad(tex, it.xf, it.rect, uv.x, 1 - (uv.y + uv.h), uv.x + uv.w, 1 - uv.y, toSdl(it.color));
+}
+
 void SdlRenderer::drawSprite(const DrawItem& it) {
+    if (it.pixels || it.mask) {
+        drawRuntime(it);
+        return;
+    }
     const std::string& name = it.sprite ? *it.sprite : kNoSprite;
     const SDL_Color c = toSdl(it.color);
     Rect r = it.rect;
@@ -349,6 +496,15 @@ void SdlRenderer::draw(const RenderList& list, const SDL_Rect& viewport) {
             }
         }
         text_.evictOlderThan(frame_ - 120);
+        // Run-time pictures whose texture went away (or stopped showing) let go of theirs.
+        for (auto it = runtime_.begin(); it != runtime_.end();) {
+            if (it->second.lastUsed < frame_ - 120) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = runtime_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 }
 

@@ -13,7 +13,9 @@
 
 namespace corvel {
 struct Pixmap;
-}
+class PixelTexture;
+struct PixelRect;
+}  // namespace corvel
 
 namespace corvel {
 
@@ -33,9 +35,13 @@ class SdlRenderer {
 
     struct Stats {
         int quads = 0, texts = 0, painted = 0;
+        std::int64_t uploaded = 0;
     };
     const Stats& lastStats() const { return stats_; }
     std::size_t cachedPictures() const { return textures_.size(); }
+    std::size_t cachedRuntimePictures() const { return runtime_.size(); }
+    // Pixels uploaded for run-time pictures during the last draw.
+    std::int64_t lastUploadedPixels() const { return stats_.uploaded; }
 
   private:
     struct Picture {
@@ -53,6 +59,19 @@ class SdlRenderer {
     const Picture* exactPicture(const ArtEntry& entry, int w, int h, bool grey, SDL_Color tint);
     const Picture* store(std::uint64_t key, Picture pic, const Pixmap& pm, bool grey, const ArtEntry& entry,
                          SDL_Color tint = {255, 255, 255, 255});
+    // A run-time picture (pixels, or a picture cut by a mask), kept as a streaming texture and
+    // brought up to date with what changed since it was last drawn.
+    struct Runtime {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t seen = 0, maskSeen = 0;
+        std::int64_t lastUsed = 0;
+        std::vector<std::uint32_t> base;  // masked art: the picture at the mask's size
+        std::vector<std::uint32_t> upload;
+    };
+    SDL_Texture* runtimePicture(const DrawItem& it);
+    void uploadRuntime(Runtime& rt, const DrawItem& it, const PixelRect& r);
+    void drawRuntime(const DrawItem& it);
     void drawSprite(const DrawItem& it);
     void drawText(const DrawItem& it);
     // A textured (or plain, when tex is null) quad: local rect -> screen through xf, with
@@ -67,8 +86,12 @@ class SdlRenderer {
         std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {
             return std::hash<std::uint64_t>()(k.first * 31 + k.second);
         }
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& k) const {
+            return std::hash<std::uint64_t>()(k.first * 1000003u ^ k.second);
+        }
     };
     std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, Picture, KeyHash> textures_;
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Runtime, KeyHash> runtime_;
     std::unordered_map<int, int> exactCount_;  // entry -> exact-size pictures kept
     bool opaqueSource_ = false;
     std::vector<SDL_Vertex> verts_;

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Particles.h"
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
 #include "shell/UIManager.h"
 
 namespace corvel {

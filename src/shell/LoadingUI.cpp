@@ -5,7 +5,8 @@
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
+#include "ports/Shell.h"
 #include "shell/UIManager.h"
 
 namespace corvel {
@@ -68,7 +69,7 @@ bool LoadingUI::CustomShow() {
     GameObject* bar = nodeProgress.get();
     Node* progress = bar ? bar->getComponent<Node>() : nullptr;
     auto finish = [this] {
-        if (UIManager::hooks.selectGameMode) UIManager::hooks.selectGameMode("classic");
+        ports::PlayScreen().SelectGameMode("classic");
         if (GameObject* panel = gamePlay.get()) panel->setAnchoredPosition({0, 0});
         Hide();
     };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "shell/Node.h"
+#include "util/Node.h"
 
 namespace corvel {
 

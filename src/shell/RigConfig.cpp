@@ -1,7 +1,7 @@
 #include "shell/RigConfig.h"
 
 #include "engine/Particles.h"
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
 
 namespace corvel {
 

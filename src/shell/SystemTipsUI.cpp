@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
 #include "shell/TipMgr.h"
 
 namespace corvel {

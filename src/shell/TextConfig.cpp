@@ -1,7 +1,7 @@
 #include "shell/TextConfig.h"
 
 #include "engine/Graphic.h"
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
 
 namespace corvel {
 

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
 #include "shell/TipLayer.h"
 
 namespace corvel {

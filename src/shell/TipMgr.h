@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Node.h"
+#include "util/Node.h"
 
 namespace corvel {
 

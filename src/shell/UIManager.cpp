@@ -2,32 +2,23 @@
 
 #include <exception>
 
-#include "economy/CurrencyHeader.h"
-#include "economy/UIParticleMove.h"
-#include "online/AdController.h"
-#include "online/RewardGiftSDK.h"
-#include "online/SdkManager.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
-#include "shell/I18NManager.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
-#include "shell/LocalizationManager.h"
-#include "shell/Node.h"
 #include "shell/TipMgr.h"
+#include "util/Node.h"
 
 namespace corvel {
 namespace {
-
-void ShowTipTerm(const std::string& term, float seconds) {
-    if (TipMgr::Ins)
-        TipMgr::Ins->ShowTerm(term, seconds);
-    else
-        Debug::LogWarning("tip before the tip manager: " + term);
-}
 
 // Shows a panel through its screen contract when it has one.
 void ShowPanel(GameObject& panel) {
@@ -42,18 +33,15 @@ void ShowPanel(GameObject& panel) {
 // ---- waits
 
 bool UIManager::BoardExists() {
-    if (hooks.boardExists) return hooks.boardExists();
-    return Engine::instance().scene().find("GamePlayer") != nullptr;
+    return ports::PlayScreen().Exists();
 }
 
 bool UIManager::OperationsClientExists() {
-    if (hooks.operationsClientExists) return hooks.operationsClientExists();
-    return RewardGiftSDK::Instance().started();
+    return ports::Operations().Exists();
 }
 
 bool UIManager::RewardClosed() {
-    if (hooks.rewardClosed) return hooks.rewardClosed();
-    return RewardGiftSDK::Instance().IsRewardClosed();
+    return ports::Operations().IsRewardClosed();
 }
 
 bool UIManager::LoadingClosed() {
@@ -68,7 +56,6 @@ void UIManager::awake() {
         return;
     }
     ins = this;
-    installHooks();
     I18NManager::InitLanguage();
 }
 
@@ -85,57 +72,16 @@ void UIManager::onDestroy() {
     if (ins == this) ins = nullptr;
 }
 
-void UIManager::installHooks() {
-    auto& puzzle = PuzzleHooks::Installed();
-    // The round passes terms or texts it has already looked up; only terms are looked up here.
-    puzzle.showTip = [](const std::string& text, float seconds) {
-        if (LocalizationManager::Instance().HasTerm(LocalizationManager::kDefaultLanguage, text))
-            ShowTipTerm(text, seconds);
-        else if (TipMgr::Ins)
-            TipMgr::Ins->Show(text, seconds);
-        else
-            Debug::LogWarning("tip before the tip manager: " + text);
-    };
-    puzzle.loadingClosed = [] { return LoadingClosed(); };
-    // Titles (with their ribbon "tiao") pop in; buttons pulse.
-    puzzle.startAttentionAnimation = [](GameObject& target) {
-        if (!ins) return;
-        if (target.find("tiao") || target.name() == "Title")
-            ins->SetGameOverAndReviveTitleAni(target);
-        else
-            ins->SetAdBtnAni(target);
-    };
-    puzzle.stopAttentionAnimation = [](GameObject& target) {
-        if (ins) ins->CancelAdBtnAni(target);
-    };
-    // Cash paid by a clear: 20 icons per unit from the cleared cells to the header's cash icon.
-    puzzle.moneyBurst = [](Vec2 fromWorld, int particles, std::function<void()> onFirstArrival) {
-        if (!ins || !ins->uiParticleMove) return;
-        CurrencyHeader* header = CurrencyHeader::ins;
-        const Vec2 to = header ? header->MoneyIconWorld() : ins->uiParticleMove->end();
-        ins->uiParticleMove->SetPos(fromWorld, to, true);
-        ins->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money,
-                                                    [done = std::move(onFirstArrival)] {
-                                                        if (done)
-                                                            done();
-                                                        else if (CurrencyHeader::ins)
-                                                            CurrencyHeader::ins->HeadCurrencyShake(true);
-                                                    });
-    };
-    AdController::ShowTipHook = ShowTipTerm;
-    AdController::LoadingClosedHook = [] { return LoadingClosed(); };
-}
-
 Task UIManager::Startup() {
     startupStep_ = StartupStep::WaitBoard;
     co_await WaitUntil([] { return BoardExists(); });
-    if (hooks.checkRewardSDKState) hooks.checkRewardSDKState(false);
+    ports::PlayScreen().CheckRewardSDKState(false);
     startupStep_ = StartupStep::WaitOperations;
     co_await WaitUntil([] { return OperationsClientExists(); });
     startupStep_ = StartupStep::WaitRewardGate;
     // With rewards switched off for good this waits for the rest of the run.
     co_await WaitUntil([] { return !RewardClosed(); });
-    if (hooks.checkRewardSDKState) hooks.checkRewardSDKState(true);
+    ports::PlayScreen().CheckRewardSDKState(true);
     startupStep_ = StartupStep::WaitLoadingClosed;
     co_await WaitUntil([this] { return !loadingUI || !loadingUI->IsShown(); });
     startupStep_ = StartupStep::Done;
@@ -172,7 +118,7 @@ void UIManager::ShowTiXianRecord() {
     if (!screen) return;
     UserData::TixianMoneyOpened(true);
     ShowPanel(*screen);
-    if (hooks.showTiXianRecordPage) hooks.showTiXianRecordPage(*screen);
+    ports::CashOut().ShowRecordPage(*screen);
 }
 
 void UIManager::ShowTiXianCoin() {
@@ -186,7 +132,7 @@ void UIManager::ResetLanguage() {
     if (!hasLoadTixianSystem) return;
     rebuildTask_.stop();
     rebuildTask_ = Engine::instance().startCoroutine(&gameObject(), RebuildTixianSystem());
-    if (hooks.reloadRewardTexts) hooks.reloadRewardTexts();
+    ports::Wheel().ReloadTexts();
 }
 
 Task UIManager::RebuildTixianSystem() {
@@ -208,8 +154,9 @@ Task UIManager::LanguageEvent() {
         KeyValueStore& store = KeyValueStore::shared();
         if ((area == Area::PHP || area == Area::ID) && !store.hasKey(kLanguageSetKey)) {
             store.setInt(kLanguageSetKey, 1);
-            SdkManager::EventLog(area == Area::PHP ? "lanPh" : "lanID");
-            SdkManager::EventLog("s" + I18NManager::CountryID, "scountry", I18NManager::ServiceCounttry);
+            ports::Analytics().EventLog(area == Area::PHP ? "lanPh" : "lanID", "", "");
+            ports::Analytics().EventLog("s" + I18NManager::CountryID, "scountry",
+                                        I18NManager::ServiceCounttry);
         }
     } catch (const std::exception&) {
         // A note for analytics only; nothing to recover.

@@ -21,32 +21,12 @@ class CurrencyParitcle;
 class UIParticleMove;
 class TweenSequence;
 
-// Calls from the hub into features beside it; the assembly installs them. An empty entry
-// takes the default named with it.
-struct ShellHooks {
-    // The play screen exists (default: an object named "GamePlayer" is in the scene).
-    std::function<bool()> boardExists;
-    // Tells the play screen whether cash rewards are on.
-    std::function<void(bool rewardsOn)> checkRewardSDKState;
-    // The operations client exists (default: RewardGiftSDK has started).
-    std::function<bool()> operationsClientExists;
-    // Cash rewards are switched off (default: RewardGiftSDK::IsRewardClosed).
-    std::function<bool()> rewardClosed;
-    // End of the loading screen: the game mode to play ("classic").
-    std::function<void(const std::string& mode)> selectGameMode;
-    // After a language change with a loaded cash-out screen: the wheel reloads its texts.
-    std::function<void()> reloadRewardTexts;
-    // Opens a loaded cash-out screen on its record page (default: its main page).
-    std::function<void(GameObject& screen)> showTiXianRecordPage;
-};
-
 class UIManager : public Component {
   public:
     static constexpr const char* kTypeName = "UIManager";
     static constexpr const char* kLanguageSetKey = "_vexoLanguSet";
     // Shared instance, registered at creation (the first one wins).
     static inline UIManager* ins = nullptr;
-    static inline ShellHooks hooks;
 
     // ---- panels and effect roots
     ObjectRef uiRoot;
@@ -112,7 +92,6 @@ class UIManager : public Component {
     Task Startup();
     Task LanguageEvent();
     Task RebuildTixianSystem();
-    void installHooks();
 
     StartupStep startupStep_ = StartupStep::NotStarted;
     TaskHandle rebuildTask_;

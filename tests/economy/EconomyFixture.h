@@ -12,8 +12,9 @@
 #include "engine/Platform.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "player/I18NManager.h"
+#include "ports/Port.h"
+#include "player/LocalizationManager.h"
 #include "support/TestFolders.h"
 
 namespace corvel::test {
@@ -34,7 +35,7 @@ class EconomyTest : public ::testing::Test {
         Platform::instance().rng().seed(42);
         SetNow("2026-03-01T10:00:00");
         KeyValueStore::open(dbPath());
-        UserData::hooks = {};
+        ResetPorts();
         I18NManager::area = Area::USD;
         LocalizationManager::Instance().SetLanguage("English");
         TiXianConfigMgr::Instance().Reset();
@@ -43,7 +44,7 @@ class EconomyTest : public ::testing::Test {
     void TearDown() override {
         TiXianConfigMgr::Instance().Reset();
         KeyValueStore::closeShared();
-        UserData::hooks = {};
+        ResetPorts();
         I18NManager::area = Area::USD;
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

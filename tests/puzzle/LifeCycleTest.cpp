@@ -202,8 +202,8 @@ TEST_F(LifeCycleTest, LastPieceThatFitsOnlyTurnedKeepsTheRoundGoing) {
 
 TEST_F(LifeCycleTest, BoardStartHidesLeftoverBannersUnlessTheGameBannerMayStay) {
     int adHides = 0, houseHides = 0;
-    PuzzleHooks::Installed().hideAdBanner = [&] { ++adHides; };
-    PuzzleHooks::Installed().hideInHouseBanner = [&] { ++houseHides; };
+    services_.hideAdBanner = [&] { ++adHides; };
+    services_.hideInHouseBanner = [&] { ++houseHides; };
     StartGame();  // the reference screen is not tall enough for the in-game banner
     EXPECT_EQ(adHides, 1);
     EXPECT_EQ(houseHides, 1);

@@ -7,6 +7,7 @@
 #include "puzzle/PlayFixture.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/ShakeCamera.h"
+#include "puzzle/Tutorial.h"
 
 namespace corvel::test {
 namespace {
@@ -282,13 +283,12 @@ TEST_F(BoardItemsTest, ASecondGiftBoxJoinsTheFirstAfterTwoMoreRequests) {
 
 TEST_F(BoardItemsTest, ClearedGiftBoxOpensTheWheelAndSpecialCoinsGoToThePiggyBank) {
     RewardGiftSDK::Instance().isRewardOpen = true;
-    auto& hooks = PuzzleHooks::Installed();
     std::vector<std::string> wheel;
     std::vector<int> piggy;
     int granted = 0;
-    hooks.turnplateShow = [&](const std::string& from) { wheel.push_back(from); };
-    hooks.piggyCollectCoin = [&](int coins) { piggy.push_back(coins); };
-    hooks.piggyGenSpeCoin = [&] { return granted++ < 1; };
+    services_.turnplateShow = [&](const std::string& from) { wheel.push_back(from); };
+    services_.piggyCollectCoin = [&](int coins) { piggy.push_back(coins); };
+    services_.piggyGenSpeCoin = [&] { return granted++ < 1; };
     StartGame();
     std::vector<std::string> rows(10, "..........");
     rows[9] = "#########.";
@@ -312,10 +312,12 @@ TEST_F(BoardItemsTest, ClearedGiftBoxOpensTheWheelAndSpecialCoinsGoToThePiggyBan
 
 TEST_F(BoardItemsTest, LineClearedInTheTutorialPaysNothingAndAdvancesTheStep) {
     RewardGiftSDK::Instance().isRewardOpen = true;
-    int restarts = 0;
-    PuzzleHooks::Installed().tutorialHelp = [&] { ++restarts; };
     UserData::HelpStep(5);  // an interrupted tutorial goes back to the refresh step
-    StartGame();
+    std::string error;
+    ASSERT_TRUE(BuildPuzzleScene(&error)) << error;
+    Tutorial* tutorial = Tutorial::Build(*Engine::instance().scene().find("GamePlayer"));
+    ASSERT_NE(tutorial, nullptr);
+    driver_.RunFrames(3);
     ASSERT_EQ(Player().GetGameState(), GameState::Help);
     EXPECT_EQ(UserData::HelpStep(), 2);
     std::vector<std::string> rows(10, "..........");
@@ -323,10 +325,10 @@ TEST_F(BoardItemsTest, LineClearedInTheTutorialPaysNothingAndAdvancesTheStep) {
     SetBoard(rows);
     Deal(0, 13, 12);
     const int money = UserData::Money();
-    const int before = restarts;
+    const int before = tutorial->HelpStarts();
     ASSERT_TRUE(driver_.Place(0, 6, 3));
     EXPECT_EQ(UserData::HelpStep(), 3);
-    EXPECT_EQ(restarts, before + 1);
+    EXPECT_EQ(tutorial->HelpStarts(), before + 1);
     EXPECT_EQ(UserData::Money(), money);
     EXPECT_EQ(Player().Score, 52);
     EXPECT_FALSE(Board().hasBox);  // no gift box at the first placement of the tutorial

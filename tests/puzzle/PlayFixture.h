@@ -1,7 +1,7 @@
 #pragma once
 // The real play screen on the headless engine: a fresh data folder and record, the scene
 // built as the game builds it, a finger that drags and taps through the input layer, and the
-// feature hooks recording what the round asks of them.
+// typed services recording what the round asks of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,22 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "app/game/FeatureWiring.h"
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
 #include "engine/Platform.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "ports/RewardedVideo.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
-#include "puzzle/RewardedVideo.h"
-#include "shell/I18NManager.h"
+#include "services/KeyValueStore.h"
 #include "support/TestFolders.h"
+#include "support/TestServices.h"
 
 namespace corvel::test {
 
@@ -51,28 +53,26 @@ class PlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::FreshFolder("play");
-        Engine::reset();
+        ResetGameState();
+        // The game's own providers under the test's (the reward gate reads the operations client).
+        InstallServices();
         Platform::instance().setDataDir(dir_);
         Platform::instance().setCountry("US");
         Platform::instance().rng().seed(12345);
         Platform::instance().clock().setNow(*LocalDateTime::parse("2026-03-01T10:00:00"));
-        PuzzleHooks::Reset();
-        UserData::hooks = {};
         RewardedVideoService::Install(&ads_);
         I18NManager::area = Area::USD;
         RewardGiftSDK::Instance().isRewardOpen = false;
         KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
         UserData::HelpStep(8);
-        auto& hooks = PuzzleHooks::Installed();
-        hooks.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
-        hooks.trackEvent = [this](const std::string& name, const nlohmann::json& p) {
+        services_.InstallAll();
+        services_.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
+        services_.trackEvent = [this](const std::string& name, const nlohmann::json& p) {
             events_.push_back({name, p});
         };
     }
     void TearDown() override {
-        Engine::reset();
-        RewardedVideoService::Install(nullptr);
-        PuzzleHooks::Reset();
+        ResetGameState();
         KeyValueStore::closeShared();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -132,6 +132,7 @@ class PlayTest : public ::testing::Test {
     std::filesystem::path dir_;
     PuzzleDriver driver_;
     ScriptedAds ads_;
+    testing::TestServices services_;
     std::vector<std::string> cues_;
     std::vector<std::pair<std::string, nlohmann::json>> events_;
 };

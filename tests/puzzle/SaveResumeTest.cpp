@@ -188,8 +188,7 @@ TEST_F(SaveResumeEdgeTest, LineBeingClearedIsSavedCleared) {
     StartGame();
     SetBoard({"#########.", "", "", "", "", "#........."});
     Deal(0, 0, 0);
-    auto& hooks = PuzzleHooks::Installed();
-    hooks.playAudio = [this](const std::string& cue) {
+    services_.playAudio = [this](const std::string& cue) {
         cues_.push_back(cue);
         if (cue == "EliminateLine") Engine::instance().setFocus(false);
     };
@@ -197,7 +196,7 @@ TEST_F(SaveResumeEdgeTest, LineBeingClearedIsSavedCleared) {
     ASSERT_EQ(Player().Score, 52);
     const std::string saved = UserData::GameData();
     EXPECT_EQ(saved.substr(0, 20), "0#0#0#0#0#0#0#0#0#0#");
-    hooks.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
+    services_.playAudio = [this](const std::string& cue) { cues_.push_back(cue); };
     Relaunch();
     std::string expected(100, '.');
     expected[50] = '#';
@@ -215,7 +214,7 @@ TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     UserData::SetBestScoreByGameMode("classic", 400);
     UserData::SetLastScoreByGameMode("classic", 300);
     bool loadingClosed = false;
-    PuzzleHooks::Installed().loadingClosed = [&loadingClosed] { return loadingClosed; };
+    services_.loadingClosed = [&loadingClosed] { return loadingClosed; };
     StartGame();
     EXPECT_EQ(Player().Score, 300);
     driver_.Advance(1.0);
@@ -226,7 +225,7 @@ TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     EXPECT_EQ(UserData::Task_RoundTimes(), 1);
     driver_.Advance(1.8);
     EXPECT_TRUE(Player().revivePanel->IsShown());  // 300 of 400
-    PuzzleHooks::Installed().loadingClosed = nullptr;
+    services_.loadingClosed = nullptr;
 }
 
 }  // namespace

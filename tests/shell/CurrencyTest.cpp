@@ -163,11 +163,10 @@ TEST_F(CurrencyEffectsTest, ClearPayingFiveUnitsBurstsHundredIconsCreditsOnceAnd
     int arrivals = 0;
     // What the clearing sequence does: credit the cash, then burst 20 icons per unit.
     ASSERT_TRUE(UserData::AddMoney(5, 0.8f));
-    auto& hooks = PuzzleHooks::Installed();
-    ASSERT_TRUE(hooks.moneyBurst);
-    hooks.moneyBurst({0, 0}, 5 * 20, [&] {
+    ASSERT_TRUE(RewardEffectsPort::Installed());
+    ports::RewardEffects().MoneyBurst({0, 0}, 5 * 20, [&] {
         ++arrivals;
-        hooks.headCurrencyShake("money");
+        ports::Header().CurrencyShake("money");
     });
     e().runFrames(2);  // icons are shown from the frame after the burst starts
     EXPECT_EQ(move->lastCount(), 100);

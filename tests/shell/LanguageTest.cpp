@@ -12,7 +12,7 @@
 #include "shell/ChangeSpriteFinished.h"
 #include "shell/ChangeText.h"
 #include "shell/LoadingUI.h"
-#include "shell/LocalizationImage.h"
+#include "util/LocalizationImage.h"
 
 using namespace corvel;
 using corvel::test::ShellTest;
@@ -66,7 +66,7 @@ TEST_F(ShellTest, LanguageNoteIsStoredOnceFiveSecondsAfterAMarketChoice) {
 
 TEST_F(ShellTest, LanguageChangeRebuildsAnOpenCashOutScreenOnlyAfterItCloses) {
     int reloads = 0;
-    UIManager::hooks.reloadRewardTexts = [&] { ++reloads; };
+    services_.reloadRewardTexts = [&] { ++reloads; };
     UIManager& hub = BuildWithBoard();
     // Stand-ins for the two cash-out screen templates.
     GameObject* usd = scene().createObject("TiXianSystem_usd");
@@ -116,7 +116,7 @@ TEST_F(ShellTest, SameLanguageTwiceIsRefusedAndAChangeWithoutCashOutScreenRebuil
 TEST_F(ShellTest, MarketRecordsApplyOnceTheBoardExists) {
     I18NManager::area = Area::PHP;
     boardExists = false;
-    UIManager::hooks.boardExists = [this] { return boardExists; };
+    services_.boardExists = [this] { return boardExists; };
 
     GameObject* pic = scene().createObject("Badge");
     auto* img = pic->addComponent<Image>();

@@ -7,18 +7,20 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game/FeatureWiring.h"
+#include "app/game/GameReset.h"
 #include "app/game/ShellScene.h"
 #include "economy/CurrencyHeader.h"
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
 #include "engine/Platform.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "services/KeyValueStore.h"
 #include "shell/UIManager.h"
 #include "support/TestFolders.h"
+#include "support/TestServices.h"
 
 namespace corvel::test {
 
@@ -31,19 +33,17 @@ class ShellTest : public ::testing::Test {
         Platform::instance().rng().seed(42);
         KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
         ResetGlobals();
-        Engine::reset();
+        InstallServices();
+        services_.InstallAll();
     }
     void TearDown() override {
-        Engine::reset();
         ResetGlobals();
         KeyValueStore::closeShared();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
     static void ResetGlobals() {
-        UserData::hooks = {};
-        PuzzleHooks::Reset();
-        UIManager::hooks = {};
+        ResetGameState();
         I18NManager::oldLanguage = -1;
         I18NManager::area = Area::USD;
         I18NManager::Language = 0;
@@ -56,9 +56,9 @@ class ShellTest : public ::testing::Test {
 
     // The shell as the game builds it, with the waits of the hub answered by the test.
     UIManager& BuildWithBoard(bool board = true) {
-        UIManager::hooks.boardExists = [this] { return boardExists; };
-        UIManager::hooks.operationsClientExists = [this] { return operationsExists; };
-        UIManager::hooks.rewardClosed = [this] { return rewardClosed; };
+        services_.boardExists = [this] { return boardExists; };
+        services_.operationsClientExists = [this] { return operationsExists; };
+        services_.rewardClosed = [this] { return rewardClosed; };
         boardExists = board;
         return BuildShell(scene().root());
     }
@@ -67,6 +67,7 @@ class ShellTest : public ::testing::Test {
     bool operationsExists = true;
     bool rewardClosed = false;
     std::filesystem::path dir_;
+    testing::TestServices services_;
 };
 
 }  // namespace corvel::test

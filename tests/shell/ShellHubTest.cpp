@@ -28,7 +28,7 @@ Text* TextOf(const ObjectRef& r) {
 
 TEST_F(ShellTest, StartupWaitsForBoardOperationsGateAndLoadingInOrder) {
     std::vector<bool> told;
-    UIManager::hooks.checkRewardSDKState = [&](bool on) { told.push_back(on); };
+    services_.checkRewardSDKState = [&](bool on) { told.push_back(on); };
     boardExists = false;
     operationsExists = false;
     rewardClosed = true;
@@ -56,7 +56,7 @@ TEST_F(ShellTest, StartupWaitsForBoardOperationsGateAndLoadingInOrder) {
 
 TEST_F(ShellTest, LoadingRunsTwoSecondsThenFadesAndClosesOnce) {
     std::vector<std::string> modes;
-    UIManager::hooks.selectGameMode = [&](const std::string& m) { modes.push_back(m); };
+    services_.selectGameMode = [&](const std::string& m) { modes.push_back(m); };
     UIManager& hub = BuildWithBoard();
     GameObject* panel = scene().createObject("GamePanel");
     panel->setAnchoredPosition({0, -2000});
@@ -88,7 +88,7 @@ TEST_F(ShellTest, LoadingRunsTwoSecondsThenFadesAndClosesOnce) {
     EXPECT_TRUE(loading->isClose);
     EXPECT_FALSE(loading->gameObject().activeSelf());
     EXPECT_TRUE(UIManager::LoadingClosed());
-    EXPECT_TRUE(PuzzleHooks::Installed().loadingClosed());
+    EXPECT_TRUE(ports::Shell().LoadingClosed());
     EXPECT_EQ(modes.size(), 1u);
 }
 
@@ -156,8 +156,8 @@ TEST_F(ShellTest, FixedTipsAndTheSystemTipSpeakThePlayersLanguage) {
               std::vector<std::string>{Tr("Ads loading failed, Please try again later.")});
     EXPECT_EQ(TipMgr::Ins->VisibleTexts().front(), "Iklan gagal dimuat. Silakan coba lagi nanti.");
     // The round's tip hook takes a term, or a text it looked up itself (shown as it is).
-    PuzzleHooks::Installed().showTip("Please don't play too fast.", 3.f);
-    PuzzleHooks::Installed().showTip("Silakan ikuti tutorialnya.", 3.f);
+    ports::Shell().ShowTip("Please don't play too fast.", 3.f);
+    ports::Shell().ShowTip("Silakan ikuti tutorialnya.", 3.f);
     EXPECT_EQ(TipMgr::Ins->VisibleTexts(),
               (std::vector<std::string>{"Iklan gagal dimuat. Silakan coba lagi nanti.",
                                         "Jangan bermain terlalu cepat.", "Silakan ikuti tutorialnya."}));
@@ -205,7 +205,7 @@ TEST_F(ShellTest, PopInsOfTitlesAndLateCloseButtons) {
     title->setActive(false);
     GameObject* close = scene().createObject("btnClose");
     close->setActive(false);
-    PuzzleHooks::Installed().startAttentionAnimation(*title);  // titles pop in, buttons pulse
+    ports::Shell().StartAttentionAnimation(*title);  // titles pop in, buttons pulse
     hub.DelayShowClose(*close, 3.f);
     EXPECT_TRUE(title->activeSelf());
     EXPECT_TRUE(close->activeSelf());

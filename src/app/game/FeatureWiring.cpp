@@ -1,53 +1,237 @@
 #include "app/game/FeatureWiring.h"
 
-#include "online/SdkManager.h"
+#include "economy/CurrencyHeader.h"
+#include "economy/UIParticleMove.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "player/UserData.h"
+#include "engine/Log.h"
+#include "online/AdController.h"
+#include "online/RewardGiftSDK.h"
+#include "online/SdkManager.h"
+#include "player/LocalizationManager.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
+#include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 
 namespace corvel {
 
-void WireSoundAndEffects(GameObject& canvas) {
-    AudioManager::Build(&canvas);
-    Gameplay::Settings::Build(&canvas);
+namespace {
 
-    PuzzleHooks& h = PuzzleHooks::Installed();
-    h.playAudio = [](const std::string& cue) {
+// ---- sound and analytics
+
+class AudioManagerSound final : public SoundService {
+  public:
+    void PlayAudio(const std::string& cue) override {
         if (AudioManager::ins) AudioManager::ins->PlayAudioNamed(cue);
-    };
-    h.stopMusic = [] {
+    }
+    void StopMusic() override {
         if (AudioManager::ins) AudioManager::ins->StopAudio(AUDIOTYPE::MainBGM);
-    };
-    h.stopChannel = [](const std::string& channel) {
+    }
+    void StopChannel(const std::string& channel) override {
         if (!AudioManager::ins) return;
         if (channel == "GameOver") AudioManager::ins->StopGameOver();
         if (channel == "NewScore") AudioManager::ins->StopNewScore();
-    };
-    h.playCellSmoke = [](GameObject& cell) { CellSmoke::PlayOn(cell); };
-    h.boardMoneyText = [&canvas](Vec2 world, int money) {
-        GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
-        DestroyAddMoney::ShowAt(layer ? layer : &canvas, world, money);
-    };
-}
+    }
+};
 
-void WireRecordToFeatures() {
-    UserData::hooks.goldEvent = [](int goldCount) { SdkManager::TaEventLog("Gold", "goldCount", goldCount); };
-    UserData::hooks.refreshScratchCardHint = [](int used) {
-        CallHook(PuzzleHooks::Installed().scratchCardBadge, used);
-    };
-}
+class SdkManagerAnalytics final : public AnalyticsService {
+  public:
+    void TrackEvent(const std::string& name, const nlohmann::json& properties) override {
+        SdkManager::TaEventLog(name, properties);
+    }
+    void TimeEvent(const std::string& name) override { SdkManager::TaTimeEvent(name); }
+    void SetUserProperty(const std::string& name, const nlohmann::json& value) override {
+        SdkManager::TaSetUserProperties(name, value);
+    }
+    void SetUserPropertyOnce(const std::string& name, const nlohmann::json& value) override {
+        SdkManager::TaSetUserPropertiesOnce(nlohmann::json{{name, value}});
+    }
+    void EventLog(const std::string& name, const std::string& key, const std::string& value) override {
+        if (key.empty())
+            SdkManager::EventLog(name);
+        else
+            SdkManager::EventLog(name, key, value);
+    }
+    void ReportLoginProperties() override {
+        // The login properties arrive with the operations client's start-up.
+        Debug::Log("login user properties: reported with the operations client's start-up");
+    }
+};
 
-void WireShellToRound() {
-    UIManager::hooks.selectGameMode = [](const std::string& mode) {
+// ---- ads
+
+class AdControllerVideos final : public RewardedVideoService {
+  public:
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override {
+        if (AdController::Instance)
+            AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError));
+        else if (onError)
+            onError(std::string(RvFromTypeName(from)));
+    }
+};
+
+class AdControllerBanners final : public BannerService {
+  public:
+    void ShowAdBanner() override {
+        if (auto* ads = AdController::Instance) ads->ShowBanner();
+    }
+    void HideAdBanner() override {
+        if (auto* ads = AdController::Instance) ads->HideBanner();
+    }
+    bool AdBannerReady() override {
+        return AdController::Instance && AdController::Instance->IsBannerReady();
+    }
+    void ShowInHouseBanner() override {
+        if (auto* ads = AdController::Instance) ads->ShowInHouseBanner();
+    }
+    void HideInHouseBanner() override {
+        if (auto* ads = AdController::Instance) ads->HideInHouseBanner();
+    }
+};
+
+// ---- shell, play screen, operations client
+
+class UIManagerShell final : public ShellService {
+  public:
+    // The round passes terms or texts it has already looked up; only terms are looked up here.
+    void ShowTip(const std::string& text, float seconds) override {
+        if (LocalizationManager::Instance().HasTerm(LocalizationManager::kDefaultLanguage, text))
+            ShowTipTerm(text, seconds);
+        else if (TipMgr::Ins)
+            TipMgr::Ins->Show(text, seconds);
+        else
+            Debug::LogWarning("tip before the tip manager: " + text);
+    }
+    void ShowTipTerm(const std::string& term, float seconds) override {
+        if (TipMgr::Ins)
+            TipMgr::Ins->ShowTerm(term, seconds);
+        else
+            Debug::LogWarning("tip before the tip manager: " + term);
+    }
+    // No hub, no loading screen to wait for.
+    bool LoadingClosed() override { return !UIManager::ins || UIManager::LoadingClosed(); }
+    std::optional<bool> TipsShowing() override {
+        if (!TipMgr::Ins) return std::nullopt;
+        return !TipMgr::Ins->VisibleTips().empty();
+    }
+    // Titles (with their ribbon "tiao") pop in; buttons pulse.
+    void StartAttentionAnimation(GameObject& target) override {
+        if (!UIManager::ins) return;
+        if (target.find("tiao") || target.name() == "Title")
+            UIManager::ins->SetGameOverAndReviveTitleAni(target);
+        else
+            UIManager::ins->SetAdBtnAni(target);
+    }
+    void StopAttentionAnimation(GameObject& target) override {
+        if (UIManager::ins) UIManager::ins->CancelAdBtnAni(target);
+    }
+    void LanguageChanged() override {
+        if (UIManager::ins) UIManager::ins->ResetLanguage();
+    }
+};
+
+class GamePlayerScreen final : public PlayScreenService {
+  public:
+    bool Exists() override { return Engine::instance().scene().find("GamePlayer") != nullptr; }
+    void CheckRewardSDKState(bool rewardsOn) override {
+        Debug::Log(std::string("play screen: rewards ") + (rewardsOn ? "on" : "off"));
+    }
+    void SelectGameMode(const std::string& mode) override {
         // The round has a single mode; anything else keeps it.
         if (mode == "classic") GamePlayer::GamePlayMode = GameMode::classic;
-    };
+    }
+};
+
+class RewardGiftOperations final : public OperationsService {
+  public:
+    bool Exists() override { return RewardGiftSDK::Instance().started(); }
+    bool IsRewardClosed() override { return RewardGiftSDK::Instance().IsRewardClosed(); }
+};
+
+// ---- header and reward effects
+
+class CurrencyHeaderService final : public HeaderService {
+  public:
+    void UpdateCoinAndMoney(float delaySeconds) override {
+        if (CurrencyHeader::ins) CurrencyHeader::ins->Update_CoinAndMoney(delaySeconds);
+    }
+    void CurrencyShake(const std::string& icon) override {
+        if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(icon == "money");
+    }
+    // Not built yet: said once, like an unwired port.
+    void ScratchCardBadge(int) override { detail::WarnUnwired("Header", "ScratchCardBadge"); }
+    void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
+    void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
+    void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
+};
+
+class BoardRewardEffects final : public RewardEffectsService {
+  public:
+    // Cash paid by a clear: 20 icons per unit from the cleared cells to the header's cash icon.
+    void MoneyBurst(Vec2 fromWorld, int particles, std::function<void()> onFirstArrival) override {
+        UIManager* hub = UIManager::ins;
+        if (!hub || !hub->uiParticleMove) {
+            if (onFirstArrival) onFirstArrival();
+            return;
+        }
+        CurrencyHeader* header = CurrencyHeader::ins;
+        const Vec2 to = header ? header->MoneyIconWorld() : hub->uiParticleMove->end();
+        hub->uiParticleMove->SetPos(fromWorld, to, true);
+        hub->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money,
+                                                    [done = std::move(onFirstArrival)] {
+                                                        if (done)
+                                                            done();
+                                                        else if (CurrencyHeader::ins)
+                                                            CurrencyHeader::ins->HeadCurrencyShake(true);
+                                                    });
+    }
+    void BoardMoneyText(Vec2 cellWorld, int money) override {
+        GameObject* layer = UIManager::ins ? UIManager::ins->effectRootTf.get() : nullptr;
+        if (!layer) layer = &Engine::instance().scene().root();
+        DestroyAddMoney::ShowAt(layer, cellWorld, money);
+    }
+    void ScoreTokenToScoreText(Vec2) override {
+        detail::WarnUnwired("RewardEffects", "ScoreTokenToScoreText");
+    }
+    void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
+};
+
+}  // namespace
+
+void InstallServices() {
+    static thread_local AudioManagerSound sound;
+    static thread_local SdkManagerAnalytics analytics;
+    static thread_local AdControllerVideos videos;
+    static thread_local AdControllerBanners banners;
+    static thread_local UIManagerShell shell;
+    static thread_local GamePlayerScreen playScreen;
+    static thread_local RewardGiftOperations operations;
+    static thread_local CurrencyHeaderService header;
+    static thread_local BoardRewardEffects effects;
+    SoundPort::Install(&sound);
+    AnalyticsPort::Install(&analytics);
+    RewardedVideoService::Install(&videos);
+    BannerPort::Install(&banners);
+    ShellPort::Install(&shell);
+    PlayScreenPort::Install(&playScreen);
+    OperationsPort::Install(&operations);
+    HeaderPort::Install(&header);
+    RewardEffectsPort::Install(&effects);
+    // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
+    // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
+}
+
+void BuildSoundAndSettings(GameObject& canvas) {
+    AudioManager::Build(&canvas);
+    Gameplay::Settings::Build(&canvas);
 }
 
 }  // namespace corvel

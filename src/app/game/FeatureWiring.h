@@ -1,15 +1,15 @@
 #pragma once
-// Connects the round's feature hooks to the managers that exist in this build: sound,
-// board effects.
+// The one place that answers "who provides X": every typed service a module offers another is
+// installed here, on this thread, with the manager that provides it in this build.
 namespace corvel {
 
 class GameObject;
 
-void WireSoundAndEffects(GameObject& canvas);
-// The UI hub's calls into the round (the game mode chosen when loading ends).
-void WireShellToRound();
-// Side effects of record writes that reach other features (the "Gold" event, the board's
-// scratch-card badge).
-void WireRecordToFeatures();
+// Installs every provider. The providers forward to the managers' shared instances when they
+// are called, so installing them before the managers exist is safe (a call then does nothing).
+void InstallServices();
+
+// Builds the sound and settings managers under the canvas.
+void BuildSoundAndSettings(GameObject& canvas);
 
 }  // namespace corvel

@@ -20,8 +20,8 @@
 #include "puzzle/Tutorial.h"
 #include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
-#include "shell/Node.h"
 #include "shell/UIManager.h"
+#include "util/Node.h"
 
 namespace corvel {
 namespace {
@@ -80,6 +80,7 @@ void BuildDemoScreen() {
 void BuildGame(const GameOptions& options) {
     const bool demo = options.scene == "demo";
     installFigurePoses();
+    InstallServices();
     StartPlayerRecord(/*chooseLanguage=*/demo);
     RegisterRecordAutomation();
     Engine::instance().scene().createObject("AppLifecycle")->addComponent<AppLifecycle>();
@@ -97,9 +98,7 @@ void BuildGame(const GameOptions& options) {
         Debug::LogError("play screen not built: " + error);
     else if (GameObject* playScreen = scene.find("GamePlayer"))
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
-    WireSoundAndEffects(scene.root());
-    WireShellToRound();
-    WireRecordToFeatures();
+    BuildSoundAndSettings(scene.root());
     BuildCashOut(scene.root());
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
+#include "player/LocalizationManager.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GameOver.h"
@@ -18,8 +19,7 @@
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/UndoManager.h"
-#include "shell/LocalizationManager.h"
-#include "shell/WindowTransition.h"
+#include "util/WindowTransition.h"
 
 namespace corvel {
 

@@ -2,26 +2,30 @@
 
 #include <stdlib.h>
 
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "ports/Ads.h"
+#include "ports/Feedback.h"
+#include "ports/RewardedVideo.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
-#include "puzzle/RewardedVideo.h"
 #include "puzzle/SavedRound.h"
-#include "shell/I18NManager.h"
+#include "services/KeyValueStore.h"
 
 namespace corvel {
 
@@ -81,8 +85,7 @@ PuzzleSimulation::PuzzleSimulation() : impl_(std::make_unique<Impl>()) {}
 
 PuzzleSimulation::~PuzzleSimulation() {
     if (!impl_->started) return;
-    Engine::reset();
-    RewardedVideoService::Install(nullptr);
+    ResetGameState();
     KeyValueStore::closeShared();
     std::error_code ec;
     std::filesystem::remove_all(impl_->dir, ec);
@@ -111,13 +114,12 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     }
     s.dir = pattern;
     s.started = true;
-    Engine::reset();
+    ResetGameState();
     Platform& p = Platform::instance();
     p.setDataDir(s.dir);
     p.setCountry(CountryOf(options.area));
     p.rng().seed(options.seed);
     p.clock().setNow(*LocalDateTime::parse("2026-01-05T09:00:00"));
-    PuzzleHooks::Reset();
     StartPlayerRecord();
     I18NManager::area = options.area;
     RewardGiftSDK::Instance().isRewardOpen = options.rewardsOn;

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/Automation.h"
+#include "engine/Platform.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "engine/Automation.h"
-#include "services/KeyValueStore.h"
-#include "engine/Platform.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
+#include "services/KeyValueStore.h"
 
 namespace corvel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/Automation.h"
 #include "engine/Engine.h"
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
 #include "shell/SystemTipsUI.h"
 #include "shell/TipMgr.h"
 

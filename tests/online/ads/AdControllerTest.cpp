@@ -205,10 +205,12 @@ TEST_F(AdsTest, HandlersNeverRunTwice) {
 
 TEST_F(AdsTest, TheRoundsInterfaceCountsAnEarlyCloseAsNotShown) {
     StartAds();
-    ASSERT_EQ(&RewardedVideoService::Current(), AdController::Instance);
+    ASSERT_NE(AdController::Instance, nullptr);
     int complete = 0, error = 0;
     RewardedVideoService::Current().RequestRewardedVideo(
         kRevive, [&](const std::string&) { ++complete; }, [&](const std::string&) { ++error; });
+    // The round's service is the ad controller's: the request is its own now.
+    ASSERT_EQ(AdController::Instance->rv_from, "RV_gameOverRevive_clickAdBtn");
     Advance(1);
     ASSERT_TRUE(Network().closeShownAd(false));
     Advance(0.5);
@@ -329,14 +331,14 @@ TEST_F(AdsTest, InterstitialRequestsAndTheReloadAfterClose) {
 
 TEST_F(AdsTest, SkipAdToggleClosesAtOnce) {
     AdController& ads = StartAds();
-    AdController::SkipAdToggleHook = [] { return true; };
+    services_.skipAd = [] { return true; };
     int closed = 0;
     ads.onInterstitialClose = [&] { ++closed; };
     ads.ShowIv(IvFromType::IV_click_turnplateSystem_close);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(Network().isShowing());
     EXPECT_EQ(tips_, std::vector<std::string>{"Skip Show Iv"});
-    AdController::SkipAdToggleHook = nullptr;
+    services_.skipAd = nullptr;
 }
 
 TEST_F(AdsTest, ImpressionRevenueNamesTheFormat) {

@@ -9,20 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "app/game/FeatureWiring.h"
+#include "app/game/GameReset.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "online/AdController.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "online/TrackMgr.h"
+#include "player/UserData.h"
+#include "ports/RewardedVideo.h"
 #include "sdk/AdMediation.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
-#include "engine/Engine.h"
 #include "services/KeyValueStore.h"
-#include "engine/Platform.h"
-#include "player/UserData.h"
-#include "puzzle/PuzzleHooks.h"
-#include "puzzle/RewardedVideo.h"
 #include "support/TestFolders.h"
+#include "support/TestServices.h"
 
 namespace corvel::test {
 
@@ -54,31 +56,27 @@ class AdsTest : public ::testing::Test {
         p.setDataDir(dir_);
         p.setCountry("US");
         p.rng().seed(1234);
-        Engine::reset();
+        ResetGameState();
         p.clock().setNow(*LocalDateTime::parse("2026-03-01T10:00:00"));
         AdMediation::reset();
         Analytics::reset();
         Attribution::reset();
-        PuzzleHooks::Reset();
-        RewardedVideoService::Install(nullptr);
+        InstallServices();
+        services_.InstallAll();
         TrackMgr::ins().enableTracking = true;
         KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
-        AdController::ShowTipHook = [this](const std::string& term, float) { tips_.push_back(term); };
-        AdController::SkipAdToggleHook = nullptr;
-        AdController::LoadingClosedHook = nullptr;
+        services_.showTipTerm = [this](const std::string& term, float) { tips_.push_back(term); };
+        services_.loadingClosed = [] { return true; };  // no loading screen in these tests
         AnalyticsConfig config;
         config.queueFile = dir_ / "analytics.db";
         Analytics::instance().start(config);
     }
 
     void TearDown() override {
-        Engine::reset();
+        ResetGameState();
         AdMediation::reset();
         Analytics::reset();
         Attribution::reset();
-        PuzzleHooks::Reset();
-        RewardedVideoService::Install(nullptr);
-        AdController::ShowTipHook = nullptr;
         KeyValueStore::closeShared();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -122,6 +120,7 @@ class AdsTest : public ::testing::Test {
 
     std::filesystem::path dir_;
     std::vector<std::string> tips_;
+    testing::TestServices services_;
 };
 
 // Counts the answers of one request.

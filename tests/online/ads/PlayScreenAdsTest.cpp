@@ -1,14 +1,15 @@
 // The play screen's videos over the real ad controller and network, driven by a finger through
 // the input layer: the revive offer at game over and the two tools without charges.
-#include "online/AdController.h"
-#include "sdk/AdMediation.h"
-#include "sdk/Analytics.h"
-#include "sdk/Attribution.h"
+#include "app/game/FeatureWiring.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "online/AdController.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"
+#include "sdk/AdMediation.h"
+#include "sdk/Analytics.h"
+#include "sdk/Attribution.h"
 
 namespace corvel::test {
 namespace {
@@ -24,10 +25,15 @@ class PlayScreenAdsTest : public PlayTest {
         AnalyticsConfig config;
         config.queueFile = dir_ / "analytics.db";
         Analytics::instance().start(config);
-        AdController::ShowTipHook = [this](const std::string& term, float) { tips_.push_back(term); };
+        // The game's own providers under the test's: the ad controller answers for videos,
+        // banners and analytics as it does in the game.
+        InstallServices();
+        services_.InstallAll();
+        services_.trackEvent = nullptr;
+        services_.loadingClosed = [] { return true; };
+        services_.showTipTerm = [this](const std::string& term, float) { tips_.push_back(term); };
     }
     void TearDown() override {
-        AdController::ShowTipHook = nullptr;
         PlayTest::TearDown();
         AdMediation::reset();
         Analytics::reset();
@@ -51,8 +57,9 @@ class PlayScreenAdsTest : public PlayTest {
         AdMediation::instance().setSettings(s);
         AdController::Get().InitAds("1c3f9a7e");
         driver_.Advance(2.0);
-        ASSERT_EQ(&RewardedVideoService::Current(), AdController::Instance);
+        ASSERT_NE(AdController::Instance, nullptr);
         ASSERT_TRUE(AdController::Instance->IsRewardedVideoReady());
+        // The round reaches it through the wired service: the videos below play on its network.
     }
 
     // Holes on the diagonal and at (0,1), (0,5), (5,0): the domino fits only at (0,0) and

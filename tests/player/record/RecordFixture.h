@@ -10,12 +10,13 @@
 #include <iterator>
 #include <string>
 
-#include "online/RewardGiftSDK.h"
-#include "services/KeyValueStore.h"
 #include "engine/Platform.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
+#include "services/KeyValueStore.h"
 #include "support/TestFolders.h"
+#include "support/TestServices.h"
 
 namespace corvel::test {
 
@@ -38,7 +39,8 @@ class RecordTest : public ::testing::Test {
         Platform::instance().setDataDir(dir_);
         Platform::instance().setCountry("US");
         SetNow("2026-03-01T10:00:00");
-        UserData::hooks = {};
+        ResetPorts();
+        services_.InstallAll();
         I18NManager::oldLanguage = -1;
         I18NManager::area = Area::USD;
         I18NManager::Language = 0;
@@ -47,7 +49,7 @@ class RecordTest : public ::testing::Test {
     }
     void TearDown() override {
         KeyValueStore::closeShared();
-        UserData::hooks = {};
+        ResetPorts();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -103,6 +105,7 @@ class RecordTest : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
+    testing::TestServices services_;
 };
 
 }  // namespace corvel::test

@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
 #include "player/record/RecordFixture.h"
+#include "services/ObscuredStore.h"
 #include "time/DateTools.h"
 
 namespace corvel::test {
@@ -190,8 +190,8 @@ TEST_F(UserDataTest, CoinCreditsPastTheCapAreDropped) {
 TEST_F(UserDataTest, AdCoinsReachThePiggyBankEvenWhenDropped) {
     std::vector<int> piggy;
     std::vector<float> refreshes;
-    UserData::hooks.piggyCollectAdCoins = [&](int c) { piggy.push_back(c); };
-    UserData::hooks.refreshCounters = [&](float d) { refreshes.push_back(d); };
+    services_.piggyCollectAdCoins = [&](int c) { piggy.push_back(c); };
+    services_.refreshCounters = [&](float d) { refreshes.push_back(d); };
     UserData::Coin(989999);
     EXPECT_FALSE(UserData::AddCoin(500, true, 0.4f));
     EXPECT_TRUE(UserData::AddCoin(1, false, 0.0f));
@@ -201,7 +201,7 @@ TEST_F(UserDataTest, AdCoinsReachThePiggyBankEvenWhenDropped) {
 
 TEST_F(UserDataTest, MoneyCreditsAndDebits) {
     std::vector<float> refreshes;
-    UserData::hooks.refreshCounters = [&](float d) { refreshes.push_back(d); };
+    services_.refreshCounters = [&](float d) { refreshes.push_back(d); };
     EXPECT_TRUE(UserData::AddMoney(30, 0.5f));
     EXPECT_TRUE(UserData::AddMoney(12, 0.0f, true, false));
     EXPECT_EQ(UserData::Money(), 42);
@@ -221,7 +221,7 @@ TEST_F(UserDataTest, MoneyCreditsAndDebits) {
 
 TEST_F(UserDataTest, CashReaching150OpensTheRatingPromptOnce) {
     std::vector<std::string> prompts;
-    UserData::hooks.openRatingPrompt = [&](const std::string& from) { prompts.push_back(from); };
+    services_.InstallRatingPrompt([&](const std::string& from) { prompts.push_back(from); });
     UserData::Money(149);
     EXPECT_TRUE(prompts.empty());
     UserData::Money(150);
@@ -233,7 +233,7 @@ TEST_F(UserDataTest, CashReaching150OpensTheRatingPromptOnce) {
 
 TEST_F(UserDataTest, RatingPromptWaitsWhileShownTodayOrDone) {
     std::vector<std::string> prompts;
-    UserData::hooks.openRatingPrompt = [&](const std::string& from) { prompts.push_back(from); };
+    services_.InstallRatingPrompt([&](const std::string& from) { prompts.push_back(from); });
     UserData::TodayAppraiseOpened(true);
     UserData::Money(300);
     EXPECT_TRUE(prompts.empty());
@@ -246,7 +246,9 @@ TEST_F(UserDataTest, RatingPromptWaitsWhileShownTodayOrDone) {
 
 TEST_F(UserDataTest, GoldEventCarriesTheNewValueBeforeTheWrite) {
     std::vector<std::pair<int, int>> events;  // (sent value, stored when sent)
-    UserData::hooks.goldEvent = [&](int v) { events.emplace_back(v, UserData::Gold()); };
+    services_.trackEvent = [&](const std::string& name, const nlohmann::json& p) {
+        if (name == "Gold") events.emplace_back(p["goldCount"].get<int>(), UserData::Gold());
+    };
     UserData::Gold(4);
     UserData::Gold(9);
     EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{4, 0}, {9, 4}}));
@@ -259,7 +261,7 @@ TEST_F(UserDataTest, SpecialAccessors) {
     EXPECT_EQ(ObscuredStore::shared().getInt("UserType"), 3);
 
     std::vector<int> hints;
-    UserData::hooks.refreshScratchCardHint = [&](int v) { hints.push_back(v); };
+    services_.refreshScratchCardHint = [&](int v) { hints.push_back(v); };
     UserData::TodayUsedScrapingCardTimes(2);
     EXPECT_EQ(hints, std::vector<int>{2});
 
@@ -328,7 +330,7 @@ TEST_P(DayBookkeepingTest, CountsDaysAndResetsAllowances) {
     UserData::TodayAppraiseOpened(true);
     UserData::TodayUsedTurnplateCount(3);
     int reports = 0;
-    UserData::hooks.reportLoginProperties = [&] { ++reports; };
+    services_.reportLoginProperties = [&] { ++reports; };
     SetNow(c.now);
 
     UserData::RunLoginDayBookkeeping(c.developmentLog);

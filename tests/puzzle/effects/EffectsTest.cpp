@@ -7,6 +7,7 @@
 #include "engine/Graphic.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/Come_up.h"
@@ -15,7 +16,6 @@
 #include "puzzle/FoxController.h"
 #include "puzzle/FoxHead.h"
 #include "puzzle/LightRotate.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 namespace {

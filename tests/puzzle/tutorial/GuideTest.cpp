@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game/GameReset.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
@@ -15,7 +16,7 @@
 #include "puzzle/GuideBase.h"
 #include "puzzle/GuideController.h"
 #include "puzzle/GuideLayer.h"
-#include "puzzle/PuzzleHooks.h"
+#include "support/TestServices.h"
 
 namespace corvel {
 namespace {
@@ -23,9 +24,9 @@ namespace {
 class GuideTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::reset();
-        PuzzleHooks::Reset();
-        PuzzleHooks::Installed().trackEvent = [this](const std::string& name, const nlohmann::json& p) {
+        ResetGameState();
+        services_.InstallAll();
+        services_.trackEvent = [this](const std::string& name, const nlohmann::json& p) {
             events_.emplace_back(name, p);
         };
         Scene& scene = Engine::instance().scene();
@@ -35,10 +36,7 @@ class GuideTest : public ::testing::Test {
         target_->addComponent<Image>();
         target_->addComponent<Button>()->onClick.add([this] { ++targetClicks_; });
     }
-    void TearDown() override {
-        Engine::reset();
-        PuzzleHooks::Reset();
-    }
+    void TearDown() override { ResetGameState(); }
 
     // A full-screen mask above everything.
     GameObject* MakeMask(bool withMaterial) {
@@ -70,6 +68,7 @@ class GuideTest : public ::testing::Test {
     GameObject* target_ = nullptr;
     int targetClicks_ = 0;
     std::vector<std::pair<std::string, nlohmann::json>> events_;
+    testing::TestServices services_;
 };
 
 const float kRadius = std::sqrt(200.f * 200.f + 100.f * 100.f) / 2;

@@ -9,20 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "app/game/FeatureWiring.h"
+#include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/ShellScene.h"
-#include "online/RewardGiftSDK.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
-#include "services/KeyValueStore.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
+#include "online/RewardGiftSDK.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleHooks.h"
 #include "puzzle/Quadrel.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
@@ -30,11 +32,11 @@
 #include "puzzle/Tutorial.h"
 #include "puzzle/TutorialSteps.h"
 #include "puzzle/TutorialsSkip.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "services/KeyValueStore.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 #include "support/TestFolders.h"
+#include "support/TestServices.h"
 
 namespace corvel::test {
 
@@ -56,20 +58,17 @@ class TutorialTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::FreshFolder("tutorial");
-        Engine::reset();
+        ResetGameState();
+        services_.InstallAll();
         Platform::instance().setDataDir(dir_);
         Platform::instance().rng().seed(4242);
         Platform::instance().clock().setNow(*LocalDateTime::parse("2026-03-01T10:00:00"));
-        PuzzleHooks::Reset();
-        UserData::hooks = {};
         RewardGiftSDK::Instance().isRewardOpen = false;
         KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
         UseMarket({"US", Area::USD});
     }
     void TearDown() override {
-        Engine::reset();
-        PuzzleHooks::Reset();
-        UIManager::hooks = {};
+        ResetGameState();
         I18NManager::oldLanguage = -1;
         I18NManager::Language = 0;
         LocalizationManager::Instance().SetLanguage("English");
@@ -84,8 +83,7 @@ class TutorialTest : public ::testing::Test {
     }
 
     void InstallShellHooks() {
-        auto& hooks = PuzzleHooks::Installed();
-        hooks.showTip = [this](const std::string& text, float) { tips_.push_back(text); };
+        services_.showTip = [this](const std::string& text, float) { tips_.push_back(text); };
     }
 
     // The play screen with the tutorial, as a launch builds it, and its first frames.
@@ -102,8 +100,11 @@ class TutorialTest : public ::testing::Test {
     }
     // The game as it launches: the shell first (loading screen, tips), then the play screen.
     void StartGameWithShell() {
-        UIManager::hooks.operationsClientExists = [] { return true; };
-        UIManager::hooks.rewardClosed = [] { return false; };
+        // The game's own providers, the test's in front of them.
+        InstallServices();
+        services_.InstallAll();
+        services_.operationsClientExists = [] { return true; };
+        services_.rewardClosed = [] { return false; };
         I18NManager::oldLanguage = -1;
         BuildShell(Engine::instance().scene().root());
         std::string error;
@@ -115,7 +116,6 @@ class TutorialTest : public ::testing::Test {
     void Relaunch() {
         Engine::instance().setFocus(false);
         Engine::reset();
-        PuzzleHooks::Reset();
         KeyValueStore::closeShared();
         KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
         StartGame();
@@ -191,6 +191,7 @@ class TutorialTest : public ::testing::Test {
     std::filesystem::path dir_;
     PuzzleDriver driver_;
     std::vector<std::string> tips_;
+    testing::TestServices services_;
 };
 
 }  // namespace corvel::test

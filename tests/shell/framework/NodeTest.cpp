@@ -2,9 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
-#include "shell/Node.h"
-#include "shell/WindowTransition.h"
+#include "util/Node.h"
 #include "util/SceneComponents.h"
+#include "util/WindowTransition.h"
 
 using namespace corvel;
 

@@ -10,7 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
 
 namespace corvel {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
 
 namespace corvel {
 namespace {

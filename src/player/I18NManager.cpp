@@ -1,10 +1,10 @@
-#include "shell/I18NManager.h"
+#include "player/I18NManager.h"
 
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "shell/LocalizationManager.h"
-#include "shell/UIManager.h"
+#include "player/LocalizationManager.h"
+#include "ports/Shell.h"
+#include "services/KeyValueStore.h"
 
 namespace corvel {
 
@@ -54,7 +54,7 @@ void I18NManager::SetLanguage(int language) {
     // The area is set first so that texts and pictures told of the switch read the new market.
     LocalizationManager::Instance().SetLanguage(LanguageName(Language));
     oldLanguage = language;
-    if (UIManager::ins) UIManager::ins->ResetLanguage();
+    ports::Shell().LanguageChanged();
 }
 
 }  // namespace corvel

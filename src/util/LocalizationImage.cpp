@@ -1,8 +1,8 @@
-#include "shell/LocalizationImage.h"
+#include "util/LocalizationImage.h"
 
 #include "engine/Graphic.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 
 namespace corvel {
 

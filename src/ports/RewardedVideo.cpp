@@ -1,4 +1,4 @@
-#include "puzzle/RewardedVideo.h"
+#include "ports/RewardedVideo.h"
 
 #include <array>
 
@@ -38,12 +38,12 @@ class NoAdService final : public RewardedVideoService {
 };
 
 NoAdService& BuiltIn() {
-    static NoAdService service;
+    static thread_local NoAdService service;
     return service;
 }
 
 RewardedVideoService*& Slot() {
-    static RewardedVideoService* installed = nullptr;
+    static thread_local RewardedVideoService* installed = nullptr;
     return installed;
 }
 

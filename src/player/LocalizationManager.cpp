@@ -1,4 +1,4 @@
-#include "shell/LocalizationManager.h"
+#include "player/LocalizationManager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "shell/Node.h"
+#include "util/Node.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

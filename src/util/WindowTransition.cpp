@@ -1,4 +1,4 @@
-#include "shell/WindowTransition.h"
+#include "util/WindowTransition.h"
 
 #include "engine/Engine.h"
 #include "engine/Graphic.h"

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Fails when a source includes a header of a module it may not see, or when the modules'
+includes form a circle. The table mirrors the libraries in CMakeLists.txt."""
+import os
+import re
+import sys
+
+# module -> (folders, modules it links directly)
+MODULES = {
+    "engine": (["src/engine"], []),
+    "services": (["src/services"], ["engine"]),
+    "sdk": (["src/sdk"], ["services"]),
+    "ports": (["src/ports"], ["engine"]),
+    "art": (["src/art"], ["engine"]),
+    "sdl": (["src/sdl"], ["engine"]),
+    "player": (["src/player", "src/config", "src/time"], ["services", "ports"]),
+    "util": (["src/util"], ["player"]),
+    "puzzle": (["src/puzzle"], ["util"]),
+    "economy": (["src/economy"], ["util"]),
+    "online": (["src/online"], ["util", "sdk"]),
+    "shell": (["src/shell"], ["util"]),
+    "debug": (["src/debug"], ["util"]),
+    "game": (["src/app/game"], ["puzzle", "economy", "online", "shell", "debug", "art"]),
+    "app": (["src/app"], ["game", "sdl"]),
+}
+# Include prefixes that name each module's folders.
+PREFIX = {}
+for name, (dirs, _) in MODULES.items():
+    for d in dirs:
+        PREFIX[d[len("src/"):]] = name
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def visible(module, seen=None):
+    seen = set() if seen is None else seen
+    if module in seen:
+        return seen
+    seen.add(module)
+    for dep in MODULES[module][1]:
+        visible(dep, seen)
+    return seen
+
+
+def module_of(path):
+    best = None
+    for name, (dirs, _) in MODULES.items():
+        for d in dirs:
+            if path.startswith(d + "/") and (best is None or len(d) > len(best[1])):
+                best = (name, d)
+    return best[0] if best else None
+
+
+def target_of(include):
+    parts = include.split("/")
+    for n in (2, 1):
+        key = "/".join(parts[:n])
+        if len(parts) > n and key in PREFIX:
+            return PREFIX[key]
+    return None
+
+
+def main(root):
+    errors = []
+    edges = {}
+    for base in ("src",):
+        for dirpath, _, files in os.walk(os.path.join(root, base)):
+            for f in files:
+                if not f.endswith((".h", ".cpp")):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, f), root)
+                mod = module_of(rel)
+                if mod is None:
+                    errors.append(f"{rel}: folder belongs to no module (add it to scripts/check_modules.py)")
+                    continue
+                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as fh:
+                    text = fh.read()
+                for inc in INCLUDE.findall(text):
+                    if ".." in inc.split("/"):
+                        errors.append(f"{rel}: relative include \"{inc}\" steps out of its module")
+                        continue
+                    to = target_of(inc)
+                    if to is None or to == mod:
+                        continue
+                    edges.setdefault(mod, set()).add(to)
+                    if to not in visible(mod):
+                        errors.append(f"{rel}: {mod} may not include \"{inc}\" ({to} is not below it)")
+    # A circle among the includes that do exist.
+    state = {}
+
+    def walk(m, stack):
+        state[m] = 1
+        for n in sorted(edges.get(m, ())):
+            if state.get(n) == 1:
+                errors.append("circle between modules: " + " -> ".join(stack + [m, n]))
+            elif n not in state:
+                walk(n, stack + [m])
+        state[m] = 2
+
+    for m in sorted(edges):
+        if m not in state:
+            walk(m, [])
+    for e in errors:
+        print(e)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))

@@ -1,0 +1,150 @@
+#pragma once
+// Local notifications, as a phone's notification package offers them: channels, a schedule of
+// fire times, cancel-all, and the notification that opened the app. The schedule lives in the
+// data folder ("notifications.json"), so entries survive the app being closed: the ones due
+// while it runs are shown when due, the ones that fell due while it was closed are shown at the
+// next launch, and that launch counts as opened from the last of them.
+//
+// Showing goes through a presenter: the desktop's notification service (libnotify over D-Bus)
+// or, headless, a recorder. Without a notification service the game goes on and logs it once.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/DeviceClock.h"
+
+namespace corvel {
+
+struct NotificationChannel {
+    std::string id, name, description;
+    int importance = 3;
+    friend bool operator==(const NotificationChannel&, const NotificationChannel&) = default;
+};
+
+struct ScheduledNotification {
+    int id = 0;  // given by the scheduler
+    std::string channel;
+    std::string title, text;
+    LocalDateTime fireAt;
+    std::string intentData;  // handed back when the app is opened from it
+    bool delivered = false;
+};
+
+// The notification the app was opened from.
+struct NotificationIntent {
+    std::string intentData;
+    std::string title, text;
+};
+
+class NotificationService {
+  public:
+    virtual ~NotificationService() = default;
+    // Removes every scheduled and shown notification of the app.
+    virtual void cancelAll() = 0;
+    virtual void registerChannel(const NotificationChannel& channel) = 0;
+    // False when the channel is unknown or the entry cannot be kept.
+    virtual bool schedule(ScheduledNotification entry) = 0;
+    virtual std::vector<ScheduledNotification> scheduled() const = 0;
+    // The intent of the notification that opened the app, consumed by the call.
+    virtual std::optional<NotificationIntent> takeLaunchIntent() = 0;
+    virtual bool permissionAllowed() const = 0;
+    virtual void requestPermission() = 0;
+};
+
+// Stands in until the game wires a real service: every call logs one warning, once.
+class NullNotificationService : public NotificationService {
+  public:
+    void cancelAll() override { warn(); }
+    void registerChannel(const NotificationChannel&) override { warn(); }
+    bool schedule(ScheduledNotification) override {
+        warn();
+        return false;
+    }
+    std::vector<ScheduledNotification> scheduled() const override { return {}; }
+    std::optional<NotificationIntent> takeLaunchIntent() override { return std::nullopt; }
+    bool permissionAllowed() const override { return false; }
+    void requestPermission() override { warn(); }
+
+  private:
+    void warn();
+    bool warned_ = false;
+};
+
+// Puts one notification on screen.
+class NotificationPresenter {
+  public:
+    virtual ~NotificationPresenter() = default;
+    // False when there is no service to show it.
+    virtual bool show(const ScheduledNotification& n) = 0;
+    virtual void withdrawAll() {}
+};
+
+// Headless: keeps what would have been shown.
+class RecordingNotificationPresenter : public NotificationPresenter {
+  public:
+    bool show(const ScheduledNotification& n) override {
+        shown.push_back(n);
+        return true;
+    }
+    void withdrawAll() override { withdrawn += static_cast<int>(shown.size()); }
+    std::vector<ScheduledNotification> shown;
+    int withdrawn = 0;
+};
+
+// The desktop's notification service over D-Bus.
+class DesktopNotificationPresenter : public NotificationPresenter {
+  public:
+    explicit DesktopNotificationPresenter(std::string appName);
+    ~DesktopNotificationPresenter() override;
+    bool show(const ScheduledNotification& n) override;
+    void withdrawAll() override;
+    bool available() const { return !gaveUp_; }
+
+  private:
+    void giveUp(const std::string& why);
+    std::string appName_;
+    bool inited_ = false;
+    bool gaveUp_ = false;
+    std::vector<void*> shown_;  // NotifyNotification*, closed by withdrawAll
+};
+
+class LocalNotifications : public NotificationService {
+  public:
+    static constexpr const char* kFileName = "notifications.json";
+
+    // Reads the schedule from the folder and shows what fell due while the app was closed.
+    LocalNotifications(std::filesystem::path dataDir, std::unique_ptr<NotificationPresenter> presenter,
+                       const DeviceClock& clock);
+
+    void cancelAll() override;
+    void registerChannel(const NotificationChannel& channel) override;
+    bool schedule(ScheduledNotification entry) override;
+    std::vector<ScheduledNotification> scheduled() const override { return entries_; }
+    std::optional<NotificationIntent> takeLaunchIntent() override;
+    bool permissionAllowed() const override { return permission_; }
+    void requestPermission() override;
+
+    // Shows the entries whose time has come; returns how many.
+    int deliverDue();
+    const std::vector<NotificationChannel>& channels() const { return channels_; }
+    NotificationPresenter& presenter() { return *presenter_; }
+    std::filesystem::path path() const { return dir_ / kFileName; }
+
+  private:
+    void load();
+    void save() const;
+
+    std::filesystem::path dir_;
+    std::unique_ptr<NotificationPresenter> presenter_;
+    const DeviceClock& clock_;
+    std::vector<NotificationChannel> channels_;
+    std::vector<ScheduledNotification> entries_;
+    std::optional<NotificationIntent> launchIntent_;
+    bool permission_ = true;  // desktops do not ask
+    int nextId_ = 1;
+};
+
+}  // namespace corvel
