@@ -5,8 +5,8 @@
 #include "economy/TiXianConfigMgr.h"
 #include "economy/TiXianHeaderButtons.h"
 #include "engine/Log.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 

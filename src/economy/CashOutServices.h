@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ports/Port.h"
+
 namespace corvel {
 
 class CashOutServices {
@@ -13,6 +15,7 @@ class CashOutServices {
     static CashOutServices& Get();
     // Not owned; nullptr brings the null provider back.
     static void Install(CashOutServices* provider);
+    static void Uninstall(CashOutServices* provider);
 
     // ---- the play screen
     virtual bool RoundInPlay() = 0;                 // the game state is Play
@@ -63,7 +66,19 @@ class NullCashOutServices final : public CashOutServices {
     void ReportOnce(const std::string&, bool) override { warn("ReportOnce"); }
 
   private:
-    static void warn(const char* call);
+    static void warn(const char* call) { detail::WarnUnwired("CashOutServices", call); }
 };
+
+using CashOutServicesPort = Port<CashOutServices, NullCashOutServices>;
+
+inline CashOutServices& CashOutServices::Get() {
+    return CashOutServicesPort::Get();
+}
+inline void CashOutServices::Install(CashOutServices* provider) {
+    CashOutServicesPort::Install(provider);
+}
+inline void CashOutServices::Uninstall(CashOutServices* provider) {
+    CashOutServicesPort::Uninstall(provider);
+}
 
 }  // namespace corvel

@@ -12,9 +12,9 @@
 #include "engine/Selectable.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
 
 namespace corvel {
 

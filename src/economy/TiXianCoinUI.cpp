@@ -10,9 +10,9 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {

@@ -1,7 +1,5 @@
 #include "economy/TiXianConfigMgr.h"
 
-#include "ports/Rewards.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -12,11 +10,12 @@
 #include "economy/CurrencyDisplay.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "player/UserData.h"
-#include "services/KeyValueStore.h"
-#include "services/ObscuredStore.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/UserData.h"
+#include "ports/Rewards.h"
+#include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
 

@@ -7,8 +7,8 @@
 #include "engine/Selectable.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "shell/LocalizationManager.h"
 
 namespace corvel {
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/Graphic.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
-#include "shell/ChangeSpriteFinished.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
+#include "util/ChangeSpriteFinished.h"
 
 namespace corvel {
 namespace {

@@ -12,10 +12,10 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "shell/ChangeSpriteFinished.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
+#include "util/ChangeSpriteFinished.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
 

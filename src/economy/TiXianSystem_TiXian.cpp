@@ -8,9 +8,9 @@
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
-#include "shell/LocalizationManager.h"
 #include "util/Decimal.h"
 
 namespace corvel {

@@ -10,8 +10,8 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Task.h"
+#include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "shell/I18NManager.h"
 
 namespace corvel {
 namespace {

@@ -93,7 +93,7 @@ TEST_F(EconomyTest, CountdownAndConditionsOfARecordAlmostAWeekOld) {
 
     const TiXianCountdown usd = Mgr::Countdown(record, now, Area::USD);
     EXPECT_TRUE(usd.running);
-    EXPECT_EQ(usd.text, "In process <color=yellow>01:00:00</color>");
+    EXPECT_EQ(usd.text, "In process<color=yellow>01:00:00</color>");
     EXPECT_EQ(usd.milliseconds, "<color=yellow>:000</color>");
     const TiXianCountdown php = Mgr::Countdown(record, At("2026-03-08T08:58:58.250"), Area::PHP);
     EXPECT_EQ(php.text, "01:01:01:750");

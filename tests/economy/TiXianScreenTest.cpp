@@ -63,7 +63,7 @@ TEST_F(CashOutTest, SubmittingATierDeductsWholeUnitsAndRecordsIt) {
     e().runFrames(1);
     EXPECT_EQ(Shown(s.paypalList[3].condition), "Reach 60 lucky wheel spins (37/60)");
     EXPECT_EQ(Shown(s.paypalList[3].tixian_progress), "37 / 60");
-    EXPECT_EQ(Shown(s.paypalList[3].tiXianZhong).rfind("In process <color=yellow>167:59:5", 0), 0u);
+    EXPECT_EQ(Shown(s.paypalList[3].tiXianZhong).rfind("In process<color=yellow>167:59:5", 0), 0u);
     EXPECT_FALSE(Active(s.paypalList[3].reward));
     EXPECT_FALSE(s.paypalList[3].button->getComponent<Image>()->enabled());
 
@@ -196,7 +196,7 @@ TEST_F(CashOutTest, RecordsShownAgainAfterARestart) {
     Mgr::Instance().SetTable(Area::USD, Tiers({10000, 20000, 30000, 50000, 80000}));
     SetNow("2026-03-08T09:00:00");  // 6 days 23 hours on
     TiXianSystem& s = OpenScreen();
-    EXPECT_EQ(Shown(s.paypalList[0].tiXianZhong).rfind("In process <color=yellow>00:59:59", 0), 0u);
+    EXPECT_EQ(Shown(s.paypalList[0].tiXianZhong).rfind("In process<color=yellow>00:59:59", 0), 0u);
     EXPECT_EQ(Shown(s.paypalList[0].condition), "Reach 20 lucky wheel spins (0/20)");
     EXPECT_EQ(Shown(s.txtBalance), "$500");
 }

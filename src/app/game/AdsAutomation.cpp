@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/Automation.h"
 #include "online/AdController.h"
 #include "sdk/AdMediation.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
-#include "engine/Automation.h"
 
 namespace corvel {
 namespace {

@@ -1,9 +1,8 @@
 #include "app/game/CashOutAutomation.h"
 
-#include "app/game/CashOutWiring.h"
+#include "app/game/FeatureWiring.h"
 #include "economy/CashOutHints.h"
 #include "economy/KuaiSuTiXianTips.h"
-#include "economy/TiXianCoinUI.h"
 #include "economy/TiXianConfigMgr.h"
 #include "economy/TiXianSystem.h"
 #include "engine/Automation.h"

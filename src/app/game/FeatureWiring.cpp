@@ -1,6 +1,8 @@
 #include "app/game/FeatureWiring.h"
 
+#include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/TiXianHeaderButtons.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,6 +18,7 @@
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
+#include "sdk/AdMediation.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -143,6 +146,7 @@ class GamePlayerScreen final : public PlayScreenService {
     bool Exists() override { return Engine::instance().scene().find("GamePlayer") != nullptr; }
     void CheckRewardSDKState(bool rewardsOn) override {
         Debug::Log(std::string("play screen: rewards ") + (rewardsOn ? "on" : "off"));
+        if (TiXianHeaderButtons::ins) TiXianHeaderButtons::ins->CheckRewardSDKState(rewardsOn);
     }
     void SelectGameMode(const std::string& mode) override {
         // The round has a single mode; anything else keeps it.
@@ -204,7 +208,83 @@ class BoardRewardEffects final : public RewardEffectsService {
     void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
 };
 
+// ---- cash-out
+
+class GameCashOutServices final : public CashOutServices {
+  public:
+    bool RoundInPlay() override {
+        return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Play;
+    }
+    void CancelPieceSelection() override {
+        if (GamePlayer::ins) GamePlayer::ins->Cancel_Selected_Object();
+    }
+    // The piggy bank's NeedShowCoinTiXianTipAnim / NeedShowMoneyTiXianTipAnim, once it is built.
+    bool CoinCashOutWantsAttention() override { return false; }
+    bool MoneyCashOutWantsAttention() override { return false; }
+    // The play screen never allows the offerwall from the coin screen.
+    bool OfferwallAllowed() override { return false; }
+    void ShowTipTerm(const std::string& term, float seconds) override {
+        ports::Shell().ShowTipTerm(term, seconds);
+    }
+    void PlayClick() override { ports::Sound().PlayAudio("ButtonClick"); }
+    void OpenCashOutScreen() override {
+        if (UIManager::ins) UIManager::ins->ShowTiXianSystem();
+    }
+    void OpenCoinCashOutScreen() override {
+        if (UIManager::ins) UIManager::ins->ShowTiXianCoin();
+    }
+    // The desktop has no reachability probe; requests never leave the device anyway.
+    bool NetworkReachable() override { return networkReachable; }
+    bool RewardClosed() override { return ports::Operations().IsRewardClosed(); }
+    void HideBanners() override {
+        if (AdController::Instance) AdController::Instance->HideGameBanner();
+    }
+    void RestoreBanners() override {
+        if (AdController::Instance)
+            AdController::Instance->ShowGameBanner(
+                AdController::IsTallScreen(Engine::instance().scene().screenSize()));
+    }
+    bool OfferwallAvailable() override {
+        AdMediation* m = AdMediation::existing();
+        return m && m->isOfferwallAvailable();
+    }
+    void ShowOfferwall(const std::string& placement) override {
+        if (AdMediation* m = AdMediation::existing()) m->showOfferwall(placement);
+    }
+    void Track(const std::string& name, const nlohmann::json& properties) override {
+        ports::Analytics().TrackEvent(name, properties);
+    }
+    // The facade's EventLog, which sends nothing.
+    void Note(const std::string& name, const nlohmann::json&) override {
+        ports::Analytics().EventLog(name, "", "");
+    }
+    void ReportOnce(const std::string& property, bool value) override {
+        ports::Analytics().SetUserPropertyOnce(property, value);
+    }
+
+    bool networkReachable = true;
+};
+
+// The hub's record page of a loaded cash-out screen: its simple tier list.
+class TiXianRecordPage final : public CashOutService {
+  public:
+    void ShowRecordPage(GameObject& screen) override {
+        if (GameObject* list = screen.findDeep("TiXianSimple")) list->setActive(true);
+    }
+};
+
+GameCashOutServices& CashOutProvider() {
+    static thread_local GameCashOutServices provider;
+    return provider;
+}
+
 }  // namespace
+
+void SetCashOutNetwork(bool reachable) {
+    CashOutProvider().networkReachable = reachable;
+}
+
+namespace {}  // namespace
 
 void InstallServices() {
     static thread_local AudioManagerSound sound;
@@ -225,8 +305,11 @@ void InstallServices() {
     OperationsPort::Install(&operations);
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
+    static thread_local TiXianRecordPage recordPage;
+    CashOutServices::Install(&CashOutProvider());
+    CashOutPort::Install(&recordPage);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox, Rating, CashOut, DebugConsole.
+    // DailyGift, FlyingGiftBox, CollectBox, Rating, DebugConsole.
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {

@@ -9,6 +9,9 @@ class GameObject;
 // are called, so installing them before the managers exist is safe (a call then does nothing).
 void InstallServices();
 
+// Automation: the device's network as the cash-out screens see it.
+void SetCashOutNetwork(bool reachable);
+
 // Builds the sound and settings managers under the canvas.
 void BuildSoundAndSettings(GameObject& canvas);
 

@@ -2,7 +2,7 @@
 
 #include "app/game/AdsAutomation.h"
 #include "app/game/CashOutAutomation.h"
-#include "app/game/CashOutWiring.h"
+#include "app/game/CashOutScene.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
