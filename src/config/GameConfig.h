@@ -49,7 +49,7 @@ class GameConfig {
     static const std::array<RandomConfig, 4>& RandomConfigs();
 
     // Cash-out amount in hundredths of a display unit; the debug console may change it.
-    static inline int WithdrawalMoney = 1000000;
+    static inline thread_local int WithdrawalMoney = 1000000;
 
     static constexpr int GetFragmentMaxTimes = 6;
     static constexpr int AdComplete_RotateTimes = 3;

@@ -26,7 +26,7 @@ class ResConfig {
     const std::string& GetMeiyuanIcon(Area area) const;
 
   private:
-    static inline ResConfig* ins_ = nullptr;
+    static inline thread_local ResConfig* ins_ = nullptr;
 };
 
 }  // namespace corvel

@@ -47,7 +47,7 @@ class LogWriter {
 
 // The switchable log wrapper: lines reach the engine log only while enableLog is on.
 struct TDebug {
-    static inline bool enableLog = false;
+    static inline thread_local bool enableLog = false;
     static void Log(std::string_view message) {
         if (enableLog) Debug::Log(message);
     }

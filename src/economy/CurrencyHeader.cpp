@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "economy/CurrencyDisplay.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
@@ -48,7 +50,7 @@ TweenPtr Count(GameObject& target, std::int64_t from, std::int64_t to, float del
 }  // namespace
 
 void CurrencyHeader::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void CurrencyHeader::start() {
@@ -57,7 +59,7 @@ void CurrencyHeader::start() {
 }
 
 void CurrencyHeader::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 Text* CurrencyHeader::text(const ObjectRef& ref) const {

@@ -20,7 +20,7 @@ class CurrencyHeader : public Component {
   public:
     static constexpr const char* kTypeName = "CurrencyHeader";
     // Shared while it lives (the play screen's header is one).
-    static inline CurrencyHeader* ins = nullptr;
+    static inline thread_local CurrencyHeader* ins = nullptr;
 
     ObjectRef txtCoin, txtMoney;  // counter texts
     ObjectRef txtCoin_addTips, txtMoney_addTips, txtAmazon_addTips, txtSephore_addTips;

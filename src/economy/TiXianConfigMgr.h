@@ -90,7 +90,7 @@ class TiXianConfigMgr {
                                      int spins, int gold, Area area, bool shortTimers = false);
 
     // Short timers of the debug console with logging on: the debug console sets this.
-    static inline bool debugConsole = false;
+    static inline thread_local bool debugConsole = false;
     static bool ShortTimers();
 
     // Tests: forget tables and records.

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -70,17 +72,11 @@ AdController& AdController::Get() {
 AdController::AdController() = default;
 
 AdController::~AdController() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseSharedInstance(Instance, this);
 }
 
 void AdController::awake() {
-    if (!Instance) {
-        Instance = this;
-    } else if (Instance != this) {
-        Debug::Log("AdController already exists on " + Instance->gameObject().name() + "; destroying " +
-                   gameObject().name());
-        Engine::instance().scene().destroy(&gameObject());
-    }
+    ClaimSharedInstance(Instance, this, SecondInstance::Destroy);
 }
 
 void AdController::onDestroy() {
@@ -89,7 +85,7 @@ void AdController::onDestroy() {
     if (reloadTimer_) timers.Cancel(reloadTimer_);
     if (lateRewardTimer_) timers.Cancel(lateRewardTimer_);
     reloadTimer_ = lateRewardTimer_ = 0;
-    if (Instance == this) Instance = nullptr;
+    ReleaseSharedInstance(Instance, this);
 }
 
 void AdController::onApplicationPause(bool paused) {

@@ -69,7 +69,7 @@ class AdController : public Component, public RewardedVideoService {
     static constexpr double kLateRewardSeconds = 2.0;
 
     // The shared instance, or null before it exists.
-    static inline AdController* Instance = nullptr;
+    static inline thread_local AdController* Instance = nullptr;
     // The shared instance, making the persistent "AdController" object when it is missing.
     static AdController& Get();
 

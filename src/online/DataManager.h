@@ -134,8 +134,8 @@ class DataManager {
     static void PushAllow(bool v);
     static bool HasPushAllow();
 
-    static inline bool InitComplete = false;
-    static inline int FreeRewardTime = 0;
+    static inline thread_local bool InitComplete = false;
+    static inline thread_local int FreeRewardTime = 0;
 
     // Every property by name (automation, debug console).
     static const std::vector<SdkPropertyInfo>& Properties();

@@ -6,7 +6,7 @@
 namespace corvel {
 
 RewardGiftSDK& RewardGiftSDK::Instance() {
-    static RewardGiftSDK sdk;
+    static thread_local RewardGiftSDK sdk;
     return sdk;
 }
 

@@ -29,7 +29,7 @@ class RewardGiftSDK {
     bool hasSendNetErrorMisMatch = false;
     int checkNetCount = 0;
 
-    static inline std::string CountryID = "US";
+    static inline thread_local std::string CountryID = "US";
 
     RewardGiftSDK(const RewardGiftSDK&) = delete;
     RewardGiftSDK& operator=(const RewardGiftSDK&) = delete;

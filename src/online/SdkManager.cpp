@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -26,21 +28,15 @@ SdkManager& SdkManager::Ensure() {
 
 SdkManager::SdkManager() = default;
 SdkManager::~SdkManager() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void SdkManager::awake() {
-    if (!ins) {
-        ins = this;
-    } else if (ins != this) {
-        Debug::Log("SdkManager already exists on " + ins->gameObject().name() + "; destroying " +
-                   gameObject().name());
-        Engine::instance().scene().destroy(&gameObject());
-    }
+    ClaimSharedInstance(ins, this, SecondInstance::Destroy);
 }
 
 void SdkManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void SdkManager::start() {

@@ -44,7 +44,7 @@ class SdkManager : public Component {
     using Json = nlohmann::json;
 
     // The shared instance (the persistent "SdkManager" object), or null before it exists.
-    static inline SdkManager* ins = nullptr;
+    static inline thread_local SdkManager* ins = nullptr;
     // Makes the persistent object when it is missing.
     static SdkManager& Ensure();
 

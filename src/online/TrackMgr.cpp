@@ -10,7 +10,7 @@
 namespace corvel {
 
 TrackMgr& TrackMgr::ins() {
-    static TrackMgr t;
+    static thread_local TrackMgr t;
     return t;
 }
 

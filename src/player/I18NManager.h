@@ -14,12 +14,12 @@ class I18NManager {
     static constexpr const char* kLanguageIdKey = "vexoLanguageId";
 
     // 0 English, 1 Tagalog, 2 Indonesian.
-    static inline int Language = 0;
-    static inline Area area = Area::USD;
-    static inline std::string DeviceCountry = "US";
-    static inline std::string CountryID = "US";
-    static inline std::string ServiceCounttry = "US";
-    static inline int oldLanguage = -1;
+    static inline thread_local int Language = 0;
+    static inline thread_local Area area = Area::USD;
+    static inline thread_local std::string DeviceCountry = "US";
+    static inline thread_local std::string CountryID = "US";
+    static inline thread_local std::string ServiceCounttry = "US";
+    static inline thread_local int oldLanguage = -1;
 
     // Once, when the UI hub is created: from the device country (Platform::country()).
     static void InitLanguage();

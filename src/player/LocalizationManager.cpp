@@ -23,7 +23,7 @@ std::size_t languageIndex(std::string_view name) {
 }  // namespace
 
 LocalizationManager& LocalizationManager::Instance() {
-    static LocalizationManager manager;
+    static thread_local LocalizationManager manager;
     return manager;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Tweens.h"
@@ -21,7 +23,7 @@ FoxController* FoxController::Build(GameObject* parent) {
 }
 
 void FoxController::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     anim = gameObject().getComponent<SkeletonAnimation>();
     if (!anim) anim = gameObject().addComponent<SkeletonAnimation>();
     if (anim->skeleton().empty()) anim->setSkeleton("fox", {{"1", kWalk}, {"4", kIdle}, {"5", kHop}});
@@ -29,7 +31,7 @@ void FoxController::awake() {
 
 void FoxController::onDestroy() {
     StopAll();
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void FoxController::StopAll() {

@@ -11,7 +11,7 @@ class GameObject;
 
 class FoxController : public Component {
   public:
-    static inline FoxController* ins = nullptr;
+    static inline thread_local FoxController* ins = nullptr;
     SkeletonAnimation* anim = nullptr;  // "1" walk, "4" idle, "5" hop
 
     // Durations of the stand-in animations.

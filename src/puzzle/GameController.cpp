@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Log.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
@@ -28,12 +30,10 @@ bool GameController::HasResource(const std::string& path) {
 }
 
 void GameController::awake() {
-    if (ins && ins != this) {
+    if (!ClaimSharedInstance(ins, this)) {
         duplicate_ = true;
         Engine::instance().scene().destroy(&gameObject());
-        return;
     }
-    ins = this;
 }
 
 void GameController::onDestroy() {
@@ -41,7 +41,7 @@ void GameController::onDestroy() {
     TimerService& timers = Engine::instance().timers();
     if (secondTimer_) timers.Cancel(secondTimer_);
     if (minuteTimer_) timers.Cancel(minuteTimer_);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void GameController::start() {

@@ -14,7 +14,7 @@ namespace corvel {
 class GameController : public ComponentOf<GameController> {
   public:
     static constexpr const char* kTypeName = "GameController";
-    static inline GameController* ins = nullptr;
+    static inline thread_local GameController* ins = nullptr;
 
     GameObject* UICanvas = nullptr;
     int RoundSecond = 0;

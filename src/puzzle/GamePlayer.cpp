@@ -29,6 +29,7 @@
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/Tutorial.h"
 #include "util/Math.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -59,7 +60,7 @@ Vec2 GamePlayer::WorldOfObject(const char* name, Vec2 fallback) const {
 }
 
 void GamePlayer::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     DragPosOffset = PuzzleLayout::kDragPosOffset;
     GameObject& root = gameObject();
     auto find = [&](const char* name) { return root.findDeep(name); };
@@ -117,31 +118,31 @@ void GamePlayer::onDestroy() {
     TimerService& timers = Engine::instance().timers();
     for (auto id : {startContinuityEliminateLineTimer, moveDoneTimer_, dragEndTimer_})
         if (id) timers.Cancel(id);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void GamePlayer::start() {
     const Area area = I18NManager::area;
-    // 1. The tool row.
+    // The tool row.
     if (toolRow)
         toolRow->setAnchoredPosition(
             {0, area == Area::USD ? PuzzleLayout::kToolRowY_USD : PuzzleLayout::kToolRowY});
     if (GameObject* b = btn_refresh.get()) b->setAnchoredPosition({PuzzleLayout::kToolX, 0});
     if (GameObject* b = btn_rotate.get()) b->setAnchoredPosition({-PuzzleLayout::kToolX, 0});
-    // 2. Tall screens move the header up and show the game banner.
+    // Tall screens move the header up and show the game banner.
     const Vec2 screen = Engine::instance().scene().screenSize();
     IsXShowBanner = screen.x > 0 && screen.y / screen.x > 2.f;
     if (header) header->setAnchoredPosition({header->anchoredPosition().x, IsXShowBanner ? 50.f : 0.f});
-    // 3.
+    // Header: the scratch-card badge, the counters, the encouraging tips hidden.
     ports::Header().ScratchCardBadge(UserData::TodayUsedScrapingCardTimes());
     if (encouragingTips) encouragingTips->gameObject().setActive(false);
     On_GameOver_Reset_Mask();
     ports::Header().UpdateCoinAndMoney(0.8f);
-    // 4.
+    // Score and best score.
     BestScore = UserData::GetBestScoreByGameMode(kMode);
     if (txtBestScore) txtBestScore->text = Tr("Best : ") + std::to_string(BestScore);
     if (txtScore) txtScore->text = std::to_string(Score);
-    // 5. Buttons.
+    // Buttons.
     ports::Header().StartOfferwallCheck();
     if (GameObject* b = btn_refresh.get())
         if (auto* btn = b->getComponent<Button>()) btn->onClick.add([this] { OnRefreshButton(); });
@@ -152,24 +153,24 @@ void GamePlayer::start() {
     ports::Header().WireHeaderButtons();
     UseRotate(false);
     HideRotateIcons();
-    // 6. Board and dealing pool.
+    // Board and dealing pool.
     if (QuadrelManager::ins) QuadrelManager::ins->InitializeQuadrel();
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Init();
     ports::StageGift().SetProgressBar(gameObject().findDeep("StageGiftProgress"));
-    // 7.
+    // A new round, or the saved one.
     Restart_Game();
-    // 8. Resume an interrupted round (this also deals the first hand when there is none).
+    // Resume an interrupted round (this also deals the first hand when there is none).
     if (gameState_ == GameState::Play && QuadrelManager::ins) QuadrelManager::ins->ResumeGame();
-    // 9. Tutorial and start-up tips.
+    // Tutorial and start-up tips.
     if (GameObject* bg = gameObject().findDeep("btnTutorialsBg")) bg->setActive(false);
     if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->Help();
     Engine::instance().startCoroutine(&gameObject(), StartUp());
-    // 10.
+    // The interactive-ad icon while rewards are on.
     if (!ports::Operations().IsRewardClosed()) {
         GameObject* slot = gameObject().findDeep("InteractiveSlot");
         if (slot && slot->childCount() == 0) ports::Header().ShowInteractiveIcon(slot);
     }
-    // 11.
+    // The in-game banner.
     ShowGameBanner();
     // Whatever banner an earlier screen left up goes, unless the in-game banner may stay.
     HidePopBanner();

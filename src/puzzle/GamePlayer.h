@@ -51,8 +51,8 @@ struct ClearingReport {
 class GamePlayer : public ComponentOf<GamePlayer> {
   public:
     static constexpr const char* kTypeName = "GamePlayer";
-    static inline GamePlayer* ins = nullptr;
-    static inline GameMode GamePlayMode = GameMode::classic;
+    static inline thread_local GamePlayer* ins = nullptr;
+    static inline thread_local GameMode GamePlayMode = GameMode::classic;
 
     // ---- Drag state
     bool blockSelected = false;

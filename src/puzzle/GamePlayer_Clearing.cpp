@@ -359,7 +359,7 @@ Task GamePlayer::Check_For_Row_Column() {
             co_await ClearLine(lines.lines[static_cast<std::size_t>(i)], L, firstPlaced,
                                building_.waves.back());
         }
-        // 6. Special coins go to the piggy bank.
+        // Special coins go to the piggy bank.
         if (spcCoinNum_ > 0) {
             const int coins = spcCoinNum_;
             const float dt = spcCoinDt_;
@@ -394,7 +394,7 @@ Task GamePlayer::Check_For_Row_Column() {
                 swell->setTarget(button);
             }
         }
-        // 7.
+        // First clears for analytics, or the tutorial's next step.
         if (!tutorial) {
             if (UserData::first_eliminate_1()) {
                 ports::Analytics().SetUserPropertyOnce("first_eliminate_1", true);
@@ -410,7 +410,7 @@ Task GamePlayer::Check_For_Row_Column() {
             UserData::HelpStep(UserData::HelpStep() + 1);
             if (Tutorial::ins) Tutorial::ins->Help();
         }
-        // 8.
+        // Praise and the combo window.
         Show_Encouraging_Tips(L);
         Start_Continuity_Eliminate_Line();
         isEliminating = false;

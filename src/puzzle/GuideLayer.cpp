@@ -1,6 +1,8 @@
 #include "puzzle/GuideLayer.h"
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
@@ -54,7 +56,7 @@ GuideLayer* GuideLayer::Build(GameObject& parent) {
 
 void GuideLayer::awake() {
     Popup::awake();
-    if (!Ins) Ins = this;
+    ClaimSharedInstance(Ins, this);
     GameObject& o = gameObject();
     if (!btnMask)
         if (GameObject* b = o.find("MaskButton")) btnMask = b->getComponent<Button>();
@@ -73,7 +75,7 @@ void GuideLayer::awake() {
 }
 
 void GuideLayer::onDestroy() {
-    if (Ins == this) Ins = nullptr;
+    ReleaseSharedInstance(Ins, this);
 }
 
 void GuideLayer::InitDate() {

@@ -14,7 +14,7 @@ class CircleGuide;
 
 class GuideLayer : public ComponentOf<GuideLayer, Popup> {
   public:
-    static inline GuideLayer* Ins = nullptr;
+    static inline thread_local GuideLayer* Ins = nullptr;
     static constexpr float kOpenScale = 4.f;
     static constexpr float kOpenTime = 0.6f;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
@@ -59,12 +61,12 @@ T PickAndRemove(std::vector<T>& list) {
 }  // namespace
 
 void QuadrelManager::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     RegisterPools();
 }
 
 void QuadrelManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void QuadrelManager::onApplicationFocus(bool focused) {

@@ -21,7 +21,7 @@ enum class PoolType { GiftBox = 0, LightSpot = 1, DesBlock = 2 };
 class QuadrelManager : public ComponentOf<QuadrelManager> {
   public:
     static constexpr const char* kTypeName = "QuadrelManager";
-    static inline QuadrelManager* ins = nullptr;
+    static inline thread_local QuadrelManager* ins = nullptr;
 
     static constexpr int TotalRows = 10;
     static constexpr int TotalColumns = 10;

@@ -1,6 +1,8 @@
 #include "puzzle/QuadrelTrayMgr.h"
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -26,7 +28,7 @@ std::string PoolKey(int index) {
 }  // namespace
 
 void QuadrelTrayMgr::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     for (int s = 0; s < 3; ++s) {
         if (nextBlockContainers[static_cast<std::size_t>(s)]) continue;
         if (GameObject* o = gameObject().find("objcontainer_" + std::to_string(s)))
@@ -38,7 +40,7 @@ void QuadrelTrayMgr::awake() {
 }
 
 void QuadrelTrayMgr::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
     if (pendingRefill_) Engine::instance().timers().Cancel(pendingRefill_);
 }
 

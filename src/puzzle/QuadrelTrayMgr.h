@@ -19,7 +19,7 @@ class QuadrelContainer;
 class QuadrelTrayMgr : public ComponentOf<QuadrelTrayMgr> {
   public:
     static constexpr const char* kTypeName = "QuadrelTrayMgr";
-    static inline QuadrelTrayMgr* ins = nullptr;
+    static inline thread_local QuadrelTrayMgr* ins = nullptr;
 
     std::array<QuadrelContainer*, 3> nextBlockContainers{};
     QuadrelCatalogue blockList;

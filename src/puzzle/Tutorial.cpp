@@ -20,6 +20,7 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -115,7 +116,7 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
 }
 
 void Tutorial::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     if (spBlockGuide.empty()) spBlockGuide = PuzzleSprites::spBlockGuide;
     GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
     if (!btnTutorialsBg) btnTutorialsBg = screen->findDeep("btnTutorialsBg");
@@ -132,7 +133,7 @@ void Tutorial::awake() {
 
 void Tutorial::onDestroy() {
     if (ins != this) return;
-    ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void Tutorial::WireSkip() {
@@ -181,13 +182,13 @@ Task Tutorial::HelpNextStepSequence() {
     if (!InHelp()) co_return;
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     int step = UserData::HelpStep();
-    // 1. USD and ID stop after step 0.
+    // USD and ID stop after step 0.
     const int effective = TutorialSteps::EffectiveStep(I18NManager::area, step);
     if (effective != step) {
         UserData::HelpStep(effective);
         step = effective;
     }
-    // 2.
+    // Everything locked until the step unlocks what it teaches.
     SetToolsInteractable(false, false);
     StopToolAnimations();
     HideHelpAnim();
@@ -196,7 +197,7 @@ Task Tutorial::HelpNextStepSequence() {
     if (step < 0) step = 0;
     const TutorialStep& s = TutorialSteps::Get(step);
 
-    // 3.
+    // Past the last step, or a board the step cannot be played on: the tutorial ends.
     if (step >= 7) {
         co_await NextFrame();
         StartEndTutorials();

@@ -22,7 +22,7 @@ class TutorialsSkip;
 class Tutorial : public Component {
   public:
     static constexpr const char* kTypeName = "Tutorial";
-    static inline Tutorial* ins = nullptr;
+    static inline thread_local Tutorial* ins = nullptr;
     static constexpr const char* kErrorTip = "Please follow the tutorial.";
     static constexpr float kTipSeconds = 3.f;
 

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "engine/Graphic.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
@@ -27,11 +29,11 @@ int ParseIndex(const std::string& text) {
 }  // namespace
 
 void UndoManager::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void UndoManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void UndoManager::AddUndoQuadrel(UndoData record) {

@@ -20,7 +20,7 @@ struct UndoData {
 class UndoManager : public ComponentOf<UndoManager> {
   public:
     static constexpr const char* kTypeName = "UndoManager";
-    static inline UndoManager* ins = nullptr;
+    static inline thread_local UndoManager* ins = nullptr;
 
     void awake() override;
     void onDestroy() override;

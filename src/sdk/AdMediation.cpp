@@ -182,7 +182,7 @@ class AdViewHandle : public Component {
 namespace {
 
 std::unique_ptr<AdMediation>& networkSlot() {
-    static std::unique_ptr<AdMediation> m;
+    static thread_local std::unique_ptr<AdMediation> m;
     return m;
 }
 

@@ -14,7 +14,7 @@ namespace corvel {
 namespace {
 
 std::unique_ptr<Analytics>& slot() {
-    static std::unique_ptr<Analytics> a;
+    static thread_local std::unique_ptr<Analytics> a;
     return a;
 }
 

@@ -8,7 +8,7 @@ namespace corvel {
 
 namespace {
 std::unique_ptr<Attribution>& slot() {
-    static std::unique_ptr<Attribution> a;
+    static thread_local std::unique_ptr<Attribution> a;
     return a;
 }
 

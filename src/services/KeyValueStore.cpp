@@ -53,7 +53,7 @@ std::string stamp() {
 }  // namespace
 
 std::unique_ptr<KeyValueStore>& KeyValueStore::sharedSlot() {
-    static std::unique_ptr<KeyValueStore> slot;
+    static thread_local std::unique_ptr<KeyValueStore> slot;
     return slot;
 }
 

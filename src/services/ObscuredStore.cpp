@@ -128,7 +128,7 @@ bool wrapKey(unsigned char out[kKeyLen]) {
 }  // namespace
 
 ObscuredStore& ObscuredStore::shared() {
-    static ObscuredStore store;
+    static thread_local ObscuredStore store;
     return store;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "player/UserData.h"
@@ -63,7 +65,7 @@ AudioSource* AudioManager::channel(const std::string& name) const {
 }
 
 void AudioManager::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     musicAudioSource = gameObject().getComponent<AudioSource>();
     if (!musicAudioSource) {
         Debug::LogError("不存在AudioSource组件");
@@ -101,7 +103,7 @@ void AudioManager::start() {
 void AudioManager::onDestroy() {
     for (auto id : timers_) Engine::instance().timers().Cancel(id);
     timers_.clear();
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void AudioManager::update(float dt) {

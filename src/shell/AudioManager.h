@@ -52,7 +52,7 @@ std::optional<AUDIOTYPE> ParseAudioType(std::string_view name);
 
 class AudioManager : public Component {
   public:
-    static inline AudioManager* ins = nullptr;
+    static inline thread_local AudioManager* ins = nullptr;
 
     // Music tracks and one clip per effect cue (indexed by the cue), set in the scene.
     AudioClip MainBGM, MainBGM2, MainBGM3;

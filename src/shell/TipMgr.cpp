@@ -1,6 +1,8 @@
 #include "shell/TipMgr.h"
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Log.h"
 #include "player/LocalizationManager.h"
 #include "shell/TipLayer.h"
@@ -25,11 +27,11 @@ void TipMgr::awake() {
 }
 
 void TipMgr::start() {
-    if (!Ins) Ins = this;
+    ClaimSharedInstance(Ins, this);
 }
 
 void TipMgr::onDestroy() {
-    if (Ins == this) Ins = nullptr;
+    ReleaseSharedInstance(Ins, this);
 }
 
 void TipMgr::Show(const std::string& text, float hideTime) {

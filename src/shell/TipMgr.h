@@ -14,7 +14,7 @@ class TipMgr : public Node {
   public:
     static constexpr const char* kTypeName = "TipMgr";
     // Registered at its start.
-    static inline TipMgr* Ins = nullptr;
+    static inline thread_local TipMgr* Ins = nullptr;
 
     static constexpr const char* kAdError = "Ads loading failed, Please try again later.";
     static constexpr const char* kNotEnoughDiamond = "Not enough diamonds";

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "engine/Engine.h"
+
+#include "util/SharedInstance.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
@@ -51,11 +53,10 @@ bool UIManager::LoadingClosed() {
 // ---- life cycle
 
 void UIManager::awake() {
-    if (ins && ins != this) {
+    if (!ClaimSharedInstance(ins, this)) {
         Debug::LogWarning("UIManager: a second hub on " + gameObject().name() + " is ignored");
         return;
     }
-    ins = this;
     I18NManager::InitLanguage();
 }
 
@@ -69,7 +70,7 @@ void UIManager::start() {
 }
 
 void UIManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 Task UIManager::Startup() {

@@ -26,7 +26,7 @@ class UIManager : public Component {
     static constexpr const char* kTypeName = "UIManager";
     static constexpr const char* kLanguageSetKey = "_vexoLanguSet";
     // Shared instance, registered at creation (the first one wins).
-    static inline UIManager* ins = nullptr;
+    static inline thread_local UIManager* ins = nullptr;
 
     // ---- panels and effect roots
     ObjectRef uiRoot;

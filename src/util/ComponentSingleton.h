@@ -56,7 +56,7 @@ class ComponentSingleton : public Component {
     static std::string TypeName() { return T::kTypeName; }
 
   private:
-    static inline T* instance_ = nullptr;
+    static inline thread_local T* instance_ = nullptr;
     static inline std::mutex lock_;
 };
 

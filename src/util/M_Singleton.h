@@ -17,7 +17,7 @@ class M_Singleton {
 
   private:
     static std::unique_ptr<T>& slot() {
-        static std::unique_ptr<T> instance;
+        static thread_local std::unique_ptr<T> instance;
         return instance;
     }
 };

@@ -53,6 +53,8 @@ struct BrokenFile {
     void (*damage)(const std::filesystem::path& db);
 };
 
+void PrintTo(const BrokenFile& f, std::ostream* os) { *os << f.name; }
+
 class BrokenFileTest : public RecordTest, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(BrokenFileTest, IsMovedAsideAndAFreshRecordStarts) {

@@ -4,6 +4,7 @@
 #include "app/game/CashOutAutomation.h"
 #include "app/game/CashOutScene.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"

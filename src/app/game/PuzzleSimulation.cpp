@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "app/game/GameReset.h"
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"

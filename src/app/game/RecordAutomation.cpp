@@ -159,12 +159,6 @@ Json SdkSet(const Json& req) {
 
 }  // namespace
 
-void StartPlayerRecord(bool chooseLanguage) {
-    KeyValueStore::open(Platform::instance().dataDir() / KeyValueStore::kDefaultFileName);
-    if (chooseLanguage) I18NManager::InitLanguage();
-    RewardGiftSDK::Instance().Start();
-}
-
 void RegisterRecordAutomation() {
     auto& registry = AutomationRegistry::instance();
     registry.add("get", Get);

@@ -19,6 +19,8 @@ struct Market {
     const char* tutorialTip;
 };
 
+void PrintTo(const Market& m, std::ostream* os) { *os << m.country << " " << m.area; }
+
 class MarketLanguage : public ::testing::TestWithParam<Market> {};
 
 bool HasTip(GameProcess& game, const std::string& text) {

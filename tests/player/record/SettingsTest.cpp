@@ -1,10 +1,11 @@
 // SDK-side settings, the reward gate, the market choice and the automation ops over them.
+#include "app/game/PlayerRecordStart.h"
 #include "app/game/RecordAutomation.h"
-#include "online/DataManager.h"
 #include "engine/Automation.h"
 #include "engine/Log.h"
-#include "services/ObscuredStore.h"
+#include "online/DataManager.h"
 #include "player/record/RecordFixture.h"
+#include "services/ObscuredStore.h"
 
 namespace corvel::test {
 namespace {
@@ -155,6 +156,11 @@ struct GateCase {
     bool closed;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << "money " << c.money << ", natural " << (c.natural ? (*c.natural ? "true" : "false") : "unset")
+        << ", version gate " << c.versionGate << ", reward open " << c.rewardOpen;
+}
+
 class RewardGateTest : public RecordTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(RewardGateTest, ClosedOnlyWhenEveryConditionHolds) {
@@ -207,6 +213,10 @@ struct MarketCase {
     const char* language;
     Area area;
 };
+
+void PrintTo(const MarketCase& c, std::ostream* os) {
+    *os << c.country;
+}
 
 class MarketTest : public RecordTest, public ::testing::WithParamInterface<MarketCase> {};
 

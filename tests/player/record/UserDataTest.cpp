@@ -315,6 +315,10 @@ struct DayCase {
     bool reset;
 };
 
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << (c.last ? c.last : "fresh install") << " -> " << c.now << (c.developmentLog ? ", development log" : "");
+}
+
 class DayBookkeepingTest : public RecordTest, public ::testing::WithParamInterface<DayCase> {};
 
 TEST_P(DayBookkeepingTest, CountsDaysAndResetsAllowances) {

@@ -45,6 +45,8 @@ struct Market {
     Area area;
 };
 
+inline void PrintTo(const Market& m, std::ostream* os) { *os << m.country; }
+
 inline std::string BitsText(BoardBits bits) {
     std::string s(board::kCells, '.');
     for (int i = 0; i < board::kCells; ++i)

@@ -261,6 +261,8 @@ struct SkipCase {
     int step;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.market.country << " step " << c.step; }
+
 class SkipFromStep : public TutorialRoundTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(SkipFromStep, EndsTheTutorialWithBestZeroAndANormalHand) {

@@ -39,6 +39,8 @@ struct BinaryMarket {
     Area area;
 };
 
+void PrintTo(const BinaryMarket& m, std::ostream* os) { *os << m.country; }
+
 class TutorialThroughBinary : public ::testing::TestWithParam<BinaryMarket> {
   protected:
     void SetUp() override {
