@@ -5,8 +5,6 @@
 #include <initializer_list>
 
 #include "economy/CurrencyDisplay.h"
-
-#include "util/SharedInstance.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
@@ -18,6 +16,7 @@
 #include "ports/Shell.h"
 #include "util/LocalizationImage.h"
 #include "util/MoneyFormat.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {

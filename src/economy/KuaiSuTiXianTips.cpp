@@ -15,6 +15,7 @@
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -23,7 +24,7 @@ void KuaiSuTiXianTips::awake() {
 }
 
 void KuaiSuTiXianTips::Bind() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& root = gameObject();
     bg = root.findDeep("bg");
     card = root.findDeep("card");
@@ -39,7 +40,7 @@ void KuaiSuTiXianTips::Bind() {
 
 void KuaiSuTiXianTips::onDestroy() {
     PutCountersBack();
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 bool KuaiSuTiXianTips::IsShown() const {

@@ -16,7 +16,7 @@ class TweenSequence;
 class KuaiSuTiXianTips : public Component {
   public:
     static constexpr const char* kTypeName = "KuaiSuTiXianTips";
-    static inline KuaiSuTiXianTips* ins = nullptr;
+    static inline thread_local KuaiSuTiXianTips* ins = nullptr;
 
     ObjectRef bg, card, txtCollectMore, coinImg, hand;
 

@@ -14,6 +14,7 @@
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "util/MoneyFormat.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -40,7 +41,7 @@ std::string TiXianCoinUI::CardText(int cardMoney) {
 }
 
 void TiXianCoinUI::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     GameObject& root = gameObject();
     OnClick(root.findDeep("btn_close"), [this] { Close(); });
     OnClick(root.findDeep("btn_getCoins"), [] {
@@ -59,7 +60,7 @@ void TiXianCoinUI::awake() {
 }
 
 void TiXianCoinUI::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void TiXianCoinUI::Show() {

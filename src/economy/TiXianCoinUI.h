@@ -10,7 +10,7 @@ namespace corvel {
 class TiXianCoinUI : public ComponentOf<TiXianCoinUI> {
   public:
     static constexpr const char* kTypeName = "TiXianCoinUI";
-    static inline TiXianCoinUI* ins = nullptr;
+    static inline thread_local TiXianCoinUI* ins = nullptr;
     int cardMoney = 5000;
 
     // Activates at full opacity with fresh values (the hub's ShowTiXianCoin, an offerwall credit).

@@ -14,6 +14,7 @@
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/Rewards.h"
+#include "ports/Shell.h"
 #include "services/KeyValueStore.h"
 #include "services/ObscuredStore.h"
 #include "util/Decimal.h"
@@ -48,7 +49,8 @@ std::optional<int> SmallInt(const json& v) {
 }  // namespace
 
 TiXianConfigMgr& TiXianConfigMgr::Instance() {
-    static TiXianConfigMgr mgr;
+    // Per thread, like the game's other shared state: two games may run side by side.
+    static thread_local TiXianConfigMgr mgr;
     return mgr;
 }
 
@@ -58,7 +60,7 @@ void TiXianConfigMgr::Reset() {
 }
 
 bool TiXianConfigMgr::ShortTimers() {
-    return debugConsole && Debug::IsShowLog();
+    return ports::DebugConsole().Present() && Debug::IsShowLog();
 }
 
 // ---- tier table

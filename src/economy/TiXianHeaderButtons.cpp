@@ -9,6 +9,7 @@
 #include "engine/Tweens.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -34,7 +35,7 @@ void SetActive(const ObjectRef& r, bool on) {
 }  // namespace
 
 void TiXianHeaderButtons::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
 }
 
 void TiXianHeaderButtons::start() {
@@ -48,7 +49,7 @@ void TiXianHeaderButtons::onDestroy() {
     HideTiXianBtnAni();
     if (seqCoinTiXianTipAnim) seqCoinTiXianTipAnim->kill();
     if (seqMoneyTiXianTipAnim) seqMoneyTiXianTipAnim->kill();
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 int TiXianHeaderButtons::Bind(GameObject& root) {

@@ -15,7 +15,7 @@ class TweenSequence;
 class TiXianHeaderButtons : public Component {
   public:
     static constexpr const char* kTypeName = "TiXianHeaderButtons";
-    static inline TiXianHeaderButtons* ins = nullptr;
+    static inline thread_local TiXianHeaderButtons* ins = nullptr;
 
     ObjectRef btn_openTiXian, cashTipBtn, btnOpenTiXianCoin, cashCoinTipBtn, transCoinHand, transMoneyHand;
     std::shared_ptr<TweenSequence> seqCoinTiXianTipAnim, seqMoneyTiXianTipAnim;

@@ -18,6 +18,7 @@
 #include "util/ChangeSpriteFinished.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -67,13 +68,13 @@ void Wire(const ObjectRef& r, std::function<void()> fn) {
 // ---- life cycle
 
 void TiXianSystem::awake() {
-    if (!ins) ins = this;
+    ClaimSharedInstance(ins, this);
     Bind();
     Setup();
 }
 
 void TiXianSystem::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void TiXianSystem::Bind() {

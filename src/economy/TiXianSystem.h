@@ -25,7 +25,7 @@ class TiXianSystem : public ComponentOf<TiXianSystem> {
   public:
     static constexpr const char* kTypeName = "TiXianSystem";
     // The one loaded screen, while it exists.
-    static inline TiXianSystem* ins = nullptr;
+    static inline thread_local TiXianSystem* ins = nullptr;
 
     struct TierButton {
         ObjectRef button;  // its name is the tier amount, its parent's the 1-based tier number

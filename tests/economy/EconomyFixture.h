@@ -39,7 +39,6 @@ class EconomyTest : public ::testing::Test {
         I18NManager::area = Area::USD;
         LocalizationManager::Instance().SetLanguage("English");
         TiXianConfigMgr::Instance().Reset();
-        TiXianConfigMgr::debugConsole = false;
     }
     void TearDown() override {
         TiXianConfigMgr::Instance().Reset();
