@@ -1,4 +1,5 @@
-// Rules core speed: the move test with turns on mid-game boards, and rules-only playouts.
+// Rules core speed: the fit test, the move test and the random bot on mid-game boards, a
+// round's generator, and rules-only playouts on one thread and on eight.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -63,9 +64,47 @@ void BM_MoveTestWithTurns(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveTestWithTurns)->Arg(0)->Arg(1)->ArgNames({"stuck"});
 
+void BM_HandFitAnchors(benchmark::State& state) {
+    const auto positions = MidGamePositions(1024, false);
+    const auto& cat = Catalogue();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Position& p = positions[i++ & 1023];
+        benchmark::DoNotOptimize(PuzzleRules::HandFitAnchors(cat, p.occupied, p.hand));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_HandFitAnchors);
+
+void BM_RandomMoveChoice(benchmark::State& state) {
+    const auto positions = MidGamePositions(1024, false);
+    std::vector<HandAnchors> anchors;
+    for (const auto& p : positions)
+        anchors.push_back(PuzzleRules::HandFitAnchors(Catalogue(), p.occupied, p.hand));
+    Rng rng(3);
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(PuzzleBot::ChooseRandomMove(anchors[i++ & 1023], rng));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_RandomMoveChoice);
+
+// A simulated round starts its own generator from its seed and draws a few dozen numbers.
+void BM_RoundSeedAndDraws(benchmark::State& state) {
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        Rng rng(seed++);
+        int sum = 0;
+        for (int i = 0; i < state.range(0); ++i) sum += rng.rangeInt(0, 99);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RoundSeedAndDraws)->Arg(60)->Arg(400)->ArgNames({"draws"});
+
+// Each thread plays its own rounds from its own generator, as the simulator's jobs do; with
+// more threads the per-thread rate shows whether they get in each other's way.
 void BM_RulesOnlyPlayouts(benchmark::State& state) {
     const auto& cat = Catalogue();
-    Rng rng(7);
+    Rng rng(7 + static_cast<std::uint64_t>(state.thread_index()));
     DealingPool pool;
     pool.Fill(cat, rng);
     RulesRoundOptions options;
@@ -81,7 +120,13 @@ void BM_RulesOnlyPlayouts(benchmark::State& state) {
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RulesOnlyPlayouts)->Arg(0)->Arg(1)->ArgNames({"anyEmpty"});
+BENCHMARK(BM_RulesOnlyPlayouts)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"anyEmpty"})
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace corvel

@@ -14,14 +14,29 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "services/UrlOpener.h"
 
 #ifdef CORVEL_HAS_SDL
+#include <SDL.h>
+
 #include "sdl/SdlApp.h"
 #endif
 
 using namespace corvel;
 
 namespace {
+
+#ifdef CORVEL_HAS_SDL
+// Links go to the system browser.
+class SdlUrlOpener final : public UrlOpener {
+  public:
+    bool open(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Debug::LogWarning("url: cannot open " + url + ": " + SDL_GetError());
+        return false;
+    }
+};
+#endif
 
 bool setUpPlatform(const AppOptions& o) {
     Logger::instance().setShowLog(o.log);
@@ -93,6 +108,10 @@ int main(int argc, char** argv) {
     GameOptions game;
     game.headless = o.headless;
     game.scene = o.scene;
+    game.debug = o.debug;
+#ifdef CORVEL_HAS_SDL
+    if (!o.headless) game.urlOpener = std::make_shared<SdlUrlOpener>();
+#endif
     BuildGame(game);
 
     int rc = 0;

@@ -1,9 +1,101 @@
 #pragma once
 // The one random generator every draw in the game uses. Seedable so headless runs repeat.
+#include <array>
 #include <cstdint>
 #include <random>
 
 namespace corvel {
+
+// The 64-bit Mersenne Twister, draw for draw the same numbers as std::mt19937_64, but a fresh
+// seed costs only what is drawn: the state is seeded and twisted word by word on demand until
+// the first block is used up. A simulated round draws a few dozen numbers from its own seed,
+// and seeding plus twisting all 312 words up front cost more than the round's rules.
+class Mt19937_64 {
+  public:
+    using result_type = std::uint64_t;
+    static constexpr int kWords = 312;
+
+    explicit Mt19937_64(result_type s = 5489u) { seed(s); }
+
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
+
+    void seed(result_type s) {
+        x_[0] = s;
+        seeded_ = 1;
+        next_ = 0;
+        firstBlock_ = true;
+    }
+
+    result_type operator()() {
+        if (next_ >= kWords) {
+            TwistBlock();
+            next_ = 0;
+        } else if (firstBlock_) {
+            TwistFirstBlockWord(next_);
+        }
+        result_type z = x_[static_cast<std::size_t>(next_++)];
+        z ^= (z >> 29) & 0x5555555555555555ull;
+        z ^= (z << 17) & 0x71d67fffeda60000ull;
+        z ^= (z << 37) & 0xfff7eee000000000ull;
+        z ^= z >> 43;
+        return z;
+    }
+
+    void discard(unsigned long long n) {
+        for (; n > 0; --n) (*this)();
+    }
+
+  private:
+    static constexpr int kShift = 156;
+    static constexpr result_type kUpper = ~result_type{0} << 31;
+    static constexpr result_type kLower = ~kUpper;
+
+    static result_type Twisted(result_type at, result_type following, result_type far) {
+        const result_type y = (at & kUpper) | (following & kLower);
+        // A mask, not a branch: the low bit is a coin toss the predictor would lose half the time.
+        return far ^ (y >> 1) ^ (0xb5026f5aa96619e9ull & (0 - (y & 1)));
+    }
+
+    void SeedUpTo(int count) {
+        for (; seeded_ < count; ++seeded_) {
+            const result_type prev = x_[static_cast<std::size_t>(seeded_ - 1)];
+            x_[static_cast<std::size_t>(seeded_)] =
+                6364136223846793005ull * (prev ^ (prev >> 62)) + static_cast<result_type>(seeded_);
+        }
+    }
+
+    // Word i of the first twist reads seeded words i, i + 1 and i + 156 (the last one wraps to
+    // the already twisted word 0), so seeding only needs to run 157 words ahead of the draws.
+    void TwistFirstBlockWord(int i) {
+        auto at = [this](int k) -> result_type& { return x_[static_cast<std::size_t>(k)]; };
+        if (i < kWords - kShift - 1) {
+            SeedUpTo(i + kShift + 1);
+            at(i) = Twisted(at(i), at(i + 1), at(i + kShift));
+            return;
+        }
+        SeedUpTo(kWords);
+        if (i < kWords - 1) {
+            at(i) = Twisted(at(i), at(i + 1), at(i < kWords - kShift ? i + kShift : i - (kWords - kShift)));
+        } else {
+            at(i) = Twisted(at(i), at(0), at(i - (kWords - kShift)));
+            firstBlock_ = false;
+        }
+    }
+
+    void TwistBlock() {
+        auto at = [this](int k) -> result_type& { return x_[static_cast<std::size_t>(k)]; };
+        for (int i = 0; i < kWords; ++i) {
+            const int far = i < kWords - kShift ? i + kShift : i - (kWords - kShift);
+            at(i) = Twisted(at(i), at((i + 1) % kWords), at(far));
+        }
+    }
+
+    std::array<result_type, kWords> x_;  // only words below seeded_ are ever read
+    int seeded_ = 0;
+    int next_ = 0;
+    bool firstBlock_ = true;
+};
 
 class Rng {
   public:
@@ -29,10 +121,10 @@ class Rng {
     double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
     std::uint64_t next() { return engine_(); }
 
-    std::mt19937_64& engine() { return engine_; }
+    Mt19937_64& engine() { return engine_; }
 
   private:
-    std::mt19937_64 engine_;
+    Mt19937_64 engine_;
     std::uint64_t seed_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Board occupancy as one 128-bit word: bit (row * 10 + column) is set when the cell is taken.
 // The rules core and the simulator test fits and lines on this instead of walking cell records.
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -50,10 +51,62 @@ constexpr BoardBits ColumnMask(int column) {
     return m;
 }
 
+namespace detail {
+
+// Bit counts of each byte of x, one count per byte.
+constexpr std::uint64_t ByteCounts(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ull;
+
+// Position of the n-th set bit of each byte value, n = 0..7 (8 when the byte has fewer).
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kSelectInByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int n = 0;
+        for (auto& slot : table[static_cast<std::size_t>(byte)]) slot = 8;
+        for (int bit = 0; bit < 8; ++bit)
+            if ((byte >> bit) & 1)
+                table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(n++)] =
+                    static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}();
+
+// The n-th set bit of a word without a loop over its bits: byte counts, their running sums,
+// the byte where the sum passes n, then a table for the bit inside that byte.
+inline int SelectInWord(std::uint64_t word, int n) {
+    const std::uint64_t sums = ByteCounts(word) * kByteOnes;  // byte i: bits in bytes 0..i
+    const std::uint64_t passed =
+        ((sums | (kByteOnes << 7)) - kByteOnes * static_cast<std::uint64_t>(n + 1)) & (kByteOnes << 7);
+    const int byte = std::countr_zero(passed) >> 3;
+    const int before = byte == 0 ? 0 : static_cast<int>((sums >> (8 * byte - 8)) & 0xFF);
+    const auto bits = static_cast<std::size_t>((word >> (8 * byte)) & 0xFF);
+    return 8 * byte + kSelectInByte[bits][static_cast<std::size_t>(n - before)];
+}
+
+}  // namespace detail
+
+inline int PopCountWord(std::uint64_t word) {
+    return std::popcount(word);
+}
 inline int PopCount(BoardBits bits) {
     return std::popcount(static_cast<std::uint64_t>(bits)) +
            std::popcount(static_cast<std::uint64_t>(bits >> 64));
 }
+
+// For the hottest loops: builds a second copy that uses the popcount instruction, picked at
+// start-up where the processor has it (every x86-64 made since about 2009). Without it a
+// count is a library call.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__POPCNT__)
+#define CORVEL_COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
+#else
+#define CORVEL_COUNTS_BITS
+#endif
+
 // Index of the lowest set bit; bits must not be zero.
 inline int LowestBit(BoardBits bits) {
     const auto lo = static_cast<std::uint64_t>(bits);
@@ -63,16 +116,39 @@ inline int LowestBit(BoardBits bits) {
 // Index of the n-th set bit (0-based); n must be below PopCount(bits).
 inline int NthBit(BoardBits bits, int n) {
     const auto lo = static_cast<std::uint64_t>(bits);
-    const int loCount = std::popcount(lo);
-    std::uint64_t word = lo;
-    int base = 0;
-    if (n >= loCount) {
-        n -= loCount;
-        word = static_cast<std::uint64_t>(bits >> 64);
-        base = 64;
-    }
-    for (; n > 0; --n) word &= word - 1;
-    return base + std::countr_zero(word);
+    const int loCount = PopCountWord(lo);
+    const bool high = n >= loCount;  // selects, not a branch: either word is as likely
+    const std::uint64_t word = high ? static_cast<std::uint64_t>(bits >> 64) : lo;
+    return (high ? 64 : 0) + detail::SelectInWord(word, high ? n - loCount : n);
+}
+
+// Cell 0 of every row: bits 0, 10, ..., 90.
+constexpr BoardBits kFirstColumn = [] {
+    BoardBits m = 0;
+    for (int r = 0; r < kRows; ++r) m |= Bit(CellId(r, 0));
+    return m;
+}();
+
+// Complete lines as masks: `rows` has bit 10 * r set for a full row r (the row's first cell),
+// `columns` bit c for a full column c. Each is a few shifted ANDs that double the run tested.
+struct LineBits {
+    BoardBits rows = 0;
+    std::uint32_t columns = 0;
+    bool Any() const { return rows != 0 || columns != 0; }
+    int Count() const { return PopCount(rows) + PopCountWord(columns); }
+    // Every cell of the complete lines.
+    BoardBits Cells() const { return rows * BoardBits{0x3FF} | kFirstColumn * BoardBits{columns}; }
+};
+
+constexpr LineBits FullLineBits(BoardBits occupied) {
+    occupied &= kFull;
+    const BoardBits pairs = occupied & (occupied >> 1);
+    const BoardBits fours = pairs & (pairs >> 2);
+    const BoardBits rows = fours & (fours >> 4) & (pairs >> 8) & kFirstColumn;
+    const BoardBits rowPairs = occupied & (occupied >> kColumns);
+    const BoardBits rowFours = rowPairs & (rowPairs >> (2 * kColumns));
+    const BoardBits columns = rowFours & (rowFours >> (4 * kColumns)) & (rowPairs >> (8 * kColumns));
+    return {rows, static_cast<std::uint32_t>(columns & 0x3FF)};
 }
 
 }  // namespace board

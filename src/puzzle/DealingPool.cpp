@@ -16,9 +16,4 @@ void DealingPool::Fill(const QuadrelCatalogue& catalogue, Rng& rng) {
     }
 }
 
-int DealingPool::Draw(Rng& rng) const {
-    if (tickets_.empty()) return -1;
-    return tickets_[static_cast<std::size_t>(rng.rangeInt(0, static_cast<int>(tickets_.size()) - 1))];
-}
-
 }  // namespace corvel

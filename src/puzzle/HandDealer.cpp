@@ -28,20 +28,4 @@ DealtHand HandDealer::FreshHand(const QuadrelCatalogue& catalogue, const Dealing
     return dealt;
 }
 
-bool HandDealer::Refill(QuadrelRefreshMode mode, HandIndices& hand, const QuadrelCatalogue& catalogue,
-                        const DealingPool& pool, BoardBits occupied, Rng& rng) {
-    if (mode == QuadrelRefreshMode::WaitAllEmpty) {
-        if (!AllEmpty(hand)) return false;
-        hand = FreshHand(catalogue, pool, occupied, rng).hand;
-        return true;
-    }
-    bool changed = false;
-    for (auto& slot : hand) {
-        if (slot >= 0) continue;
-        slot = pool.Draw(rng);
-        changed = true;
-    }
-    return changed;
-}
-
 }  // namespace corvel

@@ -1,6 +1,8 @@
 #pragma once
 // Which pieces the tray deals: a fresh hand with its fit guarantee, and the refill after a
 // placement in either refill mode. The tray and the simulator both deal through this.
+#include <bit>
+
 #include "engine/Random.h"
 #include "puzzle/DealingPool.h"
 #include "puzzle/PuzzleRules.h"
@@ -25,7 +27,24 @@ class HandDealer {
                                Rng& rng);
     // `On_Placing_Quadrel`: true when the hand changed.
     static bool Refill(QuadrelRefreshMode mode, HandIndices& hand, const QuadrelCatalogue& catalogue,
-                       const DealingPool& pool, BoardBits occupied, Rng& rng);
+                       const DealingPool& pool, BoardBits occupied, Rng& rng) {
+        if (mode == QuadrelRefreshMode::WaitAllEmpty) {
+            if (!AllEmpty(hand)) return false;
+            hand = FreshHand(catalogue, pool, occupied, rng).hand;
+            return true;
+        }
+        const unsigned empty = (hand[0] < 0 ? 1u : 0u) | (hand[1] < 0 ? 2u : 0u) | (hand[2] < 0 ? 4u : 0u);
+        if (empty == 0) return false;
+        // Usually the one slot just played is empty: filling it by index spares the processor a
+        // guess at which slot it was.
+        if ((empty & (empty - 1)) == 0) {
+            hand[static_cast<std::size_t>(std::countr_zero(empty))] = pool.Draw(rng);
+            return true;
+        }
+        for (auto& slot : hand)
+            if (slot < 0) slot = pool.Draw(rng);
+        return true;
+    }
     static bool AllEmpty(const HandIndices& hand) { return hand[0] < 0 && hand[1] < 0 && hand[2] < 0; }
 };
 

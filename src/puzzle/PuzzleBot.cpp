@@ -55,45 +55,43 @@ const char* BotStrategyName(BotStrategy strategy) {
 
 std::optional<BotMove> PuzzleBot::ChooseMove(BotStrategy strategy, const QuadrelCatalogue& catalogue,
                                              BoardBits occupied, const HandIndices& hand, Rng& rng) {
-    std::array<BoardBits, kTraySlots> anchors{};
-    int total = 0;
-    for (int s = 0; s < kTraySlots; ++s) {
-        const int index = hand[static_cast<std::size_t>(s)];
-        if (!catalogue.Contains(index)) continue;
-        anchors[static_cast<std::size_t>(s)] = PuzzleRules::FitAnchors(catalogue[index], occupied);
-        total += board::PopCount(anchors[static_cast<std::size_t>(s)]);
-    }
+    return ChooseMove(strategy, catalogue, occupied, hand,
+                      PuzzleRules::HandFitAnchors(catalogue, occupied, hand), rng);
+}
+
+CORVEL_COUNTS_BITS std::optional<BotMove> PuzzleBot::ChooseRandomMove(const HandAnchors& anchors, Rng& rng) {
+    const int c0 = board::PopCount(anchors[0]);
+    const int c01 = c0 + board::PopCount(anchors[1]);
+    const int total = c01 + board::PopCount(anchors[2]);
     if (total == 0) return std::nullopt;
+    const int pick = rng.rangeInt(0, total - 1);
+    // Slot and rank by comparisons, not branches: which slot wins is a coin toss.
+    const int slot = (pick >= c0) + (pick >= c01);
+    const int rank = pick - (pick >= c0 ? c0 : 0) - (pick >= c01 ? c01 - c0 : 0);
+    return BotMove{slot, board::NthBit(anchors[static_cast<std::size_t>(slot)], rank)};
+}
 
-    if (strategy == BotStrategy::Random) {
-        int pick = rng.rangeInt(0, total - 1);
-        for (int s = 0; s < kTraySlots; ++s) {
-            const int n = board::PopCount(anchors[static_cast<std::size_t>(s)]);
-            if (pick < n) return BotMove{s, board::NthBit(anchors[static_cast<std::size_t>(s)], pick)};
-            pick -= n;
-        }
-        return std::nullopt;
-    }
-
-    // Greedy: most lines now, then keep the other pieces placeable, few holes, snug fit.
+std::optional<BotMove> PuzzleBot::ChooseGreedyMove(const QuadrelCatalogue& catalogue, BoardBits occupied,
+                                                   const HandIndices& hand, const HandAnchors& anchors) {
     BotMove best;
     long bestValue = 0;
     for (int s = 0; s < kTraySlots; ++s) {
         BoardBits rest = anchors[static_cast<std::size_t>(s)];
+        if (rest == 0) continue;
         const QuadrelTemplate& piece = catalogue[hand[static_cast<std::size_t>(s)]];
         while (rest != 0) {
             const int anchor = board::LowestBit(rest);
             rest &= rest - 1;
             const BoardBits cells = PuzzleRules::PlacementCells(piece, anchor);
-            const FullLines lines = PuzzleRules::FindFullLines(occupied | cells, nullptr, 0);
-            const BoardBits after = (occupied | cells) & ~lines.cells;
+            const board::LineBits lines = board::FullLineBits(occupied | cells);
+            const BoardBits after = (occupied | cells) & ~lines.Cells();
             int stuck = 0;
             for (int o = 0; o < kTraySlots; ++o) {
                 const int other = hand[static_cast<std::size_t>(o)];
                 if (o == s || !catalogue.Contains(other)) continue;
                 if (!PuzzleRules::FitsAnywhere(catalogue[other], after)) ++stuck;
             }
-            const long value = 1000L * lines.count - 400L * stuck - 30L * IsolatedHoles(after) +
+            const long value = 1000L * lines.Count() - 400L * stuck - 30L * IsolatedHoles(after) +
                                3L * Contact(cells, occupied) + piece.CellCount();
             if (best.slot < 0 || value > bestValue) {
                 best = {s, anchor};
@@ -101,6 +99,7 @@ std::optional<BotMove> PuzzleBot::ChooseMove(BotStrategy strategy, const Quadrel
             }
         }
     }
+    if (best.slot < 0) return std::nullopt;
     return best;
 }
 

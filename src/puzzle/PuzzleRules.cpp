@@ -17,20 +17,10 @@ BoardBits FullLine::Mask() const {
     return isColumn ? kColumnMasks[static_cast<std::size_t>(index)] : board::RowMask(index);
 }
 
-BoardBits PuzzleRules::FitAnchors(const QuadrelTemplate& piece, BoardBits occupied) {
-    const BoardBits empty = ~occupied & board::kFull;
-    BoardBits anchors = piece.validAnchors;
-    for (int k : piece.shifts) {
-        anchors &= board::Shift(empty, k);
-        if (anchors == 0) break;
-    }
-    return anchors;
-}
-
 bool PuzzleRules::Fits(const QuadrelTemplate& piece, BoardBits occupied, int anchor) {
     if (anchor < 0 || anchor >= board::kCells) return false;
     if (!board::Test(piece.validAnchors, anchor)) return false;
-    return (piece.placeMask[static_cast<std::size_t>(anchor)] & occupied) == 0;
+    return (PlacementCells(piece, anchor) & occupied) == 0;
 }
 
 std::array<int, 10> PuzzleRules::ClearingOrder(bool isColumn, int index, int startPosition) {
@@ -48,26 +38,27 @@ std::array<int, 10> PuzzleRules::ClearingOrder(bool isColumn, int index, int sta
 
 FullLines PuzzleRules::FindFullLines(BoardBits occupied, const int* firstPlaced, int placedCount) {
     FullLines found;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool isColumn = pass == 0;
-        for (int i = 0; i < 10; ++i) {
-            const BoardBits mask = isColumn ? kColumnMasks[static_cast<std::size_t>(i)] : board::RowMask(i);
-            if ((occupied & mask) != mask) continue;
-            int start = 0;  // a line no placed cell lies in (restored or tutorial board) starts at its head
-            for (int p = 0; p < placedCount; ++p) {
-                const int cell = firstPlaced[p];
-                if (isColumn ? board::ColumnOf(cell) == i : board::RowOf(cell) == i) {
-                    start = isColumn ? board::RowOf(cell) : board::ColumnOf(cell);
-                    break;
-                }
+    const board::LineBits full = board::FullLineBits(occupied);
+    if (!full.Any()) return found;
+    found.cells = full.Cells();
+    auto add = [&](bool isColumn, int i) {
+        int start = 0;  // a line no placed cell lies in (restored or tutorial board) starts at its head
+        for (int p = 0; p < placedCount; ++p) {
+            const int cell = firstPlaced[p];
+            if (isColumn ? board::ColumnOf(cell) == i : board::RowOf(cell) == i) {
+                start = isColumn ? board::RowOf(cell) : board::ColumnOf(cell);
+                break;
             }
-            FullLine& line = found.lines[static_cast<std::size_t>(found.count++)];
-            line.isColumn = isColumn;
-            line.index = i;
-            line.order = ClearingOrder(isColumn, i, start);
-            found.cells |= mask;
         }
-    }
+        FullLine& line = found.lines[static_cast<std::size_t>(found.count++)];
+        line.isColumn = isColumn;
+        line.index = i;
+        line.order = ClearingOrder(isColumn, i, start);
+    };
+    for (std::uint32_t columns = full.columns; columns != 0; columns &= columns - 1)
+        add(true, std::countr_zero(columns));
+    for (BoardBits rows = full.rows; rows != 0; rows &= rows - 1)
+        add(false, board::RowOf(board::LowestBit(rows)));
     return found;
 }
 
@@ -80,7 +71,7 @@ int PuzzleRules::TurnedIndex(const QuadrelCatalogue& catalogue, int index, int t
     return index;
 }
 
-int PuzzleRules::LaterOrientationThatFits(const QuadrelCatalogue& catalogue, int index, BoardBits occupied,
+int PuzzleRules::LaterOrientationThatFits(const QuadrelCatalogue& catalogue, int index, const EmptyRuns& runs,
                                           int* turnsNeeded) {
     if (!catalogue.Contains(index)) return -1;
     const QuadrelTemplate& start = catalogue[index];
@@ -89,7 +80,7 @@ int PuzzleRules::LaterOrientationThatFits(const QuadrelCatalogue& catalogue, int
     for (int turn = 1; turn < start.maxRotateCount; ++turn) {
         current = catalogue[current].nextRotateQuadrel;
         if (current < 0 || current == index) break;
-        if (FitsAnywhere(catalogue[current], occupied)) {
+        if (FitAnchors(catalogue[current], runs) != 0) {
             if (turnsNeeded) *turnsNeeded = turn;
             return current;
         }
@@ -99,28 +90,34 @@ int PuzzleRules::LaterOrientationThatFits(const QuadrelCatalogue& catalogue, int
 
 MoveTestResult PuzzleRules::MoveTest(const QuadrelCatalogue& catalogue, BoardBits occupied,
                                      const HandIndices& hand, bool allowTurns, bool turnsAvailable) {
+    return MoveTest(catalogue, occupied, hand, HandFitAnchors(catalogue, occupied, hand), allowTurns,
+                    turnsAvailable);
+}
+
+MoveTestResult PuzzleRules::MoveTest(const QuadrelCatalogue& catalogue, BoardBits occupied,
+                                     const HandIndices& hand, const HandAnchors& anchors, bool allowTurns,
+                                     bool turnsAvailable) {
     MoveTestResult result;
     int held = 0;
     int lastSlot = -1;
     for (int s = 0; s < kTraySlots; ++s) {
-        if (catalogue.Contains(hand[static_cast<std::size_t>(s)])) {
-            ++held;
-            lastSlot = s;
-        }
+        const auto slot = static_cast<std::size_t>(s);
+        if (!catalogue.Contains(hand[slot])) continue;
+        ++held;
+        lastSlot = s;
+        const bool fits = anchors[slot] != 0;
+        result.canPlace[slot] = fits ? 1 : 0;
+        result.fitsNow[slot] = fits;
+        if (fits) result.canMove = true;
     }
     if (held == 0) return result;
 
     if (held == 1) {
         const auto slot = static_cast<std::size_t>(lastSlot);
-        const QuadrelTemplate& piece = catalogue[hand[slot]];
-        const BoardBits anchors = FitAnchors(piece, occupied);
         result.lastSlot = lastSlot;
-        result.canPlace[slot] = anchors != 0 ? 1 : 0;
-        if (anchors != 0) {
-            result.fitsNow[slot] = true;
-            result.canMove = true;
-            if (board::PopCount(anchors) == 1)
-                result.onlyPlacement = PlacementCells(piece, board::LowestBit(anchors));
+        if (result.canMove) {
+            if (board::PopCount(anchors[slot]) == 1)
+                result.onlyPlacement = PlacementCells(catalogue[hand[slot]], board::LowestBit(anchors[slot]));
         } else if (allowTurns && turnsAvailable &&
                    LaterOrientationThatFits(catalogue, hand[slot], occupied) >= 0) {
             result.pulse[slot] = true;
@@ -129,19 +126,12 @@ MoveTestResult PuzzleRules::MoveTest(const QuadrelCatalogue& catalogue, BoardBit
         return result;
     }
 
-    for (int s = 0; s < kTraySlots; ++s) {
-        const auto slot = static_cast<std::size_t>(s);
-        if (!catalogue.Contains(hand[slot])) continue;
-        const bool fits = FitsAnywhere(catalogue[hand[slot]], occupied);
-        result.canPlace[slot] = fits ? 1 : 0;
-        result.fitsNow[slot] = fits;
-        if (fits) result.canMove = true;
-    }
     if (result.canMove || !allowTurns || !turnsAvailable) return result;
+    const EmptyRuns runs = FindEmptyRuns(occupied);
     for (int s = 0; s < kTraySlots; ++s) {
         const auto slot = static_cast<std::size_t>(s);
         if (!catalogue.Contains(hand[slot])) continue;
-        if (LaterOrientationThatFits(catalogue, hand[slot], occupied) >= 0) {
+        if (LaterOrientationThatFits(catalogue, hand[slot], runs) >= 0) {
             result.pulse[slot] = true;
             result.canMove = true;
         }

@@ -102,25 +102,82 @@ bool ReadInt(const nlohmann::json& entry, const char* key, int fallback, bool re
     return true;
 }
 
+// Covers the shape with as few straight runs as a greedy choice finds (runs may overlap: the
+// fit test ANDs them), longest first, rows before columns.
+void DeriveFitTerms(QuadrelTemplate& t) {
+    int top = 0, left = 0;
+    for (const auto& c : t.cells) {
+        top = std::min(top, c.rowID);
+        left = std::min(left, c.columnId);
+    }
+    t.anchorShift = -top * board::kColumns - left;
+    constexpr int kSide = 5;
+    std::array<std::array<bool, kSide>, kSide> inShape{};
+    for (const auto& c : t.cells)
+        inShape[static_cast<std::size_t>(c.rowID - top)][static_cast<std::size_t>(c.columnId - left)] = true;
+    auto has = [&](int r, int c) {
+        return r >= 0 && r < kSide && c >= 0 && c < kSide &&
+               inShape[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    };
+    struct Run {
+        int row, column, length;
+        bool vertical;
+    };
+    std::vector<Run> runs;  // the maximal runs, rows then columns
+    for (int vertical = 0; vertical < 2; ++vertical)
+        for (int line = 0; line < kSide; ++line)
+            for (int at = 0; at < kSide;) {
+                auto cell = [&](int k) { return vertical ? has(k, line) : has(line, k); };
+                if (!cell(at)) {
+                    ++at;
+                    continue;
+                }
+                int length = 0;
+                while (cell(at + length)) ++length;
+                runs.push_back({vertical ? at : line, vertical ? line : at, length, vertical != 0});
+                at += length;
+            }
+    std::array<std::array<bool, kSide>, kSide> covered{};
+    int uncovered = t.CellCount();
+    t.fitTermCount = 0;
+    while (uncovered > 0) {
+        const Run* best = nullptr;
+        int bestGain = 0;
+        for (const auto& run : runs) {
+            int gain = 0;
+            for (int k = 0; k < run.length; ++k)
+                if (!covered[static_cast<std::size_t>(run.row + (run.vertical ? k : 0))]
+                            [static_cast<std::size_t>(run.column + (run.vertical ? 0 : k))])
+                    ++gain;
+            if (gain > bestGain) {
+                best = &run;
+                bestGain = gain;
+            }
+        }
+        for (int k = 0; k < best->length; ++k)
+            covered[static_cast<std::size_t>(best->row + (best->vertical ? k : 0))]
+                   [static_cast<std::size_t>(best->column + (best->vertical ? 0 : k))] = true;
+        uncovered -= bestGain;
+        const int run = best->length == 1 ? 0 : (best->vertical ? 3 : -1) + best->length;
+        t.fitTerms[static_cast<std::size_t>(t.fitTermCount++)] = {
+            static_cast<std::uint8_t>(run),
+            static_cast<std::uint8_t>(best->row * board::kColumns + best->column)};
+    }
+    for (; t.fitTermCount < 3; ++t.fitTermCount)
+        t.fitTerms[static_cast<std::size_t>(t.fitTermCount)] = t.fitTerms[0];
+}
+
 void Derive(QuadrelTemplate& t) {
-    t.shifts.clear();
-    for (const auto& c : t.cells) t.shifts.push_back(c.rowID * board::kColumns + c.columnId);
+    DeriveFitTerms(t);
+    t.shapeMask = 0;
+    for (const auto& c : t.cells)
+        t.shapeMask |= board::Bit(t.anchorShift + c.rowID * board::kColumns + c.columnId);
     t.validAnchors = 0;
-    t.placeMask.fill(0);
     for (int anchor = 0; anchor < board::kCells; ++anchor) {
         const int r = board::RowOf(anchor), col = board::ColumnOf(anchor);
-        BoardBits mask = 0;
         bool inside = true;
-        for (const auto& c : t.cells) {
-            if (!board::InBoard(r + c.rowID, col + c.columnId)) {
-                inside = false;
-                break;
-            }
-            mask |= board::Bit(board::CellId(r + c.rowID, col + c.columnId));
-        }
-        if (!inside) continue;
-        t.validAnchors |= board::Bit(anchor);
-        t.placeMask[static_cast<std::size_t>(anchor)] = mask;
+        for (const auto& c : t.cells) inside = inside && board::InBoard(r + c.rowID, col + c.columnId);
+        if (inside) t.validAnchors |= board::Bit(anchor);
     }
 }
 

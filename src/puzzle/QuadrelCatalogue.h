@@ -2,6 +2,7 @@
 // The piece catalogue: the shapes the tray deals, read from assets/pieces.json and checked
 // before the game may use it. Position in the list is the catalogue index (`blockIndex`).
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,11 +33,23 @@ struct QuadrelTemplate {
     int referenceRow = 0;  // where the reference cell sits in the drawn shape
     int referenceColumn = 0;
 
-    // Derived at load: anchors at which every cell lies on the board, the bit shift of each
-    // cell from its anchor, and the cells covered for each anchor.
+    // Derived at load, kept together as the rules read them on every move: the shape's cells
+    // as bits from its top-left corner, the reference cell's distance from that corner, the
+    // anchors at which every cell lies on the board, and the fit test's program (the shape
+    // covered by a few straight runs of cells, each as the board's empty-run mask to read and
+    // its distance from the corner).
+    BoardBits shapeMask = 0;
     BoardBits validAnchors = 0;
-    std::vector<int> shifts;
-    std::array<BoardBits, board::kCells> placeMask{};
+    int anchorShift = 0;
+    int fitTermCount = 0;
+    static constexpr int kMaxCells = 25;
+    struct FitTerm {
+        std::uint8_t run = 0;    // index into EmptyRuns::run
+        std::uint8_t shift = 0;  // 0..44
+    };
+    // At least three terms (repeats of the first when fewer cover it), so the usual test
+    // runs without a loop.
+    std::array<FitTerm, kMaxCells> fitTerms{};
 
     bool CanTurn() const { return nextRotateQuadrel >= 0; }
     int CellCount() const { return static_cast<int>(cells.size()); }

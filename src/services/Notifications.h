@@ -52,6 +52,8 @@ class NotificationService {
     virtual std::optional<NotificationIntent> takeLaunchIntent() = 0;
     virtual bool permissionAllowed() const = 0;
     virtual void requestPermission() = 0;
+    // Shows the entries whose time has come; returns how many.
+    virtual int deliverDue() = 0;
 };
 
 // Stands in until the game wires a real service: every call logs one warning, once.
@@ -67,6 +69,7 @@ class NullNotificationService : public NotificationService {
     std::optional<NotificationIntent> takeLaunchIntent() override { return std::nullopt; }
     bool permissionAllowed() const override { return false; }
     void requestPermission() override { warn(); }
+    int deliverDue() override { return 0; }
 
   private:
     void warn();
@@ -127,8 +130,7 @@ class LocalNotifications : public NotificationService {
     bool permissionAllowed() const override { return permission_; }
     void requestPermission() override;
 
-    // Shows the entries whose time has come; returns how many.
-    int deliverDue();
+    int deliverDue() override;
     const std::vector<NotificationChannel>& channels() const { return channels_; }
     NotificationPresenter& presenter() { return *presenter_; }
     std::filesystem::path path() const { return dir_ / kFileName; }

@@ -1,8 +1,11 @@
 // The rules core on plain bits: fit, lines and their order, the move test, dealing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "puzzle/HandDealer.h"
 #include "puzzle/PuzzleRules.h"
@@ -52,6 +55,109 @@ TEST(PuzzleRules, FitAnchorsAgreeWithTheCellByCellRuleOnRandomBoards) {
             }
         }
     }
+}
+
+// Shapes the shipped catalogue lacks: scattered cells need more straight runs than the
+// three the fit test takes without its loop, and a 5 x 5 frame reaches the largest offsets.
+TEST(PuzzleRules, FitAnchorsOfScatteredAndWideShapesAgreeWithTheCellByCellRule) {
+    std::ifstream in(QuadrelCatalogue::DefaultPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str());
+    const std::vector<std::vector<std::string>> extra = {
+        {"#.#", ".O.", "#.#"},
+        {"#.#.#", ".....", "#.O.#", ".....", "#.#.#"},
+        {"#####", "#...#", "#.O.#", "#...#", "#####"},
+        {"....#", "...#.", "..O..", ".#...", "#...."},
+    };
+    const int first = static_cast<int>(doc["pieces"].size());
+    for (const auto& shape : extra)
+        doc["pieces"].push_back({{"shape", shape}, {"weight", 0}, {"maxRotateCount", 0}});
+    std::string error;
+    const auto catalogue = QuadrelCatalogue::LoadFromText(doc.dump(), &error);
+    ASSERT_TRUE(catalogue) << error;
+    Rng rng(19);
+    for (int trial = 0; trial < 200; ++trial) {
+        BoardBits occupied = 0;
+        const double density = rng.unit() * 0.5;
+        for (int i = 0; i < board::kCells; ++i)
+            if (rng.unit() < density) occupied |= board::Bit(i);
+        for (int index = first; index < catalogue->Count(); ++index) {
+            const auto& piece = (*catalogue)[index];
+            const BoardBits anchors = PuzzleRules::FitAnchors(piece, occupied);
+            for (int a = 0; a < board::kCells; ++a)
+                ASSERT_EQ(board::Test(anchors, a), NaiveFits(piece, occupied, a)) << index << " at " << a;
+        }
+    }
+    EXPECT_GT((*catalogue)[first].fitTermCount, 3);
+}
+
+TEST(PuzzleRules, PlacementCellsAreThePiecesCellsAndNoneOffTheBoard) {
+    for (const auto& piece : Catalogue().Entries()) {
+        for (int a = -1; a <= board::kCells; ++a) {
+            BoardBits naive = 0;
+            bool inside = a >= 0 && a < board::kCells;
+            for (const auto& off : piece.cells) {
+                const int r = board::RowOf(a) + off.rowID, c = board::ColumnOf(a) + off.columnId;
+                inside = inside && board::InBoard(r, c);
+                if (inside) naive |= board::Bit(Cell(r, c));
+            }
+            ASSERT_EQ(PuzzleRules::PlacementCells(piece, a), inside ? naive : BoardBits{0})
+                << piece.name << " at " << a;
+        }
+    }
+}
+
+TEST(Bitboard, CountsAndNthBitAgreeWithAWalkOverTheBits) {
+    Rng rng(23);
+    std::vector<BoardBits> boards = {0,
+                                     board::kFull,
+                                     board::Bit(0),
+                                     board::Bit(63),
+                                     board::Bit(64),
+                                     board::Bit(99),
+                                     board::RowMask(6) | board::Bit(3)};
+    for (int i = 0; i < 300; ++i)
+        boards.push_back(((BoardBits{rng.next()} << 64) | rng.next()) & board::kFull);
+    for (const BoardBits bits : boards) {
+        std::vector<int> set;
+        for (int b = 0; b < 128; ++b)
+            if (board::Test(bits, b)) set.push_back(b);
+        ASSERT_EQ(board::PopCount(bits), static_cast<int>(set.size()));
+        for (int n = 0; n < static_cast<int>(set.size()); ++n)
+            ASSERT_EQ(board::NthBit(bits, n), set[static_cast<std::size_t>(n)]) << n;
+    }
+}
+
+TEST(Bitboard, FullLineBitsFindExactlyTheCompleteRowsAndColumns) {
+    Rng rng(29);
+    for (int trial = 0; trial < 2000; ++trial) {
+        // Dense boards with some lines forced full, so that lines of every kind turn up.
+        BoardBits occupied = 0;
+        for (int i = 0; i < board::kCells; ++i)
+            if (rng.unit() < 0.85) occupied |= board::Bit(i);
+        if (trial % 3 == 0) occupied |= board::RowMask(rng.rangeInt(0, 9));
+        if (trial % 5 == 0) occupied |= board::ColumnMask(rng.rangeInt(0, 9));
+        BoardBits rows = 0, cells = 0;
+        std::uint32_t columns = 0;
+        for (int i = 0; i < 10; ++i) {
+            if ((occupied & board::RowMask(i)) == board::RowMask(i)) {
+                rows |= board::Bit(Cell(i, 0));
+                cells |= board::RowMask(i);
+            }
+            if ((occupied & board::ColumnMask(i)) == board::ColumnMask(i)) {
+                columns |= 1u << i;
+                cells |= board::ColumnMask(i);
+            }
+        }
+        const board::LineBits full = board::FullLineBits(occupied);
+        ASSERT_EQ(full.rows, rows);
+        ASSERT_EQ(full.columns, columns);
+        ASSERT_EQ(full.Cells(), cells);
+        ASSERT_EQ(full.Count(), board::PopCount(rows) + std::popcount(columns));
+    }
+    EXPECT_EQ(board::FullLineBits(board::kFull).Count(), 20);
+    EXPECT_EQ(board::FullLineBits(board::kFull).Cells(), board::kFull);
 }
 
 TEST(PuzzleRules, PieceHalfOffTheBoardDoesNotFit) {
@@ -197,6 +303,83 @@ TEST(HandDealer, RefillModes) {
     HandIndices empty{-1, -1, -1};
     EXPECT_TRUE(HandDealer::Refill(QuadrelRefreshMode::WaitAllEmpty, empty, cat, pool, 0, rng));
     for (int index : empty) EXPECT_TRUE(cat.Contains(index));
+}
+
+TEST(HandDealer, AnyEmptyRefillDrawsForTheEmptySlotsInSlotOrder) {
+    const auto& cat = Catalogue();
+    DealingPool pool;
+    Rng fill(5);
+    pool.Fill(cat, fill);
+    const HandIndices hands[] = {{-1, 4, 7}, {4, -1, 7}, {4, 7, -1}, {-1, 4, -1}, {-1, -1, 7}, {-1, -1, -1}};
+    for (const HandIndices& start : hands) {
+        Rng rng(41), same(41);
+        HandIndices hand = start, expected = start;
+        for (int& slot : expected)
+            if (slot < 0) slot = pool.Draw(same);
+        EXPECT_TRUE(HandDealer::Refill(QuadrelRefreshMode::AnyEmpty, hand, cat, pool, 0, rng));
+        EXPECT_EQ(hand, expected);
+        EXPECT_EQ(rng.next(), same.next());  // no draw more or less
+    }
+    HandIndices full{1, 2, 3};
+    Rng rng(41), same(41);
+    EXPECT_FALSE(HandDealer::Refill(QuadrelRefreshMode::AnyEmpty, full, cat, pool, 0, rng));
+    EXPECT_EQ(rng.next(), same.next());
+}
+
+// Totals of seeded rounds in both refill modes with both bots, turns and revives included,
+// and where the generator stands afterwards: any change to what the rules decide or draw
+// shows here.
+TEST(RulesRound, SeededRoundsAddUpToKnownTotals) {
+    struct Case {
+        QuadrelRefreshMode mode;
+        BotStrategy strategy;
+        long score, placements, cells, lines, turns, revived, charges;
+        std::uint64_t nextDraw;
+    } cases[] = {
+        {QuadrelRefreshMode::WaitAllEmpty, BotStrategy::Random, 83696, 6936, 26298, 622, 412, 22, 304,
+         12253981297824788774ull},
+        {QuadrelRefreshMode::WaitAllEmpty, BotStrategy::Greedy, 44368, 1666, 6559, 625, 4, 3, 2,
+         644811985014113684ull},
+        {QuadrelRefreshMode::AnyEmpty, BotStrategy::Random, 121298, 8704, 32649, 1120, 612, 20, 409,
+         3897256907698048965ull},
+        {QuadrelRefreshMode::AnyEmpty, BotStrategy::Greedy, 65130, 2400, 9465, 924, 0, 0, 0,
+         10933810627612545747ull},
+    };
+    for (const auto& c : cases) {
+        const bool greedy = c.strategy == BotStrategy::Greedy;
+        Rng rng(31337);
+        DealingPool pool;
+        pool.Fill(Catalogue(), rng);
+        long score = 0, placements = 0, cells = 0, lines = 0, turns = 0, revived = 0, charges = 0;
+        int best = 0;
+        for (int round = 0; round < (greedy ? 6 : 300); ++round) {
+            RulesRoundOptions options;
+            options.strategy = c.strategy;
+            options.refreshMode = c.mode;
+            options.takeRevive = true;
+            options.bestScore = best;
+            options.maxPlacements = greedy ? 400 : 1000000;
+            const auto f = RulesRound::Play(Catalogue(), pool, rng, options);
+            best = std::max(best, f.score);
+            score += f.score;
+            placements += f.placements;
+            cells += f.cellsPlaced;
+            lines += f.lines;
+            turns += f.turns;
+            revived += f.revived;
+            charges += f.rotateChargesUsed;
+        }
+        const std::string label =
+            std::string(BotStrategyName(c.strategy)) + " mode " + std::to_string(static_cast<int>(c.mode));
+        EXPECT_EQ(score, c.score) << label;
+        EXPECT_EQ(placements, c.placements) << label;
+        EXPECT_EQ(cells, c.cells) << label;
+        EXPECT_EQ(lines, c.lines) << label;
+        EXPECT_EQ(turns, c.turns) << label;
+        EXPECT_EQ(revived, c.revived) << label;
+        EXPECT_EQ(charges, c.charges) << label;
+        EXPECT_EQ(rng.next(), c.nextDraw) << label;
+    }
 }
 
 TEST(RulesRound, ThousandRoundsKeepTheInvariants) {

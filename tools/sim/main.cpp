@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -166,9 +168,47 @@ bool RunBlock(const Options& o, int first, int count, std::vector<RoundRecord>& 
     return true;
 }
 
-// Each job plays a contiguous block of rounds in its own process and sends its records back
-// as JSON lines; the parent reads all pipes as they fill so no child waits on another.
-bool RunJobs(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
+// The rounds of job j of `jobs`: a contiguous block, the same split whatever runs the jobs.
+std::pair<int, int> JobBlock(const Options& o, int jobs, int j) {
+    const int first = static_cast<int>(static_cast<long long>(o.games) * j / jobs);
+    const int last = static_cast<int>(static_cast<long long>(o.games) * (j + 1) / jobs);
+    return {first, last - first};
+}
+
+// Each job plays its block on a thread of its own into its own record list; the lists are
+// joined in job order at the end, so nothing is shared while the rounds run. Each job's slot
+// has cache lines of its own: the threads write their slots' ends and flags as they go.
+bool RunJobThreads(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
+    struct alignas(64) Job {
+        std::vector<RoundRecord> rounds;
+        std::string error;
+        bool ok = false;
+    };
+    const int jobs = std::min(o.jobs, o.games);
+    std::vector<Job> results(static_cast<std::size_t>(jobs));
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(jobs));
+        for (int j = 0; j < jobs; ++j)
+            threads.emplace_back([&o, &results, jobs, j] {
+                Job& job = results[static_cast<std::size_t>(j)];
+                const auto [first, count] = JobBlock(o, jobs, j);
+                job.rounds.reserve(static_cast<std::size_t>(count));
+                job.ok = RunBlock(o, first, count, job.rounds, job.error);
+            });
+    }
+    for (auto& job : results) {
+        if (!job.ok) return error = job.error, false;
+        rounds.insert(rounds.end(), std::make_move_iterator(job.rounds.begin()),
+                      std::make_move_iterator(job.rounds.end()));
+    }
+    return true;
+}
+
+// Full rounds still run one process per job: the play screen's managers are process-wide.
+// Each child sends its records back as lines; the parent reads all pipes as they fill so no
+// child waits on another.
+bool RunJobProcesses(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
     struct Child {
         pid_t pid;
         int fd;
@@ -177,8 +217,7 @@ bool RunJobs(const Options& o, std::vector<RoundRecord>& rounds, std::string& er
     std::vector<Child> children;
     const int jobs = std::min(o.jobs, o.games);
     for (int j = 0; j < jobs; ++j) {
-        const int first = static_cast<int>(static_cast<long long>(o.games) * j / jobs);
-        const int last = static_cast<int>(static_cast<long long>(o.games) * (j + 1) / jobs);
+        const auto [first, count] = JobBlock(o, jobs, j);
         int fds[2];
         if (pipe(fds) != 0) return error = "cannot open a pipe", false;
         std::fflush(nullptr);
@@ -189,7 +228,7 @@ bool RunJobs(const Options& o, std::vector<RoundRecord>& rounds, std::string& er
             std::vector<RoundRecord> block;
             std::string childError;
             std::string text;
-            if (!RunBlock(o, first, last - first, block, childError)) {
+            if (!RunBlock(o, first, count, block, childError)) {
                 text = "error " + childError + "\n";
             } else {
                 for (const auto& r : block) text += r.ToLine() + "\n";
@@ -263,7 +302,9 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<RoundRecord> rounds;
     rounds.reserve(static_cast<std::size_t>(o.games));
-    const bool ok = o.jobs > 1 ? RunJobs(o, rounds, error) : RunBlock(o, 0, o.games, rounds, error);
+    const bool ok = o.jobs <= 1   ? RunBlock(o, 0, o.games, rounds, error)
+                    : o.rulesOnly ? RunJobThreads(o, rounds, error)
+                                  : RunJobProcesses(o, rounds, error);
     if (!ok) {
         std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
         return 1;

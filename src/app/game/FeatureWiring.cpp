@@ -2,6 +2,7 @@
 
 #include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/KuaiSuTiXianTips.h"
 #include "economy/TiXianHeaderButtons.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
+#include "ports/RewardScreens.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
@@ -273,6 +275,15 @@ class TiXianRecordPage final : public CashOutService {
     }
 };
 
+// What reward screens are up, for the prompts that wait for them.
+class RewardScreensOnDisplay final : public RewardScreensService {
+  public:
+    // The wheel and the scratch cards answer once they are built.
+    bool WheelRunning() override { return false; }
+    bool ScratchCardOpen() override { return false; }
+    bool QuickCashOutTipShown() override { return KuaiSuTiXianTips::ins && KuaiSuTiXianTips::ins->IsShown(); }
+};
+
 GameCashOutServices& CashOutProvider() {
     static thread_local GameCashOutServices provider;
     return provider;
@@ -308,6 +319,8 @@ void InstallServices() {
     static thread_local TiXianRecordPage recordPage;
     CashOutServices::Install(&CashOutProvider());
     CashOutPort::Install(&recordPage);
+    static thread_local RewardScreensOnDisplay rewardScreens;
+    RewardScreensPort::Install(&rewardScreens);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox, Rating, DebugConsole.
 }

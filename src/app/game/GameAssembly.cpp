@@ -3,6 +3,7 @@
 #include "app/game/AdsAutomation.h"
 #include "app/game/CashOutAutomation.h"
 #include "app/game/CashOutScene.h"
+#include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
@@ -108,10 +109,12 @@ void BuildGame(const GameOptions& options) {
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
             UIManager::ins->guideLayer = &guide->gameObject();
     }
+    BuildExtras({options.headless, options.debug, options.urlOpener});
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
     RegisterCashOutAutomation();
+    RegisterExtrasAutomation();
 }
 
 void LeaveGame() {

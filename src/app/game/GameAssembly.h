@@ -1,12 +1,18 @@
 #pragma once
 // Builds the game's scene and registers its automation operations.
+#include <memory>
 #include <string>
 
 namespace corvel {
 
+class UrlOpener;
+
 struct GameOptions {
     bool headless = false;
     std::string scene = "game";
+    bool debug = false;  // the debug console
+    // The window's link opener; null: links are recorded.
+    std::shared_ptr<UrlOpener> urlOpener;
 };
 
 void BuildGame(const GameOptions& options);

@@ -20,8 +20,10 @@ json Send(GameProcess& game, const json& request) {
     return reply;
 }
 
-// Past the tutorial with cash to spend, the loading screen gone.
+// Past the tutorial with cash to spend (the rating prompt of the first 150 already seen), the
+// loading screen gone.
 void StartWithCash(GameProcess& game, int money) {
+    Send(game, {{"op", "set"}, {"key", "MoneyFirst150"}, {"value", false}});
     Send(game, {{"op", "set"}, {"key", "Money"}, {"value", money}});
     Send(game, {{"op", "set"}, {"key", "HelpStep"}, {"value", 8}});
     Send(game, {{"op", "step"}, {"frames", 10}});

@@ -1,0 +1,191 @@
+#include "app/game/ExtrasWiring.h"
+
+#include "debug/DebugUI.h"
+#include "engine/Automation.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/Selectable.h"
+#include "online/Appraise.h"
+#include "online/BarrageUI.h"
+#include "online/PushManager.h"
+#include "online/UrlOpenerPort.h"
+#include "ports/Rewards.h"
+#include "ports/ServerClock.h"
+#include "services/Notifications.h"
+#include "services/UrlOpener.h"
+#include "shell/UIManager.h"
+
+namespace corvel {
+
+namespace {
+
+// The device clock stands in for the server's until the time service is wired.
+class DeviceServerClock final : public ServerClockService {
+  public:
+    bool Known() override { return true; }
+    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
+    void Refresh() override {}
+};
+
+// Owns the device components for the life of the scene and keeps them installed.
+class DeviceServices : public Component {
+  public:
+    static inline DeviceServices* ins = nullptr;
+    std::unique_ptr<LocalNotifications> notifications;
+    RecordingNotificationPresenter* recorded = nullptr;  // headless only
+    std::shared_ptr<UrlOpener> urlOpener;
+    RecordingUrlOpener* recordedUrls = nullptr;
+    SimulatedReviewFlow reviewFlow;
+    DeviceServerClock serverClock;
+
+    void Install() {
+        ins = this;
+        NotificationsPort::Install(notifications.get());
+        UrlOpenerPort::Install(urlOpener.get());
+        ReviewFlowPort::Install(&reviewFlow);
+        if (!ServerClockPort::Installed()) ServerClockPort::Install(&serverClock);
+    }
+    void onDestroy() override {
+        NotificationsPort::Uninstall(notifications.get());
+        UrlOpenerPort::Uninstall(urlOpener.get());
+        ReviewFlowPort::Uninstall(&reviewFlow);
+        ServerClockPort::Uninstall(&serverClock);
+        if (ins == this) ins = nullptr;
+    }
+};
+
+Json EntryJson(const ScheduledNotification& n) {
+    return Json{{"title", n.title},     {"text", n.text},       {"fire_at", n.fireAt.isoText()},
+                {"data", n.intentData}, {"channel", n.channel}, {"delivered", n.delivered}};
+}
+
+}  // namespace
+
+void BuildExtras(const ExtrasOptions& options) {
+    Scene& scene = Engine::instance().scene();
+    GameObject* holder = scene.createObject("DeviceServices");
+    auto* d = holder->addComponent<DeviceServices>();
+    std::unique_ptr<NotificationPresenter> presenter;
+    if (options.headless) {
+        auto rec = std::make_unique<RecordingNotificationPresenter>();
+        d->recorded = rec.get();
+        presenter = std::move(rec);
+    } else {
+        presenter = std::make_unique<DesktopNotificationPresenter>(Platform::instance().app().productName);
+    }
+    d->notifications = std::make_unique<LocalNotifications>(
+        Platform::instance().dataDir(), std::move(presenter), Platform::instance().clock());
+    if (options.urlOpener) {
+        d->urlOpener = options.urlOpener;
+    } else {
+        auto rec = std::make_shared<RecordingUrlOpener>();
+        d->recordedUrls = rec.get();
+        d->urlOpener = rec;
+    }
+    d->Install();
+
+    // From the start scene, so a launch without network still registers the built-in plan.
+    PushManager::Instance();
+
+    GameObject* layer = UIManager::ins ? UIManager::ins->uiRoot.get() : nullptr;
+    if (!layer) layer = &scene.root();
+    if (Appraise* prompt = Appraise::Build(*layer)) {
+        RatingPort::Install(prompt);
+        if (UIManager::ins) UIManager::ins->appraise = &prompt->gameObject();
+    }
+    GameObject* board = scene.find("GamePlay");
+    BarrageUI::Build(board ? *board : *layer);
+    if (options.debug) DebugUI::Build(scene.root());
+}
+
+void RegisterExtrasAutomation() {
+    auto& reg = AutomationRegistry::instance();
+    // The local-notification plan as the device holds it, and what it has shown.
+    reg.add("notifications", [](const Json&) {
+        DeviceServices* d = DeviceServices::ins;
+        if (!d || !d->notifications) return automationError("no notification service");
+        Json scheduled = Json::array(), shown = Json::array();
+        for (const auto& n : d->notifications->scheduled()) scheduled.push_back(EntryJson(n));
+        if (d->recorded)
+            for (const auto& n : d->recorded->shown) shown.push_back(EntryJson(n));
+        PushManager* push = PushManager::ins;
+        return Json{{"ok", true},
+                    {"push_state", push ? push->pushState : 0},
+                    {"from", push ? push->registeredFrom() : ""},
+                    {"scheduled", scheduled},
+                    {"shown", shown},
+                    {"permission", d->notifications->permissionAllowed()}};
+    });
+    reg.add("links", [](const Json&) {
+        Json urls = Json::array();
+        if (DeviceServices::ins && DeviceServices::ins->recordedUrls)
+            for (const auto& u : DeviceServices::ins->recordedUrls->opened) urls.push_back(u);
+        return Json{{"ok", true}, {"opened", urls}};
+    });
+    reg.add("rating", [](const Json& req) {
+        Appraise* a = Appraise::ins;
+        if (!a) return automationError("no rating prompt");
+        if (req.contains("show")) a->Show(req.value("show", "money"));
+        if (req.contains("stars")) a->ActiveStar(req.value("stars", 1) - 1);
+        if (req.value("submit", false)) a->OnClickDetermineBtn();
+        return Json{{"ok", true},
+                    {"open", a->IsOpen()},
+                    {"close_button", a->CloseButtonShown()},
+                    {"score", a->appraiseScore},
+                    {"review_requests", DeviceServices::ins ? DeviceServices::ins->reviewFlow.requests : 0},
+                    {"review_launches", DeviceServices::ins ? DeviceServices::ins->reviewFlow.launches : 0}};
+    });
+    reg.add("ticker", [](const Json& req) {
+        BarrageUI* b = BarrageUI::ins;
+        if (!b) return automationError("no ticker");
+        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw();
+        Json lines = Json::array();
+        for (const auto& t : b->LineTexts()) lines.push_back(t);
+        return Json{{"ok", true},
+                    {"lines", lines},
+                    {"shown", b->barragePanel && b->barragePanel->activeSelf()},
+                    {"burst_200", b->showBarrage200},
+                    {"burst_1", b->showBarrage_1},
+                    {"self", b->showBarrage_SelfWidthdraw}};
+    });
+    // The debug console's fields and buttons (with --debug).
+    reg.add("debug_console", [](const Json& req) {
+        DebugUI* d = DebugUI::ins;
+        if (!d) return automationError("no debug console (start with --debug)");
+        if (req.value("open", false) && d->panel && !d->panel->activeSelf()) d->OnClickOpen();
+        if (auto set = req.find("set"); set != req.end() && set->is_object()) {
+            const std::pair<const char*, InputField*> fields[] = {
+                {"if_Coin", d->if_Coin},
+                {"if_Money", d->if_Money},
+                {"if_withdrawalMoney", d->if_withdrawalMoney},
+                {"goldCount", d->goldCount},
+                {"turnplateCount", d->turnplateCount}};
+            for (const auto& [name, field] : fields)
+                if (set->contains(name) && (*set)[name].is_string() && field)
+                    field->setText((*set)[name].get<std::string>());
+        }
+        const std::string press = req.value("press", "");
+        if (press == "btn_save")
+            d->OnClickSave();
+        else if (press == "goldChange")
+            d->OnClickGoldChange();
+        else if (press == "turnplateChange")
+            d->OnClickTurnplateChange();
+        else if (press == "btn_lockUserType")
+            d->OnClickLockUserType();
+        else if (press == "btn_clearAllUserData")
+            d->OnClickClearAllUserData();
+        else if (!press.empty())
+            return automationError("no such control: " + press);
+        return Json{{"ok", true},
+                    {"open", d->panel && d->panel->activeSelf()},
+                    {"if_Coin", d->if_Coin->text()},
+                    {"if_Money", d->if_Money->text()},
+                    {"if_withdrawalMoney", d->if_withdrawalMoney->text()},
+                    {"skip_ad", d->SkipAd()}};
+    });
+}
+
+}  // namespace corvel

@@ -1,0 +1,21 @@
+#pragma once
+// The device's outside components this build provides (notifications, link opening, the
+// store's review flow, the server clock until the time service answers) and the features on
+// them: push notifications, the rating prompt, the winners ticker, the debug console.
+#include <memory>
+
+namespace corvel {
+
+class UrlOpener;
+
+struct ExtrasOptions {
+    bool headless = false;
+    bool debug = false;
+    // The window's link opener; null: links are recorded (headless).
+    std::shared_ptr<UrlOpener> urlOpener;
+};
+
+void BuildExtras(const ExtrasOptions& options);
+void RegisterExtrasAutomation();
+
+}  // namespace corvel

@@ -1,0 +1,29 @@
+#pragma once
+// The server-corrected clock as features see it: whether the time server has answered, the
+// time now, and a request to ask it again.
+#include <cstdint>
+
+#include "ports/Port.h"
+
+namespace corvel {
+
+class ServerClockService {
+  public:
+    virtual ~ServerClockService() = default;
+    virtual bool Known() = 0;
+    // Unix milliseconds, as the clock reckons local time.
+    virtual std::int64_t NowMs() = 0;
+    virtual void Refresh() = 0;
+};
+
+// Without a time service the server time is never known.
+class NullServerClockService final : public ServerClockService {
+  public:
+    bool Known() override { return false; }
+    std::int64_t NowMs() override { return 0; }
+    void Refresh() override { detail::WarnUnwired("ServerClock", "Refresh"); }
+};
+
+using ServerClockPort = Port<ServerClockService, NullServerClockService>;
+
+}  // namespace corvel
