@@ -1,15 +1,48 @@
 #include "app/AppOptions.h"
 
-#include <cstdio>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/DeviceClock.h"
+#include "engine/Scene.h"
+
 namespace corvel {
+
+namespace {
+
+// A whole decimal number and nothing else: no sign, no spaces, no trailing text.
+template <typename T>
+bool ParseWhole(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
 
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
            "                     [--now YYYY-MM-DDTHH:MM:SS] [--screen WxH] [--window WxH] [--log]\n"
-           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo] [--debug]\n";
+           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]"
+#ifdef CORVEL_DEBUG_SWITCH
+           " [--debug]"
+#endif
+           "\n";
+}
+
+bool AppOptions::ParseSize(std::string_view text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int a = 0, b = 0;
+    if (!ParseWhole(text.substr(0, x), a) || !ParseWhole(text.substr(x + 1), b)) return false;
+    if (a <= 0 || b <= 0 || a > Scene::kMaxScreenSide || b > Scene::kMaxScreenSide) return false;
+    if (static_cast<long long>(a) * b > Scene::kMaxScreenPixels) return false;
+    w = a;
+    h = b;
+    return true;
 }
 
 AppOptions AppOptions::parse(int argc, char** argv) {
@@ -21,9 +54,11 @@ AppOptions AppOptions::parse(int argc, char** argv) {
         }
         return argv[++i];
     };
-    auto size = [&](const char* v, int& w, int& h) {
-        if (!v || std::sscanf(v, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-            o.error = std::string("bad size: ") + (v ? v : "");
+    auto size = [&](const char* option, const char* v, int& w, int& h) {
+        if (v && !ParseSize(v, w, h))
+            o.error = std::string("bad ") + option + " " + v + ": give WIDTHxHEIGHT, each 1.." +
+                      std::to_string(Scene::kMaxScreenSide) + ", at most " +
+                      std::to_string(Scene::kMaxScreenPixels) + " pixels";
     };
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const std::string_view a = argv[i];
@@ -33,34 +68,66 @@ AppOptions AppOptions::parse(int argc, char** argv) {
             o.automation = o.headless = true;
         else if (a == "--log")
             o.log = true;
+#ifdef CORVEL_DEBUG_SWITCH
         else if (a == "--debug")
             o.debug = true;
+#endif
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {
-            if (auto v = need(i)) o.dataDir = v;
+            if (auto v = need(i)) {
+                o.dataDir = v;
+                if (o.dataDir.empty()) o.error = "--data-dir needs a folder";
+            }
         } else if (a == "--country") {
-            if (auto v = need(i)) o.country = v;
+            if (auto v = need(i)) {
+                o.country = v;
+                const bool letters = o.country.size() == 2 &&
+                                     std::isalpha(static_cast<unsigned char>(v[0])) &&
+                                     std::isalpha(static_cast<unsigned char>(v[1]));
+                if (!letters)
+                    o.error = std::string("bad --country ") + v + ": give a two-letter country code";
+            }
         } else if (a == "--scene") {
-            if (auto v = need(i)) o.scene = v;
+            if (auto v = need(i)) {
+                o.scene = v;
+                if (o.scene != "game" && o.scene != "demo")
+                    o.error = std::string("bad --scene ") + v + ": give game or demo";
+            }
         } else if (a == "--now") {
-            if (auto v = need(i)) o.now = v;
+            if (auto v = need(i)) {
+                o.now = v;
+                if (!LocalDateTime::parse(o.now))
+                    o.error = std::string("bad --now \"") + v + "\": give YYYY-MM-DDTHH:MM:SS";
+            }
         } else if (a == "--screenshot") {
             if (auto v = need(i)) {
                 o.screenshot = v;
+                if (o.screenshot.empty()) o.error = "--screenshot needs a file name";
             }
         } else if (a == "--seed") {
             if (auto v = need(i)) {
-                char* end = nullptr;
-                o.seed = std::strtoull(v, &end, 10);
-                if (!end || *end) o.error = std::string("bad seed: ") + v;
+                unsigned long long seed = 0;
+                if (!ParseWhole(v, seed))
+                    o.error =
+                        std::string("bad --seed ") + v + ": give a whole number 0..18446744073709551615";
+                else
+                    o.seed = seed;
             }
         } else if (a == "--seconds") {
-            if (auto v = need(i)) o.seconds = std::atof(v);
+            if (auto v = need(i)) {
+                char* end = nullptr;
+                const double s = std::strtod(v, &end);
+                if (!*v || !end || *end || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+                    o.error = std::string("bad --seconds ") + v + ": give 0.." +
+                              std::to_string(static_cast<int>(kMaxSeconds)) + " seconds";
+                else
+                    o.seconds = s;
+            }
         } else if (a == "--screen")
-            size(need(i), o.screenW, o.screenH);
+            size("--screen", need(i), o.screenW, o.screenH);
         else if (a == "--window")
-            size(need(i), o.windowW, o.windowH);
+            size("--window", need(i), o.windowW, o.windowH);
         else
             o.error = std::string("unknown option: ") + std::string(a);
     }

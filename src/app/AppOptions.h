@@ -2,6 +2,7 @@
 // Command-line options of the game binary.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvel {
 
@@ -14,7 +15,8 @@ struct AppOptions {
     std::string now;  // device local time at start
     int screenW = 1080, screenH = 1920;
     bool log = false;
-    bool debug = false;      // the debug console and the developers' tools
+    bool debug = false;      // the debug console and the automation ops that write the record; absent from
+                             // release packages
     std::string screenshot;  // headless: write one PNG and quit
     double seconds = -1;     // headless without automation: virtual seconds to run
     int windowW = 540, windowH = 960;
@@ -22,7 +24,12 @@ struct AppOptions {
     bool help = false;
     std::string error;
 
+    // A headless run is a tool's run: a day of virtual time is more than any needs.
+    static constexpr double kMaxSeconds = 86400;
+
     static AppOptions parse(int argc, char** argv);
+    // "WxH" within the screen limits.
+    static bool ParseSize(std::string_view text, int& w, int& h);
     static const char* usage();
 };
 

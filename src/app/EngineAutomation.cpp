@@ -1,5 +1,8 @@
 #include "app/EngineAutomation.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -58,9 +61,44 @@ Json tree(GameObject& o, int depth) {
     return j;
 }
 
+// Bounds for numbers in requests, checked before any conversion.
+constexpr double kMaxFrames = 216000;   // an hour of frames
+constexpr double kMaxSeconds = 3600;    // an hour of virtual time per request
+constexpr double kMaxDepth = 1000;      // deeper than any scene
+constexpr double kMaxCoordinate = 1e6;  // screen pixels, far beyond any screen
+constexpr double kMaxFramesPerPoint = 600;
+constexpr std::size_t kMaxDragPoints = 10000;
+
+// The member as a number in [lo, hi], or `fallback` when absent; an error text otherwise.
+std::optional<double> Bounded(const Json& req, const char* key, double lo, double hi, double fallback,
+                              bool whole, std::string& error) {
+    if (!req.contains(key)) return fallback;
+    const Json& v = req[key];
+    const bool ok = whole ? v.is_number_integer() : v.is_number();
+    if (ok) {
+        const double d = v.get<double>();
+        if (d >= lo && d <= hi) return d;
+    }
+    error = std::string("\"") + key + "\" must be " + (whole ? "a whole number" : "a number") + " in " +
+            Json(lo).dump() + ".." + Json(hi).dump();
+    return std::nullopt;
+}
+
+bool Coordinate(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(d >= -kMaxCoordinate && d <= kMaxCoordinate)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 Vec2 pointOf(const Json& req, bool& ok) {
     ok = true;
-    if (req.contains("x") && req.contains("y")) return {req["x"].get<float>(), req["y"].get<float>()};
+    if (req.contains("x") && req.contains("y")) {
+        Vec2 p;
+        ok = Coordinate(req["x"], p.x) && Coordinate(req["y"], p.y);
+        return p;
+    }
     if (GameObject* o = lookup(req)) return Engine::instance().scene().worldToScreen(o->worldCenter());
     ok = false;
     return {};
@@ -71,13 +109,17 @@ Vec2 pointOf(const Json& req, bool& ok) {
 void RegisterEngineAutomation() {
     auto& reg = AutomationRegistry::instance();
     reg.add("step", [](const Json& r) {
-        const int n = r.value("frames", 1);
-        Engine::instance().runFrames(n < 0 ? 0 : n);
+        std::string error;
+        const auto n = Bounded(r, "frames", 0, kMaxFrames, 1, true, error);
+        if (!n) return automationError(error);
+        Engine::instance().runFrames(static_cast<int>(*n));
         return Json{{"frame", Engine::instance().time().frameCount()}};
     });
     reg.add("advance", [](const Json& r) {
-        const double s = r.value("seconds", 0.0);
-        Engine::instance().advance(s < 0 ? 0 : s);
+        std::string error;
+        const auto s = Bounded(r, "seconds", 0, kMaxSeconds, 0, false, error);
+        if (!s) return automationError(error);
+        Engine::instance().advance(*s);
         return Json{{"time", Engine::instance().time().time()}};
     });
     reg.add("find", [](const Json& r) {
@@ -89,12 +131,15 @@ void RegisterEngineAutomation() {
         GameObject* o =
             r.contains("name") || r.contains("path") ? lookup(r) : &Engine::instance().scene().root();
         if (!o) return automationError("no such object");
-        return Json{{"tree", tree(*o, r.value("depth", -1))}};
+        std::string error;
+        const auto depth = Bounded(r, "depth", -1, kMaxDepth, -1, true, error);  // -1: all of it
+        if (!depth) return automationError(error);
+        return Json{{"tree", tree(*o, static_cast<int>(*depth))}};
     });
     reg.add("tap", [](const Json& r) {
         bool ok = false;
         const Vec2 p = pointOf(r, ok);
-        if (!ok) return automationError("no such object");
+        if (!ok) return automationError("no such object, or x and y outside the screen's range");
         auto& e = Engine::instance();
         e.input().pushPress(p);
         e.runFrames(1);
@@ -103,12 +148,21 @@ void RegisterEngineAutomation() {
         return Json{{"x", p.x}, {"y", p.y}};
     });
     reg.add("drag", [](const Json& r) {
-        if (!r.contains("points") || !r["points"].is_array() || r["points"].size() < 2)
-            return automationError("drag needs two or more points");
-        const int fpp = std::max(1, r.value("frames_per_point", 2));
+        if (!r.contains("points") || !r["points"].is_array() || r["points"].size() < 2 ||
+            r["points"].size() > kMaxDragPoints)
+            return automationError("drag needs 2.." + std::to_string(kMaxDragPoints) + " points");
+        std::string error;
+        const auto fppValue = Bounded(r, "frames_per_point", 1, kMaxFramesPerPoint, 2, true, error);
+        if (!fppValue) return automationError(error);
+        const int fpp = static_cast<int>(*fppValue);
         auto& e = Engine::instance();
         std::vector<Vec2> pts;
-        for (auto& p : r["points"]) pts.push_back({p.at(0).get<float>(), p.at(1).get<float>()});
+        for (auto& p : r["points"]) {
+            Vec2 v;
+            if (!p.is_array() || p.size() != 2 || !Coordinate(p[0], v.x) || !Coordinate(p[1], v.y))
+                return automationError("each point must be [x, y] within the screen's range");
+            pts.push_back(v);
+        }
         e.input().pushPress(pts.front());
         e.runFrames(fpp);
         for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -127,7 +181,10 @@ void RegisterEngineAutomation() {
         return Json{{"now", Platform::instance().clock().now().isoText()}};
     });
     reg.add("logs", [](const Json& r) {
-        const auto since = r.value("since", static_cast<std::size_t>(0));
+        std::string error;
+        const auto sinceValue = Bounded(r, "since", 0, 9007199254740992.0, 0, true, error);
+        if (!sinceValue) return automationError(error);
+        const auto since = static_cast<std::size_t>(*sinceValue);
         Json list = Json::array();
         for (auto& e : Logger::instance().since(since))
             list.push_back({{"level", logLevelName(e.level)}, {"text", e.text}});

@@ -1,5 +1,6 @@
 // corvel-puzzle: the game. A window by default; --headless runs on the virtual clock and
 // --automation takes JSON requests on standard input, one reply line each.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +15,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "services/DataFolderLock.h"
+#include "services/KeyValueStore.h"
 #include "services/UrlOpener.h"
 
 #ifdef CORVEL_HAS_SDL
@@ -38,28 +41,75 @@ class SdlUrlOpener final : public UrlOpener {
 };
 #endif
 
-bool setUpPlatform(const AppOptions& o) {
+// A start that cannot go on: standard error always, a message box when there is a window.
+int stopAtStart(const AppOptions& o, const std::string& message) {
+    std::fprintf(stderr, "corvel-puzzle: %s\n", message.c_str());
+#ifdef CORVEL_HAS_SDL
+    if (!o.headless) ShowStartError(message);
+#else
+    (void)o;
+#endif
+    return 1;
+}
+
+// The data folder, locked for this game, and the record store on it, able to take writes.
+// Empty on success, else what to tell the player.
+std::string openDataFolder(const AppOptions& o, std::unique_ptr<DataFolderLock>& lock) {
+    const std::filesystem::path dir =
+        o.dataDir.empty() ? Platform::defaultDataDir() : std::filesystem::path(o.dataDir);
+    if (dir.empty())
+        return "no data folder: HOME and XDG_DATA_HOME are not set and the working folder is gone; "
+               "give one with --data-dir";
+    std::string error;
+    lock = DataFolderLock::Acquire(dir, error);
+    if (!lock) return error;
+    Platform::instance().setDataDir(dir);
+    KeyValueStore& store = KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
+    if (!store.checkWritable(error)) return "cannot keep the player record in " + dir.string() + ": " + error;
+    return {};
+}
+
+void setUpPlatform(const AppOptions& o) {
     Logger::instance().setShowLog(o.log);
     Platform& p = Platform::instance();
-    p.setDataDir(o.dataDir.empty() ? Platform::defaultDataDir() : std::filesystem::path(o.dataDir));
     p.rng().seed(o.seed ? *o.seed : std::random_device{}());
     if (!o.country.empty()) p.setCountry(o.country);
-    if (!o.now.empty()) {
-        auto t = LocalDateTime::parse(o.now);
-        if (!t) {
-            std::fprintf(stderr, "corvel-puzzle: bad --now value: %s\n", o.now.c_str());
-            return false;
-        }
+    if (auto t = LocalDateTime::parse(o.now)) {
         Engine::instance();  // the virtual clock runs on the engine's time
         p.clock().setNow(*t);
     }
-    return true;
+}
+
+// One request line, kept to the size limit: a longer one is read to its end and dropped, so a
+// line with no end in sight cannot fill the memory. False at the end of input.
+bool readRequestLine(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* in = std::cin.rdbuf();
+    for (;;) {
+        const int c = in->sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line.empty() || tooLong;
+        if (c == '\n') return true;
+        if (line.size() < AutomationRegistry::kMaxLine)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
 }
 
 int runAutomation() {
     std::string line;
+    bool tooLong = false;
     auto& reg = AutomationRegistry::instance();
-    while (!Engine::instance().quitRequested() && std::getline(std::cin, line)) {
+    while (!Engine::instance().quitRequested() && readRequestLine(line, tooLong)) {
+        if (tooLong) {
+            std::cout << automationError("request longer than " +
+                                         std::to_string(AutomationRegistry::kMaxLine) + " bytes")
+                             .dump()
+                      << '\n'
+                      << std::flush;
+            continue;
+        }
         if (line.empty()) continue;
         std::cout << reg.handleLine(line) << '\n' << std::flush;
     }
@@ -88,6 +138,8 @@ int runHeadless(const AppOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit fails the write (and the store reports it) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppOptions o = AppOptions::parse(argc, argv);
     if (o.help) {
         std::fputs(AppOptions::usage(), stdout);
@@ -97,7 +149,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvel-puzzle: %s\n%s", o.error.c_str(), AppOptions::usage());
         return 2;
     }
-    if (!setUpPlatform(o)) return 2;
+    std::unique_ptr<DataFolderLock> lock;
+    try {
+        if (const std::string error = openDataFolder(o, lock); !error.empty()) return stopAtStart(o, error);
+    } catch (const std::exception& e) {
+        return stopAtStart(o, std::string("cannot use the data folder: ") + e.what());
+    }
+    setUpPlatform(o);
+    AutomationRegistry::instance().setDebugEnabled(o.debug);
     // Every run keeps its log in the data folder ("log.txt", rotated).
     LogWriter::instance().InitWriter("log");
     Engine::instance().scene().setScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});

@@ -89,9 +89,10 @@ Toggle* AddToggle(GameObject& parent, const char* name, const char* caption, Vec
     o->rect().sizeDelta = {420, 70};
     o->addComponent<Image>()->color = Color{1, 1, 1, 0.1f};
     auto* tog = o->addComponent<Toggle>();
+    tog->setIsOn(false, false);
     Text* t = AddLabel(*o, "Text", "", {0, 0}, {410, 70}, 30);
     auto show = [t, caption = std::string(caption)](bool on) { t->text = (on ? "[x] " : "[ ] ") + caption; };
-    show(tog->isOn());
+    show(false);
     tog->onValueChanged.add(show);
     return tog;
 }
@@ -199,7 +200,7 @@ void DebugUI::onDestroy() {
 
 void DebugUI::onEnable() {
     // Skipping interstitials is the console's default.
-    if (tog_skipAd) tog_skipAd->setIsOn(true, false);
+    if (tog_skipAd) tog_skipAd->setIsOn(true);
     UpdateUI();
 }
 
@@ -222,7 +223,7 @@ void DebugUI::UpdateUI() {
             if (auto* t = label->getComponent<Text>())
                 t->text = dd_userType->options[static_cast<std::size_t>(dd_userType->value())];
     }
-    if (tog_useLocalTime) tog_useLocalTime->setIsOn(UserData::debug_useLocalTime(), false);
+    if (tog_useLocalTime) tog_useLocalTime->setIsOn(UserData::debug_useLocalTime());
     if (log) {
         const auto& column = GameConfig::MultipleColumn();
         const int i = UserData::MultipleColumnIndex();
@@ -237,6 +238,7 @@ void DebugUI::UpdateUI() {
 void DebugUI::OnClickOpen() {
     UpdateUI();
     if (GameObject* p = panel.get()) p->setActive(!p->activeSelf());
+    gameObject().setAsLastSibling();
 }
 
 void DebugUI::OnClickLockUserType() {

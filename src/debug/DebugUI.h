@@ -20,7 +20,7 @@ class Toggle;
 class DebugUI : public Component, public DebugService {
   public:
     static constexpr const char* kObjectName = "DebugUI";
-    static inline DebugUI* ins = nullptr;
+    static inline thread_local DebugUI* ins = nullptr;
     static inline bool isForceLingQuEnable = false;
     static inline bool isLockUserType = false;
 

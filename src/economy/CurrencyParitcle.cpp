@@ -14,6 +14,7 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "util/M_EventManager.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -93,9 +94,12 @@ void CurrencyParitcle::Launch(int num, Vec2 start, Vec2 end, bool doubleGet, boo
         seq->append(Tweens::scale(*o, 1.f, 0.05f)->setEase(Ease::OutBack).ptr());
         seq->appendInterval(0.1f);
         seq->append(Tweens::moveWorld(*o, end, 0.7f));
-        seq->appendCallback([money] {
+        seq->appendCallback([money, first = i == 0] {
             if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(money);
             ports::Sound().PlayAudio(std::string(money ? "AddMoney" : "AddCoin"));
+            if (first)
+                M_EventManager::Instance().DispatchEvent(money ? M_EventID::ChangeMoney
+                                                               : M_EventID::ChangeCoin);
         });
         seq->append(Tweens::fade(node->group(), 0.f, 0.2f));
         seq->appendCallback([o, last, done, flying] {

@@ -15,6 +15,7 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "util/BezierCurveCalc.h"
+#include "util/M_EventManager.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -156,8 +157,16 @@ Task UIParticleMove::Burst(int count, RewardType type, std::function<void()> onE
     co_await NextFrame();
     std::vector<ObjectRef> launch = std::move(taken.icons);
     taken.icons.clear();
+    // The first icon home tells the event bus which balance it brought.
+    const M_EventID landed = type == RewardType::Money           ? M_EventID::ChangeMoney
+                             : type == RewardType::DiamondOrCoin ? M_EventID::ChangeCoin
+                                                                 : M_EventID::None;
+    std::function<void()> arrival = [landed, then = std::move(onEachArrival)] {
+        if (landed != M_EventID::None) M_EventManager::Instance().DispatchEvent(landed);
+        if (then) then();
+    };
     for (std::size_t i = 0; i < launch.size(); ++i)
-        if (GameObject* o = launch[i].get()) Fly(*o, static_cast<int>(i), coinOrMoney, onEachArrival);
+        if (GameObject* o = launch[i].get()) Fly(*o, static_cast<int>(i), coinOrMoney, arrival);
     co_await WaitSeconds(CoinFlyInteral * static_cast<float>(count) + TimeToCollect);
 }
 

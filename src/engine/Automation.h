@@ -19,15 +19,23 @@ class AutomationRegistry {
     static AutomationRegistry& instance();
 
     void add(const std::string& op, Handler handler);
+    // An op that writes the record or the settings directly: answered only with --debug.
+    void addDebug(const std::string& op, Handler handler);
+    void setDebugEnabled(bool on) { debug_ = on; }
+    bool debugEnabled() const { return debug_; }
     void remove(const std::string& op);
     bool has(const std::string& op) const { return handlers_.count(op) != 0; }
 
     // Never throws: a bad request or a throwing handler gives {"ok":false,"error":...}.
     Json handle(const Json& request);
+    // Lines longer than this are refused unread.
+    static constexpr std::size_t kMaxLine = 1 << 20;
     std::string handleLine(const std::string& line);
 
   private:
     std::map<std::string, Handler> handlers_;
+    std::map<std::string, bool> debugOnly_;
+    bool debug_ = false;
 };
 
 inline Json automationError(const std::string& message) {

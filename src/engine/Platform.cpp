@@ -25,7 +25,7 @@ void Platform::setCountry(std::string cc) {
 
 void Platform::setDataDir(std::filesystem::path dir) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     if (ec) Debug::LogError("cannot create data folder " + dir.string() + ": " + ec.message());
     dataDir_ = std::move(dir);
 }
@@ -35,7 +35,11 @@ std::filesystem::path Platform::defaultDataDir() {
         return std::filesystem::path(xdg) / "corvel-puzzle";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "corvel-puzzle";
-    return std::filesystem::current_path() / "corvel-data";
+    // With no HOME and the working folder gone there is nowhere to put it: empty, not a throw.
+    std::error_code ec;
+    const auto here = std::filesystem::current_path(ec);
+    if (ec) return {};
+    return here / "corvel-data";
 }
 
 std::string Platform::localeCountry() {

@@ -34,6 +34,7 @@ class Platform {
     const std::filesystem::path& assetDir() const { return assetDir_; }
     void setAssetDir(std::filesystem::path dir) { assetDir_ = std::move(dir); }
 
+    // Empty when there is no home and no working folder to put it in.
     static std::filesystem::path defaultDataDir();
     static std::string localeCountry();
 

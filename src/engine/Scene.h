@@ -39,6 +39,10 @@ class Scene {
     GameObject* findPath(std::string_view path) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
 
+    // The largest screen the game draws (and a screenshot holds): 64 MB of pixels.
+    static constexpr int kMaxScreenSide = 8192;
+    static constexpr long long kMaxScreenPixels = 4096LL * 4096;
+
     // The reference layout and the screen it is shown on.
     Vec2 referenceResolution() const { return reference_; }
     Vec2 screenSize() const { return screen_; }

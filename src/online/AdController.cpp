@@ -5,11 +5,10 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-
-#include "util/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "online/InteractiveAdManager.h"
 #include "online/SdkManager.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
@@ -18,6 +17,7 @@
 #include "ports/Shell.h"
 #include "sdk/Attribution.h"
 #include "util/Math.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -410,6 +410,8 @@ GameObject* AdController::inHouseBanner() {
     t->text = "Corvel Games";
     t->fontSize = t->maxSize = 36;
     t->color = Color{0.25f, 0.15f, 0.05f, 1.f};
+    // The maker's other apps slide by on it while the cash features are closed.
+    BannerButton::Build(*o);
     o->setActive(false);
     inHouseBanner_ = o;
     return o;

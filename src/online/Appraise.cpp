@@ -40,8 +40,10 @@ Appraise* Appraise::Build(GameObject& parent) {
     group->rect().sizeDelta = {900, 820};
     group->addComponent<Image>()->sprite = "panel";
     a->scaleGroup = group;
-    UiBuild::AddText(*group, "Title", "Enjoying Corvel Puzzle?", 64, {0, 290}, {820, 100});
-    UiBuild::AddText(*group, "Hint", "Tap a star to rate us", 44, {0, 180}, {820, 80});
+    UiBuild::AddText(*group, "Title", "Enjoying Corvel Puzzle?", 64, {0, 290}, {820, 100})->color =
+        Color::rgb(0x5a3a1a);
+    UiBuild::AddText(*group, "Hint", "Tap a star to rate us", 44, {0, 180}, {820, 80})->color =
+        Color::rgb(0x8a6a4a);
 
     GameObject* stars = scene.createObject("Stars", group);
     stars->setAnchoredPosition({0, 20});
@@ -115,6 +117,8 @@ Task Appraise::ShowSequence() {
     CancelCloseTimer();
     if (closeBtn) closeBtn->setActive(false);
     if (appraisePanel) appraisePanel->setActive(true);
+    // Over the board's own layers (tips, the tutorial's hand).
+    gameObject().setAsLastSibling();
     if (GameObject* g = scaleGroup.get()) {
         Tweens::kill(*g);
         g->setLocalScale({0, 0, 1});

@@ -35,7 +35,7 @@ class Appraise : public Component, public RatingService {
     static constexpr const char* kObjectName = "Appraise";
     static constexpr const char* kNoStarTip = "Please rate us and give us great support!";
 
-    static inline Appraise* ins = nullptr;
+    static inline thread_local Appraise* ins = nullptr;
 
     std::vector<Star*> starList;
     ObjectRef closeBtn, determineBtn, scaleGroup, appraisePanel;

@@ -28,19 +28,18 @@ BarrageUI* BarrageUI::Build(GameObject& parent) {
     auto& r = strip->rect();
     r.anchorMin = r.anchorMax = {0.5f, 1.f};
     r.pivot = {0.5f, 1.f};
-    r.anchoredPosition = {0, -330};
-    r.sizeDelta = {960, 84};
+    r.anchoredPosition = {0, -300};
+    r.sizeDelta = {1000, 80};
     auto* bg = strip->addComponent<Image>();
-    bg->sprite = "panel_dark";
-    bg->color = Color{1, 1, 1, 0.85f};
+    bg->color = Color{0.04f, 0.05f, 0.16f, 0.8f};
     bg->raycastTarget = false;
     strip->addComponent<RectMask>();
     b->barragePanel = strip;
 
     GameObject* line = scene.createObject("barrageText", strip);
-    line->rect().sizeDelta = {920, 70};
+    line->rect().sizeDelta = {980, 70};
     auto* t = line->addComponent<Text>();
-    t->fontSize = 40;
+    t->fontSize = 36;
     t->color = Color::rgb(0xfff3b0);
     line->setActive(false);
     b->barrageTextPrefabs = line;

@@ -18,7 +18,7 @@ namespace corvel {
 class BarrageUI : public Component {
   public:
     static constexpr const char* kObjectName = "BarrageUI";
-    static inline BarrageUI* ins = nullptr;
+    static inline thread_local BarrageUI* ins = nullptr;
 
     ObjectRef barragePanel, barrageTextPrefabs, selfWidthdrawAni;
     std::vector<RandomConfig> randomConfigs;

@@ -24,7 +24,7 @@ class PushManager : public Component {
     static constexpr const char* kStoreKey = "_vexoPushData";
     static constexpr const char* kChannelId = "Pellow Grove";
 
-    static inline PushManager* ins = nullptr;
+    static inline thread_local PushManager* ins = nullptr;
     // The shared instance, making its persistent object when missing (Init runs then).
     static PushManager& Instance();
 

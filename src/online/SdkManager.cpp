@@ -3,17 +3,18 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
-
-#include "util/SharedInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/AdController.h"
 #include "online/FixedEventLogMgr.h"
+#include "online/InteractiveAdManager.h"
+#include "online/SplashAdManager.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
+#include "util/SharedInstance.h"
 
 namespace corvel {
 
@@ -53,6 +54,13 @@ void SdkManager::InitSdk() {
     TrackMgr::ins().Init(gameObject());
     TrackMgr::ins().EnableAutoTrack();
     if (!fixedEventLogMgr) fixedEventLogMgr = std::make_unique<FixedEventLogMgr>();
+    if (!splashManager) {
+        splashManager =
+            std::make_unique<CorvelSplashManager>(kSplashAppId, kSplashSlotId, nullptr, true, "gp");
+        // Nothing is loaded yet, so this shows nothing; the load that follows may.
+        splashManager->ShowCoopen();
+    }
+    OfferwallManager::InitOfferwall();
 }
 
 void SdkManager::InitAds() {

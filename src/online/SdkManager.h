@@ -27,6 +27,12 @@
 #ifndef CORVEL_ATTRIBUTION_DEV_KEY
 #define CORVEL_ATTRIBUTION_DEV_KEY "Kq7Rw2ZpL9xTb4Hn6Vc3Md"
 #endif
+#ifndef CORVEL_SPLASH_APP_ID
+#define CORVEL_SPLASH_APP_ID "52871094"
+#endif
+#ifndef CORVEL_SPLASH_SLOT_ID
+#define CORVEL_SPLASH_SLOT_ID "52871094-30618257"
+#endif
 #ifndef CORVEL_ANALYTICS_APP_ID
 #define CORVEL_ANALYTICS_APP_ID "7f3e2b9c4d5a61f08e7b2c9d3a4f5e60"
 #endif
@@ -38,6 +44,7 @@
 namespace corvel {
 
 class FixedEventLogMgr;
+class CorvelSplashManager;
 
 class SdkManager : public Component {
   public:
@@ -51,11 +58,15 @@ class SdkManager : public Component {
     static constexpr const char* kAdAppKey = CORVEL_AD_APP_KEY;
     static constexpr const char* kAttributionDevKey = CORVEL_ATTRIBUTION_DEV_KEY;
     static constexpr const char* kAnalyticsAppId = CORVEL_ANALYTICS_APP_ID;
+    static constexpr const char* kSplashAppId = CORVEL_SPLASH_APP_ID;
+    static constexpr const char* kSplashSlotId = CORVEL_SPLASH_SLOT_ID;
     static constexpr const char* kAnalyticsServerUrl = CORVEL_ANALYTICS_SERVER_URL;
 
     // Editor setting: the engine log and the operations client's log.
     bool IsShowLog = false;
     std::unique_ptr<FixedEventLogMgr> fixedEventLogMgr;
+    // The second network's app-open splash, kept for the launch.
+    std::unique_ptr<CorvelSplashManager> splashManager;
 
     SdkManager();
     ~SdkManager() override;

@@ -1,11 +1,11 @@
 #include "online/TrackMgr.h"
 
-#include "online/DataManager.h"
-#include "online/SdkManager.h"
-#include "sdk/Analytics.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "online/DataManager.h"
+#include "online/SdkManager.h"
 #include "player/UserData.h"
+#include "sdk/Analytics.h"
 
 namespace corvel {
 

@@ -18,6 +18,7 @@
 #include "puzzle/GameOver.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 
 namespace corvel {
@@ -197,6 +198,8 @@ void GameOver_Revive::OnAdComplete() {
     Cue("Revive");
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Revive_Game();
     if (GamePlayer::ins) GamePlayer::ins->Revive_Game();
+    // The revived round is in play again: a restart resumes it with its new hand.
+    if (QuadrelManager::ins) QuadrelManager::ins->SaveRound();
     Hide();
     Track({{"result", "adComplete"}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The revive offer at game over: a six-second countdown and a button that plays a rewarded
 // video for one more go with three single cells.
+#include "config/GameConfig.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
@@ -15,7 +16,7 @@ class Text;
 class GameOver_Revive : public ComponentOf<GameOver_Revive> {
   public:
     static constexpr const char* kTypeName = "GameOver_Revive";
-    static constexpr int kCountdownSeconds = 6;
+    static constexpr int kCountdownSeconds = GameConfig::ReviveCountDown;
 
     int score = 0;
     int bestScore = 0;

@@ -214,9 +214,36 @@ void GamePlayer::update(float) {
 
 // ---- Round start and state
 
+void GamePlayer::ShowScorePopup(int points) {
+    if (!txtScorePopup) return;
+    Text& t = *txtScorePopup;
+    GameObject& o = t.gameObject();
+    Tweens::kill(o);
+    t.text = "+" + std::to_string(points);
+    t.color.a = 1.f;
+    o.setActive(true);
+    o.setLocalScale(0.8f);
+    auto seq = Tweens::sequence();
+    seq->setTarget(&o);
+    seq->append(Tweens::scale(o, 1.f, 0.1f)->setEase(Ease::OutBack).ptr());
+    seq->appendInterval(kScorePopupSeconds);
+    seq->append(Tweens::fade(t, 0.f, 0.3f));
+    seq->appendCallback([this] { HideScorePopup(); });
+}
+
+void GamePlayer::HideScorePopup() {
+    if (!txtScorePopup) return;
+    GameObject& o = txtScorePopup->gameObject();
+    Tweens::kill(o);
+    txtScorePopup->text.clear();
+    txtScorePopup->color.a = 1.f;
+    o.setActive(false);
+}
+
 void GamePlayer::Restart_Game() {
     PlayCue("MainBGM");
     Score = 0;
+    HideScorePopup();
     // A fresh round's score is in the record at once, so a save before the first move
     // cannot bring back the last round's score.
     UserData::SetLastScoreByGameMode(kMode, 0);

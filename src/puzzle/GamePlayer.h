@@ -51,6 +51,7 @@ struct ClearingReport {
 class GamePlayer : public ComponentOf<GamePlayer> {
   public:
     static constexpr const char* kTypeName = "GamePlayer";
+    static constexpr float kScorePopupSeconds = 0.8f;  // how long "+N" stays before it fades
     static inline thread_local GamePlayer* ins = nullptr;
     static inline thread_local GameMode GamePlayMode = GameMode::classic;
 
@@ -139,6 +140,9 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     // ---- Clearing and scoring
     Task Check_For_Row_Column();
     void Update_Score(int delta);
+    // "+N" beside the score for a moment; HideScorePopup takes it away at once.
+    void ShowScorePopup(int points);
+    void HideScorePopup();
     void UpdateScoreData();
     void Show_Encouraging_Tips(int lines);
     void Start_Continuity_Eliminate_Line();

@@ -339,7 +339,7 @@ Task GamePlayer::Check_For_Row_Column() {
         building_.lines = L;
         building_.points = points;
         Update_Score(points);
-        if (txtScorePopup) txtScorePopup->text = "+" + std::to_string(points);
+        ShowScorePopup(points);
         if (L >= 2 && shakeCamera) {
             shakeCamera->setEnabled(false);
             shakeCamera->setEnabled(true);

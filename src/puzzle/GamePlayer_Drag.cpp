@@ -1,9 +1,11 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -255,6 +257,9 @@ void GamePlayer::Cancel_Selected_Object() {
 
 Task GamePlayer::Place_Object(BlockCell* cell) {
     placing_ = true;
+    // Score, cash and the saved round of this move reach the record together at its end, so a
+    // crash mid-move brings back the board before it with the balances before it.
+    RecordTransaction move;
     QuadrelManager* boardMgr = QuadrelManager::ins;
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     placeTipControler.HidePlaceTip();
@@ -294,7 +299,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         }
     }
     const int points = PuzzleRules::PlacePoints(static_cast<int>(chkBlocks.size()));
-    if (txtScorePopup) txtScorePopup->text = "+" + std::to_string(points);
+    ShowScorePopup(points);
     Update_Score(points);
     ports::ButterflyMeter().UpdateProgress();
     if (!InTutorial()) ports::StageGift().UpdateData();
@@ -315,10 +320,11 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         ++placeCount;
         std::erase_if(chkBlocks, [](const BlockData* d) { return !d->IsNoItem(); });
         if (!chkBlocks.empty() && boardMgr) {
-            if (placeCount % 7 == 0) boardMgr->CreateGiftForQuadrel(chkBlocks);
+            if (placeCount % GameConfig::CreateGiftBoxByPlaceCount == 0)
+                boardMgr->CreateGiftForQuadrel(chkBlocks);
             if (placeCount == 1 && !InTutorial()) {
                 boardMgr->CreateGiftForQuadrel(chkBlocks);
-                ports::FlyingGiftBox().StartIn(6.f);
+                ports::FlyingGiftBox().StartIn(static_cast<float>(GameConfig::FirstShowFlyGiftBox));
                 ports::DailyGift().OpenIfReceivable();
                 ports::Analytics().TimeEvent("LevelStart");
             }
@@ -343,6 +349,8 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
     if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play)
         Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
     ++TotalMoves;
+    if (boardMgr) boardMgr->SaveRound();
+    move.Commit();
     placing_ = false;
 }
 

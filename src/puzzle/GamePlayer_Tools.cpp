@@ -1,9 +1,11 @@
 // GamePlayer: the rotate, refresh and undo tools and their charges.
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -84,9 +86,11 @@ void GamePlayer::OnRefreshButton() {
     if (UserData::RefreshTimes() > 0) {
         placeTipControler.HidePlaceTip();
         if (blockSelected) Cancel_Selected_Object();
+        RecordTransaction refresh;  // the charge and the new hand together
         UserData::RefreshTimes(UserData::RefreshTimes() - 1);
         UserData::UseRefreshTimes(UserData::UseRefreshTimes() + 1);
         if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Refresh_Quadrel();
+        if (QuadrelManager::ins) QuadrelManager::ins->SaveRound();
         EndRotateCharge(false);
         HideRotateIcons();
         Update_Tools_UI();
@@ -100,7 +104,7 @@ void GamePlayer::OnRefreshButton() {
 }
 
 void GamePlayer::Ad_Complete_Refresh(const std::string&) {
-    UserData::RefreshTimes(3);
+    UserData::RefreshTimes(GameConfig::AdComplete_RefreshTimes);
     Update_Tools_UI();
 }
 
@@ -122,7 +126,7 @@ void GamePlayer::OnRotateButton() {
 }
 
 void GamePlayer::Ad_Complete_Rotate(const std::string&) {
-    UserData::RotateTimes(3);
+    UserData::RotateTimes(GameConfig::AdComplete_RotateTimes);
     Update_Tools_UI();
 }
 
@@ -209,6 +213,7 @@ void GamePlayer::OnTapPiece(GameObject* tapped) {
                 slot->TipRotateCanntPlace();
         }
         Update_Tools_UI();
+        if (QuadrelManager::ins) QuadrelManager::ins->SaveRound();  // the turned piece
         if (gameState_ == GameState::Help && UserData::HelpStep() == 4) {
             UserData::HelpStep(5);
             if (Tutorial::ins) Tutorial::ins->HelpNextStep();

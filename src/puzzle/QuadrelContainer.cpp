@@ -116,8 +116,15 @@ void QuadrelContainer::ResetRotate() {
     if (turning_ && block) Tweens::kill(block->gameObject(), true);
     if (rotateCount <= 0) return;
     rotateCount = 0;
-    if (block) Replace(originalBlockIndex, true);
     ShowMarker(false);
+    if (!block) return;
+    // A quarter turn on, then the original shape grows in its place.
+    GameObject& o = block->gameObject();
+    turning_ = true;
+    Tweens::rotate(o, o.localRotation() + 90.f, 0.1f)->onComplete([this] {
+        turning_ = false;
+        Replace(originalBlockIndex, true);
+    });
 }
 
 void QuadrelContainer::TipRotate() {

@@ -11,6 +11,7 @@
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -314,6 +315,19 @@ std::size_t QuadrelManager::LiveSpotCount() const {
 void QuadrelManager::SaveGame() {
     GamePlayer* gp = GamePlayer::ins;
     if (!gp || gp->GetGameState() != GameState::Play) return;
+    {
+        RecordTransaction save;
+        SaveRound();
+    }
+    // Going to the background mid-move keeps what the move has done so far.
+    RecordTransaction::Flush();
+    ports::Analytics().SetUserProperty("best_score",
+                                       UserData::GetBestScoreByGameMode(GameModeName(GameMode::classic)));
+}
+
+void QuadrelManager::SaveRound() {
+    GamePlayer* gp = GamePlayer::ins;
+    if (!gp || gp->GetGameState() != GameState::Play) return;
     UserData::GameState(1);
     // Lines being cleared are saved as they will be when the clear ends: their points are in
     // the score already, and a resumed board must neither pay them again nor keep half of one.
@@ -335,8 +349,6 @@ void QuadrelManager::SaveGame() {
     }
     UserData::GameData(SavedRound::EncodeGameData(cells));
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->SaveGame();
-    ports::Analytics().SetUserProperty("best_score",
-                                       UserData::GetBestScoreByGameMode(GameModeName(GameMode::classic)));
 }
 
 void QuadrelManager::ResumeGame() {

@@ -56,6 +56,9 @@ class QuadrelManager : public ComponentOf<QuadrelManager> {
     std::vector<BlockData*> NoItemBlocks();
 
     void SaveGame();
+    // The board, hand and round state into the record (no analytics); a no-op outside Play.
+    // Called with the score and cash of the same move, inside one record transaction.
+    void SaveRound();
     // At a round start in Play: waits for the end of the frame, then restores.
     void ResumeGame();
     // Restores the saved board; false (and "GameData" cleared) when it is unusable.

@@ -6,6 +6,7 @@
 
 #include "util/SharedInstance.h"
 #include "engine/Tweens.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -53,6 +54,7 @@ bool UndoManager::UndoGame() {
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     GamePlayer* gp = GamePlayer::ins;
     if (!record || !board || !tray || !gp) return false;
+    RecordTransaction undo;  // the score taken back and the board before the move together
 
     tray->Clear_All_Quadrel();
     for (const auto& [slot, text] : record->nextBlockDic) {
@@ -89,6 +91,7 @@ bool UndoManager::UndoGame() {
     gp->CheckForRestObjectPlacing(true);
     gp->placeCount -= 1;
     ports::StageGift().UpdateData();
+    board->SaveRound();
     return true;
 }
 

@@ -6,12 +6,14 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "sdk/SettingsJson.h"
 
 namespace corvel {
 
@@ -51,16 +53,7 @@ bool AdFormatBehaviour::applyJson(const json& j, std::string& error) {
     }
     AdFormatBehaviour next = *this;
     auto number = [&](const char* key, double& out, double lo, double hi) {
-        if (!j.contains(key)) return true;
-        const json& v = j[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo ||
-            v.get<double>() > hi) {
-            error = std::string(key) + " must be a number in [" + std::to_string(lo) + ", " +
-                    std::to_string(hi) + "]";
-            return false;
-        }
-        out = v.get<double>();
-        return true;
+        return ReadSettingNumber(j, key, out, lo, hi, error);
     };
     if (!number("fill_rate", next.fillRate, 0, 1) || !number("revenue_spread", next.revenueSpread, 0, 1) ||
         !number("load_seconds_min", next.loadSecondsMin, 0, 3600) ||
@@ -334,9 +327,9 @@ void AdMediation::loadSettingsFile() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path);
-        if (out) out << settings_.toJson().dump(2) << '\n';
-        if (!out) Debug::LogWarning("AdMediation: could not write " + path.string());
+        std::string error;
+        if (!AtomicFile::write(path, settings_.toJson().dump(2) + "\n", &error))
+            Debug::LogWarning("AdMediation: " + error);
         return;
     }
     std::ifstream in(path);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/ArtTable.h"
+#include "engine/AtomicFile.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -277,22 +278,40 @@ SDL_Surface* OffscreenRenderer::render(Scene& scene) {
 }
 
 bool OffscreenRenderer::savePng(Scene& scene, const std::filesystem::path& file, std::string& error) {
+    const Vec2 size = scene.screenSize();
+    if (size.x > Scene::kMaxScreenSide || size.y > Scene::kMaxScreenSide ||
+        static_cast<double>(size.x) * size.y > static_cast<double>(Scene::kMaxScreenPixels)) {
+        error = "screen too large for a screenshot";
+        return false;
+    }
     SDL_Surface* s = render(scene);
     if (!s) {
         error = "cannot render";
         return false;
     }
-    if (IMG_SavePNG(s, file.string().c_str()) != 0) {
+    // Beside the target and renamed over it: a link at the target is replaced, never followed.
+    AtomicFile out(file);
+    if (!out.stream()) {
+        error = out.error();
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(out.stream(), SDL_FALSE);
+    if (!rw || IMG_SavePNG_RW(s, rw, 1) != 0) {
         error = std::string("cannot write ") + file.string() + ": " + IMG_GetError();
         return false;
     }
-    return true;
+    return out.commit(&error);
 }
 
 std::uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
     const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
     return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+void ShowStartError(const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Corvel Puzzle", message.c_str(), nullptr) != 0)
+        Debug::LogWarning(std::string("no message box: ") + SDL_GetError());
 }
 
 void RegisterRenderAutomation() {
@@ -309,8 +328,19 @@ void RegisterRenderAutomation() {
             return automationError("no such folder: " + dir.string());
         Scene& scene = Engine::instance().scene();
         const Vec2 old = scene.screenSize();
-        const int w = req.value("width", 0), h = req.value("height", 0);
-        const bool resized = w > 0 && h > 0 && w <= 8192 && h <= 8192;
+        int w = 0, h = 0;
+        for (auto [key, out] : {std::pair{"width", &w}, std::pair{"height", &h}}) {
+            if (!req.contains(key)) continue;
+            const Json& v = req[key];
+            if (!v.is_number_integer() || v.get<double>() < 1 || v.get<double>() > Scene::kMaxScreenSide)
+                return automationError(std::string(key) + " must be a whole number 1.." +
+                                       std::to_string(Scene::kMaxScreenSide));
+            *out = v.get<int>();
+        }
+        if (static_cast<long long>(w) * h > Scene::kMaxScreenPixels)
+            return automationError("width x height must be at most " +
+                                   std::to_string(Scene::kMaxScreenPixels) + " pixels");
+        const bool resized = w > 0 && h > 0;
         if (resized) scene.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
         std::string error;
         const bool ok = OffscreenRenderer::shared().savePng(scene, file, error);

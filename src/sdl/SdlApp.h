@@ -17,6 +17,9 @@ class SdlRenderer;
 // to engine input, draws every frame and plays sound. Returns the process exit code.
 int RunWindow(int width, int height);
 
+// A message box for a start that cannot go on (no window of the game's own yet).
+void ShowStartError(const std::string& message);
+
 // Loads the art table (native sizes for the layout) and registers the automation op
 // {"op":"screenshot","file":"out.png"[,"width":w,"height":h]}. Call before building the scene.
 void RegisterRenderAutomation();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +147,24 @@ class MixerDriver : public AudioDriver {
 
 bool opened = false;
 
+// ALSA prints its own lines to standard error when it finds no device; the game's one-line
+// notice says the same. The library is looked up where it is loaded, so no build needs it.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaMessages() {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+    // The library stays loaded: SDL uses it for the rest of the run.
+}
+
 }  // namespace
 
 bool InstallSdlAudio() {
+    SilenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::LogWarning(std::string("audio: no sound system (") + SDL_GetError() + "), playing silently");
         return false;

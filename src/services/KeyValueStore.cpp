@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -12,7 +13,14 @@
 namespace corvel {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// Another program holding the file must not stall a frame for long; a refused write is retried.
+constexpr int kBusyTimeoutMs = 250;
+constexpr int kWriteAttempts = 3;
+
+KeyValueStore::FailureListener& failureListener() {
+    static KeyValueStore::FailureListener listener;
+    return listener;
+}
 
 std::uint64_t nextGeneration() {
     static std::uint64_t counter = 0;
@@ -100,6 +108,7 @@ KeyValueStore::KeyValueStore(Token, std::filesystem::path file)
         Debug::LogError("cannot open key-value store " + file_.string() + " (" + why +
                         "); running on memory, nothing will be kept after this run");
         persistent_ = false;
+        openError_ = why;
         cache_.clear();
         if (tryOpen(":memory:", why) != OpenResult::Ok) Debug::LogError("in-memory store failed too: " + why);
     }
@@ -311,10 +320,7 @@ bool KeyValueStore::write(std::string_view key, Kind kind, const Value& value) {
         // A null pointer would bind SQL NULL; an empty text is still a text.
         sqlite3_bind_blob(upsert_, 3, s.empty() ? "" : s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    const int code = sqlite3_step(upsert_);
-    if (code != SQLITE_DONE) logSqlError("write of " + std::string(key));
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
+    const int code = step(upsert_, key);
     if (code != SQLITE_DONE) {
         batchFailed_ = batchFailed_ || inBatch();
         return false;
@@ -348,10 +354,7 @@ bool KeyValueStore::deleteKey(std::string_view key) {
     if (inBatch() && batchFailed_) return false;
     remember(key);
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int code = sqlite3_step(remove_);
-    if (code != SQLITE_DONE) logSqlError("delete of " + std::string(key));
-    sqlite3_reset(remove_);
-    sqlite3_clear_bindings(remove_);
+    const int code = step(remove_, key);
     if (code != SQLITE_DONE) {
         batchFailed_ = batchFailed_ || inBatch();
         return false;
@@ -378,6 +381,73 @@ bool KeyValueStore::deleteAll() {
     return true;
 }
 
+// Runs a bound write, retried a few times; a write that keeps failing is reported once.
+int KeyValueStore::step(sqlite3_stmt* stmt, std::string_view key) {
+    int code = SQLITE_OK;
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        code = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (code == SQLITE_DONE) break;
+        // Inside a transaction a failed statement may have ended it: retrying would write
+        // outside it, so the batch fails as a whole instead.
+        if (inBatch()) break;
+    }
+    sqlite3_clear_bindings(stmt);
+    if (code == SQLITE_DONE) {
+        if (!inBatch()) failing_ = false;
+        return code;
+    }
+    reportFailure("write of " + std::string(key) + " failed: " + (db_ ? sqlite3_errmsg(db_) : "no database"));
+    return code;
+}
+
+void KeyValueStore::reportFailure(const std::string& why) {
+    failing_ = true;
+    Debug::LogError("key-value store " + file_.string() + ": " + why);
+    if (reported_) return;
+    reported_ = true;
+    if (failureListener()) failureListener()(why);
+}
+
+void KeyValueStore::setFailureListener(FailureListener listener) {
+    failureListener() = std::move(listener);
+}
+
+std::vector<std::string> KeyValueStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(cache_.size());
+    for (const auto& entry : cache_) out.push_back(entry.first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool KeyValueStore::checkWritable(std::string& why) {
+    if (!persistent_) {
+        why = "the store file " + file_.string() + " cannot be opened (" + openError_ + ")";
+        return false;
+    }
+    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_bind_text(upsert_, 1, "vexoStoreCheck", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int));
+        sqlite3_bind_int64(upsert_, 3, 1);
+        code = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        code = code == SQLITE_DONE ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)
+                                   : sqlite3_extended_errcode(db_);
+    }
+    if (code == SQLITE_OK) return true;
+    const int primary = code & 0xff;
+    why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+              ? std::string("the store file is locked by another program")
+          : primary == SQLITE_FULL     ? std::string("the disk is full")
+          : primary == SQLITE_READONLY ? std::string("the store file is read-only")
+                                       : std::string(sqlite3_errmsg(db_));
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 // ---- batches
 
 void KeyValueStore::remember(std::string_view key) {
@@ -391,10 +461,26 @@ bool KeyValueStore::beginBatch() {
     batchFailed_ = false;
     batchUndo_.clear();
     if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logSqlError("begin batch");
+        reportFailure(std::string("cannot begin a batch: ") + (db_ ? sqlite3_errmsg(db_) : "no database"));
         batchFailed_ = true;
     }
     return !batchFailed_;
+}
+
+bool KeyValueStore::flush() {
+    if (!inBatch()) return true;
+    if (batchFailed_ || !db_) return false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportFailure(std::string("commit failed: ") + sqlite3_errmsg(db_));
+        batchFailed_ = true;  // rolled back when the batch ends
+        return false;
+    }
+    batchUndo_.clear();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reportFailure(std::string("cannot begin a batch: ") + sqlite3_errmsg(db_));
+        batchFailed_ = true;
+    }
+    return true;
 }
 
 bool KeyValueStore::endBatch(bool commit) {
@@ -403,8 +489,9 @@ bool KeyValueStore::endBatch(bool commit) {
     if (--batchDepth_ > 0) return !batchFailed_;
     bool committed = false;
     if (!batchFailed_ && db_) {
-        committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!committed) logSqlError("commit batch");
+        for (int attempt = 0; attempt < kWriteAttempts && !committed; ++attempt)
+            committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!committed) reportFailure(std::string("commit of a batch failed: ") + sqlite3_errmsg(db_));
     }
     if (!committed) {
         if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

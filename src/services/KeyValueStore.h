@@ -3,7 +3,8 @@
 // SQLite file in the data folder. Every write is its own committed transaction (WAL journal),
 // so a killed process loses nothing it was told was written. All values are mirrored in memory,
 // so reads never touch the disk. A file that is not a database, or is damaged, is moved aside
-// (never deleted) and a fresh store is started.
+// (never deleted) and a fresh store is started. A write the disk refuses is retried; if it
+// keeps failing, the failure listener hears of it once and the write answers false.
 //
 // Main thread only. One connection per process: the shared instance.
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +79,22 @@ class KeyValueStore {
         bool open_ = false;
     };
     bool inBatch() const { return batchDepth_ > 0; }
+    // Keys the open batch has changed so far.
+    std::size_t batchChanges() const { return batchUndo_.size(); }
+    // Commits what the open batch holds so far and carries on in a new one (the app going to
+    // the background mid-way keeps what it has). True outside a batch.
+    bool flush();
+
+    // Told, once per run, that writes keep failing (the reason); the store keeps trying.
+    using FailureListener = std::function<void(const std::string& why)>;
+    static void setFailureListener(FailureListener listener);
+    bool writesFailing() const { return failing_; }
+
+    // Every key held, sorted, for callers that look after their own rows.
+    std::vector<std::string> keys() const;
+    // At start: can the file take a write now (not locked by another program, not read-only,
+    // disk not full)? Writes one small row. False with the reason otherwise.
+    bool checkWritable(std::string& why);
     // Writes are already committed; this folds the journal into the main file and syncs it,
     // which also makes the last writes safe against power loss (call on pause and quit).
     void save();
@@ -112,6 +130,8 @@ class KeyValueStore {
     bool beginBatch();
     bool endBatch(bool commit);
     void remember(std::string_view key);
+    int step(sqlite3_stmt* stmt, std::string_view what);
+    void reportFailure(const std::string& why);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -122,6 +142,9 @@ class KeyValueStore {
     std::optional<std::filesystem::path> movedAside_;
     std::uint64_t generation_ = 0;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> cache_;
+    std::string openError_;
+    bool failing_ = false;
+    bool reported_ = false;
     int batchDepth_ = 0;
     bool batchFailed_ = false;
     // Values before the open batch first changed them (nullopt: the key was absent).

@@ -123,6 +123,15 @@ TEST_F(DebugUITest, LockingTheUserTypeDisablesItsChoice) {
 TEST_F(DebugUITest, PresentWithSkipAdOnAndTheOpenButtonToggles) {
     EXPECT_TRUE(DebugPort::Get().Present());
     EXPECT_TRUE(DebugPort::Get().SkipAd());
+    // Skip-ad starts on, local time as the record says (on for a new player), the rest off.
+    EXPECT_FALSE(console->tog_lockTools->isOn());
+    EXPECT_TRUE(console->tog_useLocalTime->isOn());
+    EXPECT_FALSE(console->tog_forceLingQuEnable->isOn());
+    console->tog_useLocalTime->setIsOn(false);
+    EXPECT_FALSE(UserData::debug_useLocalTime());
+    console->tog_forceLingQuEnable->setIsOn(true);
+    EXPECT_TRUE(DebugUI::isForceLingQuEnable);
+    DebugUI::isForceLingQuEnable = false;
     console->tog_skipAd->setIsOn(false);
     EXPECT_FALSE(DebugPort::Get().SkipAd());
     EXPECT_FALSE(console->panel->activeSelf());

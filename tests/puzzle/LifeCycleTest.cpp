@@ -133,6 +133,26 @@ TEST_F(LifeCycleTest, FailedVideoKeepsTheOfferAndTheCountdownRunsOut) {
     EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
 }
 
+// The countdown waits under a pending video: a video watched to the end long after the 6 s
+// would have run out still revives.
+TEST_F(LifeCycleTest, VideoFinishingAfterTheCountdownWouldHaveEndedStillRevives) {
+    StartGame();
+    LastMoveBeforeGameOver(96);
+    driver_.Advance(1.8);
+    ASSERT_TRUE(Revive().IsShown());
+    driver_.Advance(4.0);
+    ads_.answer = ScriptedAds::Answer::Hold;
+    TapButton(Revive().btnRevive);
+    driver_.Advance(static_cast<double>(GameOver_Revive::kCountdownSeconds) + 10.0);
+    EXPECT_TRUE(Revive().IsShown());
+    EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+    ads_.heldComplete("RV_gameOverRevive_clickAdBtn");
+    EXPECT_FALSE(Revive().IsShown());
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+    EXPECT_TRUE(Player().revived);
+    EXPECT_EQ((*LastEvent("gamerevive"))["result"], "adComplete");
+}
+
 TEST_F(LifeCycleTest, GameOverScreenKeepsTheBestUnlessBeatenStrictly) {
     for (int finalScore : {600, 601}) {
         UserData::SetBestScoreByGameMode("classic", 600);

@@ -42,6 +42,24 @@ TEST_F(PlacementTest, DragPlacesThePieceAndScoresTwoPerCell) {
     EXPECT_NE(Slot(0).block, nullptr);
 }
 
+TEST_F(PlacementTest, ScorePopupShowsThePointsForAMomentAndANewRoundStartsWithoutIt) {
+    StartGame();
+    Deal(17, 9, 0);
+    GameObject& popup = Player().txtScorePopup->gameObject();
+    ASSERT_TRUE(driver_.Place(0, 4, 4));
+    EXPECT_TRUE(popup.activeInHierarchy());
+    EXPECT_EQ(Player().txtScorePopup->text, "+8");
+    driver_.Advance(GamePlayer::kScorePopupSeconds + 0.5);
+    EXPECT_FALSE(popup.activeSelf());
+    Deal(0, 9, 0);
+    ASSERT_TRUE(driver_.Place(0, 0, 0));
+    EXPECT_EQ(Player().txtScorePopup->text, "+2");
+    EXPECT_TRUE(popup.activeSelf());
+    Player().Restart_Game();
+    EXPECT_FALSE(popup.activeSelf());
+    EXPECT_EQ(Player().txtScorePopup->text, "");
+}
+
 TEST_F(PlacementTest, PlacementsReportTheirEventsAndTheFirstFiveOfTheFirstGame) {
     StartGame();
     const int played = UserData::play_game_times();
@@ -167,6 +185,7 @@ TEST_F(PlacementTest, OneLineScoresFiftyWithoutShakeAndPaysOneOrTwo) {
 TEST_F(PlacementTest, FirstPlacementWithSurvivingCellsGetsAGiftBoxWhenRewardsAreOn) {
     for (bool rewardsOn : {false, true}) {
         RewardGiftSDK::Instance().isRewardOpen = rewardsOn;
+        UserData::GameState(0);  // each pass starts afresh, not on the round the last one saved
         StartGame();
         Deal(17, 0, 0);
         ASSERT_TRUE(driver_.Place(0, 2, 2));

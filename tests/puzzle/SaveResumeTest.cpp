@@ -1,9 +1,13 @@
 // Saving the round when the app leaves and resuming it at the next start, including whatever
 // a damaged record may hold.
+#include <algorithm>
+
+#include "engine/Component.h"
 #include "engine/Graphic.h"
 #include "engine/Random.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"
+#include "puzzle/SavedRound.h"
 
 namespace corvel::test {
 namespace {
@@ -44,6 +48,59 @@ TEST_F(SaveResumeTest, LeavingInPlayAndComingBackRestoresBoardHandScoreAndTools)
     // The resumed round plays on.
     std::string error;
     EXPECT_TRUE(driver_.Place(0, 8, 8, &error) || driver_.Place(1, 8, 0, &error)) << error;
+}
+
+// Watches the record store while a clear runs.
+struct HeldWhileClearing : Component {
+    std::size_t mostHeld = 0;
+    bool sawClear = false;
+    bool wantsUpdate() const override { return true; }
+    void update(float) override {
+        if (!GamePlayer::ins || !GamePlayer::ins->isEliminating) return;
+        sawClear = true;
+        mostHeld = std::max(mostHeld, KeyValueStore::shared().batchChanges());
+    }
+};
+
+// A crash after a move must bring that move back, and a crash during one must bring back the
+// board before it with the balances before it: score, cash and the saved round of a move are
+// held while it runs and reach the store together when it ends, with no focus loss needed.
+TEST_F(SaveResumeTest, EachCompletedMoveIsInTheRecordWithItsScoreAndCash) {
+    RewardGiftSDK::Instance().isRewardOpen = true;  // lines pay cash
+    I18NManager::area = Area::USD;
+    StartGame();
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "#########.";
+    SetBoard(rows);
+    Deal(0, 9, 12);
+    const int money = UserData::Money();
+    auto* watch = Engine::instance().scene().createObject("watch")->addComponent<HeldWhileClearing>();
+    ASSERT_TRUE(driver_.Place(0, 9, 9));
+    ASSERT_EQ(Player().LastClearing().lines, 1) << PuzzleDriver::BoardText();
+    ASSERT_TRUE(watch->sawClear);
+    EXPECT_GT(watch->mostHeld, 0u) << "the move's writes reach the store before it has ended";
+    EXPECT_FALSE(KeyValueStore::shared().inBatch());
+    ASSERT_EQ(Player().LastClearing().lines, 1);
+    const int cash = Player().LastClearing().cash;
+    EXPECT_GE(cash, 1);
+    EXPECT_LE(cash, 2);
+
+    // What a restart after a crash here would read.
+    EXPECT_EQ(UserData::GameState(), 1);
+    const auto saved = SavedRound::DecodeGameData(UserData::GameData());
+    ASSERT_TRUE(saved) << UserData::GameData();
+    EXPECT_EQ(SavedRound::Occupancy(*saved), Board().Occupancy());
+    const auto hand = Hand();  // slot 0 is dealt again at once in USD
+    std::string handText;
+    for (const auto& slot : hand) handText += (slot.is_null() ? "" : std::to_string(slot.get<int>())) + "#";
+    EXPECT_EQ(UserData::NextBlocks(), handText);
+    EXPECT_EQ(UserData::GetLastScoreByGameMode("classic"), Player().Score);
+    EXPECT_EQ(Player().Score, 2 + 50);
+    EXPECT_EQ(UserData::Money(), money + cash);
+    Relaunch();
+    EXPECT_EQ(Board().Occupancy(), SavedRound::Occupancy(*saved));
+    EXPECT_EQ(Player().Score, 52);
+    EXPECT_EQ(Hand(), hand);
 }
 
 TEST_F(SaveResumeTest, SavedHandTextIsRestoredSlotBySlotOrDealtAfresh) {

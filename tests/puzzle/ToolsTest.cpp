@@ -118,6 +118,30 @@ TEST_F(ToolsTest, DraggingAnotherPieceGivesTheChargeBackAndTurnsTheFirstBack) {
     EXPECT_FALSE(driver_.Drop());
 }
 
+TEST_F(ToolsTest, ATurnedPieceTurnsBackWithAQuarterSpinBeforeTheOriginalGrowsIn) {
+    StartGame();
+    Deal(19, 9, 0);
+    ASSERT_TRUE(driver_.TapSlot(0));
+    driver_.Advance(0.2);
+    ASSERT_EQ(Index(0), 20);
+    Slot(0).ResetRotate();
+    // Mid-spin the turned piece is still there, a part of the way to +90 degrees.
+    driver_.RunFrames(3);
+    EXPECT_EQ(Index(0), 20);
+    const float mid = Slot(0).block->gameObject().localRotation();
+    EXPECT_GT(mid, 0.f);
+    EXPECT_LT(mid, 90.f);
+    EXPECT_TRUE(Slot(0).IsTurning());
+    // Then the original shape, upright, grows from nothing.
+    driver_.RunFrames(4);
+    EXPECT_EQ(Index(0), 19);
+    EXPECT_EQ(Slot(0).block->gameObject().localRotation(), 0.f);
+    EXPECT_LT(Slot(0).block->gameObject().localScale().x, 1.f);
+    driver_.Advance(0.2);
+    EXPECT_EQ(Slot(0).block->gameObject().localScale().x, 1.f);
+    EXPECT_FALSE(Slot(0).IsTurning());
+}
+
 TEST_F(ToolsTest, PlacingTheTurnedPieceSpendsTheCharge) {
     StartGame();
     Deal(1, 9, 0);  // horizontal domino turns upright

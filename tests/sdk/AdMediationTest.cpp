@@ -2,11 +2,11 @@
 // the scene, the close control, pause, and the ops' replies.
 #include <fstream>
 
-#include "online/ads/AdsFixture.h"
 #include "app/game/AdsAutomation.h"
 #include "engine/Automation.h"
 #include "engine/Graphic.h"
 #include "engine/Scene.h"
+#include "online/ads/AdsFixture.h"
 
 namespace corvel::test {
 namespace {
@@ -100,6 +100,11 @@ class AdsAutomationTest : public AdsTest {
     void SetUp() override {
         AdsTest::SetUp();
         RegisterAdsAutomation();
+        AutomationRegistry::instance().setDebugEnabled(true);  // "ads" is a --debug op
+    }
+    void TearDown() override {
+        AutomationRegistry::instance().setDebugEnabled(false);
+        AdsTest::TearDown();
     }
     static json Op(const json& req) { return AutomationRegistry::instance().handle(req); }
 };

@@ -9,6 +9,7 @@
 #include "economy/UIParticleMove.h"
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
+#include "util/M_EventManager.h"
 
 using namespace corvel;
 using corvel::test::ShellTest;
@@ -98,6 +99,28 @@ TEST_F(CurrencyEffectsTest, LaunchFliesOneToFifteenIconsAndReturnsThemAll) {
     // Every icon went back: the pool holds as many as the largest launch needed, and no more.
     EXPECT_EQ(e().pool().idleCount(CurrencyParitcle::kPoolKey), 15u);
     EXPECT_EQ(e().pool().liveCount(CurrencyParitcle::kPoolKey), 0u);
+}
+
+// Listeners of the event bus hear which balance landed, once per effect, when its first icon lands.
+TEST_F(CurrencyEffectsTest, LandingIconsTellTheEventBusWhichBalanceChanged) {
+    std::vector<M_EventID> heard;
+    auto& bus = M_EventManager::Instance();
+    for (M_EventID id : {M_EventID::ChangeCoin, M_EventID::ChangeMoney})
+        bus.AddEventListener(id, this, [&heard](const M_Event& e) { heard.push_back(e.m_eventID); });
+    particle->Launch(3, {0, 0}, {300, 800}, false, /*money=*/true);
+    e().advance(0.5);
+    EXPECT_TRUE(heard.empty());  // nothing has landed yet
+    e().advance(1.5);
+    EXPECT_EQ(heard, std::vector<M_EventID>{M_EventID::ChangeMoney});
+    particle->Launch(3, {0, 0}, {300, 800}, false, /*money=*/false);
+    e().advance(2.0);
+    EXPECT_EQ(heard, (std::vector<M_EventID>{M_EventID::ChangeMoney, M_EventID::ChangeCoin}));
+    heard.clear();
+    ASSERT_NE(UIManager::ins, nullptr);
+    UIManager::ins->uiParticleMove->BoombToCollectCurrency(5, RewardType::Money, {});
+    e().advance(3.0);
+    EXPECT_EQ(heard, std::vector<M_EventID>{M_EventID::ChangeMoney});
+    for (M_EventID id : {M_EventID::ChangeCoin, M_EventID::ChangeMoney}) bus.RemoveEventListener(id, this);
 }
 
 TEST_F(CurrencyEffectsTest, LaunchWithASpriteUsesItOnceAndArrivalsShakeTheirBalance) {

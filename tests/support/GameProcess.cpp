@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace corvel::testing {
@@ -19,16 +20,23 @@ std::filesystem::path GameProcess::binary() {
 #endif
 }
 
-GameProcess::GameProcess(std::vector<std::string> args) {
+GameProcess::GameProcess(std::vector<std::string> args, bool debug, const std::function<void()>& inChild) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
     const std::string bin = binary().string();
     std::vector<std::string> argv{bin, "--automation"};
+    if (debug) argv.push_back("--debug");
     argv.insert(argv.end(), args.begin(), args.end());
+    static int counter = 0;
+    errFile_ = std::filesystem::temp_directory_path() /
+               ("corvel-game-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".err");
     pid_ = fork();
     if (pid_ == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
+        const int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (err >= 0) dup2(err, 2);
+        if (inChild) inChild();
         close(toChild[1]);
         close(fromChild[0]);
         std::vector<char*> cargs;
@@ -46,13 +54,30 @@ GameProcess::GameProcess(std::vector<std::string> args) {
 
 GameProcess::~GameProcess() {
     if (pid_ > 0) quit();
+    std::error_code ec;
+    std::filesystem::remove(errFile_, ec);
+}
+
+bool GameProcess::post(const nlohmann::json& request) {
+    if (pid_ <= 0 || in_ < 0) return false;
+    const std::string line = request.dump() + "\n";
+    return write(in_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+std::string GameProcess::errors() const {
+    std::string text;
+    if (FILE* f = std::fopen(errFile_.c_str(), "rb")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
 }
 
 nlohmann::json GameProcess::send(const nlohmann::json& request, double timeoutSeconds) {
     if (pid_ <= 0) return {{"ok", false}, {"error", "not running"}};
-    const std::string line = request.dump() + "\n";
-    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        return {{"ok", false}, {"error", "write failed"}};
+    if (!post(request)) return {{"ok", false}, {"error", "write failed"}};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
         const auto nl = buffer_.find('\n');

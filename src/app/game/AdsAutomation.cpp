@@ -139,7 +139,7 @@ Json AttributionEvents(const Json&) {
 
 void RegisterAdsAutomation() {
     auto& r = AutomationRegistry::instance();
-    r.add("ads", Ads);
+    r.addDebug("ads", Ads);  // rewrites the ad network's settings file
     r.add("ad_close", AdClose);
     r.add("ad_state", AdState);
     r.add("events", Events);

@@ -9,10 +9,15 @@
 #include "engine/Selectable.h"
 #include "online/Appraise.h"
 #include "online/BarrageUI.h"
+#include "online/InteractiveAdManager.h"
+#include "online/NotificationAlertUI.h"
 #include "online/PushManager.h"
+#include "online/SdkManager.h"
+#include "online/SplashAdManager.h"
 #include "online/UrlOpenerPort.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
+#include "sdk/AdMediation.h"
 #include "services/Notifications.h"
 #include "services/UrlOpener.h"
 #include "shell/UIManager.h"
@@ -32,7 +37,7 @@ class DeviceServerClock final : public ServerClockService {
 // Owns the device components for the life of the scene and keeps them installed.
 class DeviceServices : public Component {
   public:
-    static inline DeviceServices* ins = nullptr;
+    static inline thread_local DeviceServices* ins = nullptr;
     std::unique_ptr<LocalNotifications> notifications;
     RecordingNotificationPresenter* recorded = nullptr;  // headless only
     std::shared_ptr<UrlOpener> urlOpener;
@@ -91,10 +96,13 @@ void BuildExtras(const ExtrasOptions& options) {
 
     GameObject* layer = UIManager::ins ? UIManager::ins->uiRoot.get() : nullptr;
     if (!layer) layer = &scene.root();
-    if (Appraise* prompt = Appraise::Build(*layer)) {
+    // On the scene's top level, so it can go over the board's tips and the tutorial's layers.
+    if (Appraise* prompt = Appraise::Build(scene.root())) {
         RatingPort::Install(prompt);
         if (UIManager::ins) UIManager::ins->appraise = &prompt->gameObject();
     }
+    // Opened by a binding of the screens, not by code.
+    NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
     BarrageUI::Build(board ? *board : *layer);
     if (options.debug) DebugUI::Build(scene.root());
@@ -149,6 +157,27 @@ void RegisterExtrasAutomation() {
                     {"burst_200", b->showBarrage200},
                     {"burst_1", b->showBarrage_1},
                     {"self", b->showBarrage_SelfWidthdraw}};
+    });
+    reg.add("splash", [](const Json& req) {
+        CorvelSplashManager* m = SdkManager::ins ? SdkManager::ins->splashManager.get() : nullptr;
+        if (!m) return automationError("no splash manager");
+        auto showing = SplashNetwork::instance().showingAd();
+        if (req.value("skip", false) && showing) showing->skip();
+        if (req.value("click", false) && showing) showing->click();
+        const auto& st = SplashNetwork::instance().stats();
+        return Json{{"ok", true},
+                    {"initialized", SplashNetwork::instance().isInitialized()},
+                    {"loaded", static_cast<bool>(m->coopenAD)},
+                    {"on_screen", static_cast<bool>(SplashNetwork::instance().showingAd())},
+                    {"show_count", m->showCount},
+                    {"loads", st.loads},
+                    {"impressions", st.impressions},
+                    {"clicks", st.clicks}};
+    });
+    // The board's coin button: the offerwall, whose credits become coins.
+    reg.add("offerwall", [](const Json& req) {
+        if (req.value("show", false)) OfferwallManager::ShowOfferwall();
+        return Json{{"ok", true}, {"available", AdMediation::instance().isOfferwallAvailable()}};
     });
     // The debug console's fields and buttons (with --debug).
     reg.add("debug_console", [](const Json& req) {

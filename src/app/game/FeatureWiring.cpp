@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "online/AdController.h"
+#include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "player/LocalizationManager.h"
@@ -176,7 +177,9 @@ class CurrencyHeaderService final : public HeaderService {
     void ScratchCardBadge(int) override { detail::WarnUnwired("Header", "ScratchCardBadge"); }
     void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
     void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
-    void ShowInteractiveIcon(GameObject*) override { detail::WarnUnwired("Header", "ShowInteractiveIcon"); }
+    void ShowInteractiveIcon(GameObject* anchor) override {
+        if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
 };
 
 class BoardRewardEffects final : public RewardEffectsService {

@@ -8,7 +8,9 @@
 namespace corvel {
 
 void StartPlayerRecord(bool chooseLanguage) {
-    KeyValueStore::open(Platform::instance().dataDir() / KeyValueStore::kDefaultFileName);
+    // The game's start opened and checked it already; anything else opens it here.
+    const auto file = Platform::instance().dataDir() / KeyValueStore::kDefaultFileName;
+    if (!KeyValueStore::isSharedOpen() || KeyValueStore::shared().file() != file) KeyValueStore::open(file);
     if (chooseLanguage) I18NManager::InitLanguage();
     RewardGiftSDK::Instance().Start();
 }

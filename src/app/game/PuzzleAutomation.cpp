@@ -15,9 +15,12 @@ Json WithState(Json reply) {
     return reply;
 }
 
-int IntField(const Json& request, const char* key) {
-    if (!request.contains(key) || !request[key].is_number_integer())
-        throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number");
+// Checked as a number before it becomes an int: 4294967296 must not wrap round to slot 0.
+int IntField(const Json& request, const char* key, int lo, int hi) {
+    if (!request.contains(key) || !request[key].is_number_integer() || request[key].get<double>() < lo ||
+        request[key].get<double>() > hi)
+        throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number " +
+                                    std::to_string(lo) + ".." + std::to_string(hi));
     return request[key].get<int>();
 }
 
@@ -27,9 +30,9 @@ void RegisterPuzzleAutomation() {
     auto& registry = AutomationRegistry::instance();
     registry.add("state", [](const Json&) { return WithState(Json{{"ok", true}}); });
     registry.add("place", [](const Json& request) {
-        const int slot = IntField(request, "slot");
-        const int row = IntField(request, "row");
-        const int col = IntField(request, "col");
+        const int slot = IntField(request, "slot", 0, 2);
+        const int row = IntField(request, "row", 0, 9);
+        const int col = IntField(request, "col", 0, 9);
         std::string error;
         PuzzleDriver driver;
         const bool placed = driver.Place(slot, row, col, &error);

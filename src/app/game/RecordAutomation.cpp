@@ -24,20 +24,26 @@ Json ToJson(const SdkValue& v) {
     return std::visit([](const auto& x) { return Json(x); }, v);
 }
 
+// Range-checked as a double first: 18446744073709551615 read as int64 would be -1.
+bool InRange(const Json& j, double lo, double hi) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return d >= lo && d <= hi;
+}
+
 std::optional<RecordValue> FromJson(RecordType type, const Json& j) {
     switch (type) {
         case RecordType::Int:
-            if (j.is_number_integer()) {
-                const auto v = j.get<std::int64_t>();
-                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                    return RecordValue(static_cast<int>(v));
-            }
+            if (j.is_number_integer() &&
+                InRange(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+                return RecordValue(j.get<int>());
             return std::nullopt;
         case RecordType::Bool:
             if (j.is_boolean()) return RecordValue(j.get<bool>());
             return std::nullopt;
         case RecordType::Float:
-            if (j.is_number()) return RecordValue(j.get<float>());
+            if (InRange(j, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()))
+                return RecordValue(j.get<float>());
             return std::nullopt;
         case RecordType::Text:
         case RecordType::DayString:
@@ -51,11 +57,9 @@ std::optional<RecordValue> FromJson(RecordType type, const Json& j) {
 std::optional<SdkValue> FromJson(SdkKind kind, const Json& j) {
     switch (kind) {
         case SdkKind::Int:
-            if (j.is_number_integer()) {
-                const auto v = j.get<std::int64_t>();
-                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                    return SdkValue(static_cast<int>(v));
-            }
+            if (j.is_number_integer() &&
+                InRange(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+                return SdkValue(j.get<int>());
             return std::nullopt;
         case SdkKind::Long:
             if (j.is_number_integer() &&
@@ -162,9 +166,9 @@ Json SdkSet(const Json& req) {
 void RegisterRecordAutomation() {
     auto& registry = AutomationRegistry::instance();
     registry.add("get", Get);
-    registry.add("set", Set);
+    registry.addDebug("set", Set);
     registry.add("sdk_get", SdkGet);
-    registry.add("sdk_set", SdkSet);
+    registry.addDebug("sdk_set", SdkSet);
     registry.add("reward_closed", [](const Json&) {
         return Json{{"ok", true}, {"value", RewardGiftSDK::Instance().IsRewardClosed()}};
     });

@@ -1,9 +1,9 @@
 // The round's revive offer over the real controller and network: a watched video revives, a
 // video closed early leaves the offer to run out, and the analytics see both.
-#include "online/ads/AdsFixture.h"
 #include "engine/Graphic.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
+#include "online/ads/AdsFixture.h"
 #include "puzzle/GameOver_Revive.h"
 
 namespace corvel::test {

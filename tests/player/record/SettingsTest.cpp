@@ -263,6 +263,11 @@ class AutomationTest : public RecordTest {
     void SetUp() override {
         RecordTest::SetUp();
         RegisterRecordAutomation();
+        AutomationRegistry::instance().setDebugEnabled(true);  // as the game started with --debug
+    }
+    void TearDown() override {
+        AutomationRegistry::instance().setDebugEnabled(false);
+        RecordTest::TearDown();
     }
     static Json Run(const std::string& line) {
         return Json::parse(AutomationRegistry::instance().handleLine(line));

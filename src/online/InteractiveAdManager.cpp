@@ -1,0 +1,341 @@
+#include "online/InteractiveAdManager.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/Selectable.h"
+#include "engine/Tweens.h"
+#include "online/DataManager.h"
+#include "online/UrlOpenerPort.h"
+#include "player/UserData.h"
+#include "ports/Feedback.h"
+#include "ports/Rewards.h"
+#include "ports/Shell.h"
+#include "sdk/AdMediation.h"
+#include "services/KeyValueStore.h"
+#include "util/UiBuild.h"
+
+#ifndef CORVEL_PROMOTION_URL
+#define CORVEL_PROMOTION_URL "http://127.0.0.1:8080/promotion?"
+#endif
+#ifndef CORVEL_GAMES_PAGE_URL
+#define CORVEL_GAMES_PAGE_URL "http://127.0.0.1:8080/games?"
+#endif
+#ifndef CORVEL_OPERATIONS_APP_KEY
+#define CORVEL_OPERATIONS_APP_KEY "9b1f0c4e7a2d5b8c3e6f1a4d7b0c2e5f"
+#endif
+
+namespace corvel {
+
+using nlohmann::json;
+
+namespace {
+
+const char* SlotName(InteractiveSlot s) {
+    switch (s) {
+        case InteractiveSlot::SmallIcon:
+            return "smallIcon";
+        case InteractiveSlot::BigIcon:
+            return "bigIcon";
+        case InteractiveSlot::Banner:
+            return "banner";
+    }
+    return "";
+}
+
+const char* SlotCounter(InteractiveSlot s) {
+    switch (s) {
+        case InteractiveSlot::SmallIcon:
+            return "OpenFromSmallIconCount";
+        case InteractiveSlot::BigIcon:
+            return "OpenFromBigIconCount";
+        case InteractiveSlot::Banner:
+            return "OpenFromBannerCount";
+    }
+    return "";
+}
+
+void Track(const json& props) {
+    ports::Analytics().TrackEvent("Interactive_Game", props);
+}
+
+}  // namespace
+
+InteractiveAdManager& InteractiveAdManager::ins() {
+    static thread_local InteractiveAdManager manager;
+    return manager;
+}
+
+void InteractiveAdManager::Reset() {
+    *this = InteractiveAdManager();
+}
+
+std::string InteractiveAdManager::FillPlaceholders(const std::string& link,
+                                                   const std::string& advertisingId) {
+    auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+        for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+            s.replace(p, from.size(), to);
+        return s;
+    };
+    if (link.find("{gaid}") != std::string::npos) return replaceAll(link, "{gaid}", advertisingId);
+    return replaceAll(link, "{did}", advertisingId);
+}
+
+bool InteractiveAdManager::Init() {
+    hasInit = hasInitSmallIcon = hasInitBigIcon = hasInitBanner = false;
+    smallIconUrlDic.clear();
+    bigIconUrlDic.clear();
+    bannerUrlDic.clear();
+    const std::string redirect = DataManager::OkSpinRedirectUrl();
+    if (!DataManager::OkSpinOpen() || redirect.empty()) return false;
+    try {
+        adUrlDic.clear();
+        const json r = json::parse(redirect);
+        for (const auto& [key, v] : r.items()) {
+            OkspinRedirect e;
+            e.big_icon_redirect = v.value("big_icon_redirect", "");
+            e.small_icon_redirect = v.value("small_icon_redirect", "");
+            e.banner_redirect = v.value("banner_redirect", "");
+            e.inset_redirect = v.value("inset_redirect", "");
+            adUrlDic[key] = e;
+        }
+        spinConfigV2s.clear();
+        const std::string weights = DataManager::OkSpinOpenConfigV2();
+        if (!weights.empty())
+            for (const auto& w : json::parse(weights))
+                spinConfigV2s.push_back({w.value("c", false), w.value("k", ""), w.value("v", 0)});
+    } catch (const json::exception& e) {
+        Debug::LogWarning(std::string("interactive ads: bad configuration: ") + e.what());
+        return false;
+    }
+    allShowRate = 0;
+    for (const auto& w : spinConfigV2s) allShowRate += w.v;
+    if (spinConfigV2s.empty()) allShowRate = 100;
+    const std::string gaid = DataManager::GoogleAdId();
+    for (const auto& [key, e] : adUrlDic) {
+        if (e.small_icon_redirect.size() > 8)
+            smallIconUrlDic[key] = FillPlaceholders(e.small_icon_redirect, gaid);
+        if (e.big_icon_redirect.size() > 8) bigIconUrlDic[key] = FillPlaceholders(e.big_icon_redirect, gaid);
+        if (e.banner_redirect.size() > 8) bannerUrlDic[key] = FillPlaceholders(e.banner_redirect, gaid);
+    }
+    hasInitSmallIcon = !smallIconUrlDic.empty();
+    hasInitBigIcon = !bigIconUrlDic.empty();
+    hasInitBanner = !bannerUrlDic.empty();
+    hasInit = true;
+    return true;
+}
+
+void InteractiveAdManager::SendInteractive_qualified() {
+    Track({{"Interactive_qualified", "1"}});
+}
+
+std::string InteractiveAdManager::GetNextAdPlatform(int r) const {
+    int sum = 0;
+    for (const auto& w : spinConfigV2s) {
+        sum += w.v;
+        if (sum >= r) return w.k;
+    }
+    return spinConfigV2s.empty() ? "0" : spinConfigV2s.front().k;
+}
+
+std::string InteractiveAdManager::GetNextAdPlatform() const {
+    return GetNextAdPlatform(Platform::instance().rng().rangeInt(0, allShowRate));
+}
+
+void InteractiveAdManager::Open(InteractiveSlot slot) {
+    const auto& links = slot == InteractiveSlot::SmallIcon ? smallIconUrlDic
+                        : slot == InteractiveSlot::BigIcon ? bigIconUrlDic
+                                                           : bannerUrlDic;
+    if (links.empty()) return;
+    const auto it = links.find(GetNextAdPlatform());
+    const std::string& link = it != links.end() ? it->second : links.begin()->second;
+    Promotion::Show(link);
+    auto& kv = KeyValueStore::shared();
+    kv.setInt(SlotCounter(slot), kv.getInt(SlotCounter(slot), 0) + 1);
+    const int total = kv.getInt("TotalOpenOkspinTimes", 0) + 1;
+    kv.setInt("TotalOpenOkspinTimes", total);
+    Track(
+        {{"Interactive_icon_type", SlotName(slot)}, {"Interactive_open", total}, {"Interactive_from", link}});
+}
+
+void InteractiveAdManager::ShowSmallIcon(GameObject& parent, float width, float height) {
+    if (!hasInitSmallIcon) return;
+    if (parent.childCount() == 0) {
+        Button* b = UiBuild::AddButton(parent, "InteractiveSmallIcon", "btn_purple", {0, 0}, {width, height});
+        UiBuild::AddText(b->gameObject(), "Text", "Play", 40, {0, 0}, {width, height});
+        b->onClick.add([] { InteractiveAdManager::ins().OpenFromSmallIcon(); });
+    }
+    Track({{"Interactive_icon_imp", "1"}, {"Interactive_from", "smallIcon"}});
+}
+
+// ---------------------------------------------------------------- offerwall
+
+void OfferwallManager::InitOfferwall() {
+    // A second start (a new scene on the same network) silences the first one's listeners, so
+    // a credit is paid once.
+    static thread_local std::shared_ptr<int> current;
+    current = std::make_shared<int>(0);
+    std::weak_ptr<int> live = current;
+    auto on = [live](auto fn) {
+        return [live, fn](auto&&... args) {
+            if (!live.expired()) fn(args...);
+        };
+    };
+    AdMediation& net = AdMediation::instance();
+    net.onOfferwallAdCredited.add(on([](int credits, int total) {
+        OnOfferwallAdCredited(
+            {{"credits", std::to_string(credits)}, {"totalCredits", std::to_string(total)}});
+    }));
+    // Closing asks for the credits, which come back through the same report.
+    net.onOfferwallClosed.add(on([] { AdMediation::instance().getOfferwallCredits(); }));
+    net.onOfferwallOpened.add(on([] { Debug::Log("offerwall opened"); }));
+    net.onOfferwallShowFailed.add(
+        on([](const AdError& e) { Debug::Log("offerwall show failed: " + e.description); }));
+    net.onOfferwallGetCreditsFailed.add(
+        on([](const AdError& e) { Debug::Log("offerwall credits failed: " + e.description); }));
+    net.onOfferwallAvailable.add(on([](bool available) {
+        Debug::Log(std::string("offerwall available: ") + (available ? "yes" : "no"));
+    }));
+    Debug::Log("初始化积分墙完成");
+}
+
+void OfferwallManager::ShowOfferwall() {
+    AdMediation& net = AdMediation::instance();
+    if (net.isOfferwallAvailable())
+        net.showOfferwall("Coin");
+    else
+        ports::Shell().ShowTipTerm("OfferwallError", 3.f);
+}
+
+void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::string>& info) {
+    auto get = [&info](const char* k) {
+        auto it = info.find(k);
+        return it == info.end() ? std::string() : it->second;
+    };
+    Debug::Log("获取到积分信息, current credits = " + get("credits") +
+               " ;totalCredits =" + get("totalCredits"));
+    float credits = 0;
+    try {
+        std::size_t used = 0;
+        credits = std::stof(get("credits"), &used);
+        if (used != get("credits").size()) throw std::invalid_argument("trailing text");
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("OfferwallAdCreditedEvent:") + e.what());
+        return;
+    }
+    if (!(credits > 0)) return;
+    const long long a = static_cast<long long>(credits);
+    const long long coins = UserData::Coin() + a;
+    UserData::Coin(static_cast<int>(coins > 990000 ? 990000 : coins));
+    ports::Header().UpdateCoinAndMoney(0.f);
+}
+
+// ---------------------------------------------------------------- promotion
+
+std::string Promotion::PromotionUrl() {
+    return std::string(CORVEL_PROMOTION_URL) + "app_key=" + CORVEL_OPERATIONS_APP_KEY +
+           "&version=" + Platform::instance().app().version + "&android_id=" + DataManager::UID() +
+           "&advertising_id=" + DataManager::GoogleAdId();
+}
+
+void Promotion::Show() {
+    Show(PromotionUrl());
+    auto& kv = KeyValueStore::shared();
+    const int clicks = kv.getInt("PromotionClickCount", 0);
+    ports::Analytics().TrackEvent("jctg_open", json{{"click", clicks}});
+    kv.setInt("PromotionClickCount", clicks + 1);
+}
+
+void Promotion::Show(const std::string& url) {
+    if (!UrlOpenerPort::Get().open(url)) Debug::LogWarning("promotion: not opened: " + url);
+}
+
+void Promotion::ShowBannerUrl() {
+    Show(std::string(CORVEL_GAMES_PAGE_URL) + "channel=50233");
+    ports::Analytics().TrackEvent("banner_open", json::object());
+}
+
+// ---------------------------------------------------------------- in-house banner
+
+BannerButton* BannerButton::Build(GameObject& banner) {
+    auto* b = banner.addComponent<BannerButton>();
+    Scene& scene = banner.scene();
+    if (!banner.getComponent<RectMask>()) banner.addComponent<RectMask>();
+    b->icons = {"icon_play", "icon_calendar", "icon_wallet"};
+    for (const char* name : {"nodeBg", "nodeFg"}) {
+        GameObject* n = scene.createObject(name, &banner);
+        n->rect().sizeDelta = {130, 130};
+        n->addComponent<Image>();
+        (std::string(name) == "nodeFg" ? b->nodeFg : b->nodeBg) = n;
+    }
+    if (auto* button = banner.getComponent<Button>(); !button) banner.addComponent<Button>();
+    banner.getComponent<Button>()->onClick.add([b] { b->OnClick(); });
+    b->btn = &banner;
+    b->gioo = banner.find("Label");
+    return b;
+}
+
+void BannerButton::awake() {
+    const auto path = Platform::instance().assetDir() / kAssetFile;
+    std::ifstream in(path);
+    if (!in) return;
+    const json j = json::parse(in, nullptr, false);
+    if (!j.is_object() || !j.contains("targetUrls") || !j["targetUrls"].is_array()) {
+        Debug::LogWarning("banner: " + path.string() + " has no targetUrls list");
+        return;
+    }
+    for (const auto& u : j["targetUrls"])
+        if (u.is_string()) targetUrls.push_back(u.get<std::string>());
+}
+
+void BannerButton::start() {
+    maxLength = static_cast<int>(icons.size());
+    if (maxLength == 0) return;
+    index_ = Platform::instance().rng().rangeInt(0, maxLength - 1);
+    AnimationStep();
+}
+
+void BannerButton::AnimationStep() {
+    GameObject* fg = nodeFg.get();
+    GameObject* bg = nodeBg.get();
+    if (!ports::Operations().IsRewardClosed()) {
+        // Cash features open: the plain games banner instead of the icons.
+        if (fg) fg->setActive(false);
+        if (bg) bg->setActive(false);
+        if (gioo) gioo->setActive(true);
+        return;
+    }
+    if (gioo) gioo->setActive(false);
+    if (!fg || !bg || maxLength == 0) return;
+    fg->setActive(true);
+    bg->setActive(true);
+    frontIcon_ = index_;
+    index_ = (index_ + 1) % maxLength;
+    backIcon_ = index_;
+    fg->getComponent<Image>()->sprite = icons[static_cast<std::size_t>(frontIcon_)];
+    bg->getComponent<Image>()->sprite = icons[static_cast<std::size_t>(backIcon_)];
+    Tweens::kill(*fg);
+    fg->setAnchoredPosition({0, 0});
+    bg->setAnchoredPosition({0, 0});
+    bg->setAsFirstSibling();
+    auto seq = Tweens::sequence();
+    seq->appendInterval(10.f);
+    seq->append(Tweens::moveAnchored(*fg, {0, 150}, 0.8f));
+    seq->appendCallback([this] { AnimationStep(); });
+    seq->setTarget(fg);
+}
+
+void BannerButton::OnClick() {
+    const std::string package = targetUrls.empty()
+                                    ? std::string("com.corvel.game")
+                                    : targetUrls[static_cast<std::size_t>(Platform::instance().rng().rangeInt(
+                                          0, static_cast<int>(targetUrls.size()) - 1))];
+    UrlOpenerPort::Get().open(StorePageUrl(package));
+}
+
+}  // namespace corvel

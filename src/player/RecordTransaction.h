@@ -1,0 +1,34 @@
+#pragma once
+// Player-record writes made while one of these is alive are held and land in the store together
+// when the outermost one ends: a move's score, cash and saved round are kept all or none.
+//
+//   RecordTransaction move;
+//   UserData::AddMoney(3);                 // held
+//   QuadrelManager::ins->SaveRound();      // held
+//   move.Commit();                         // one store transaction
+//
+// Transactions nest; reads see held writes at once. Flush() commits what is held so far
+// (the app going to the background mid-move keeps what it has).
+#include <optional>
+
+#include "services/KeyValueStore.h"
+
+namespace corvel {
+
+class RecordTransaction {
+  public:
+    RecordTransaction();
+    ~RecordTransaction();
+    RecordTransaction(const RecordTransaction&) = delete;
+    RecordTransaction& operator=(const RecordTransaction&) = delete;
+
+    // False when the store refused the writes: then none of them is kept (the failure listener
+    // has been told), and reads answer what they did before.
+    bool Commit();
+    static bool Flush();
+
+  private:
+    std::optional<KeyValueStore::Batch> batch_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,66 @@
+// Through the game binary: a fresh install registers its notification plan in the data folder
+// and a later launch shows what fell due meanwhile; the debug console edits the balances the
+// header shows, and is absent without --debug.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/GameProcess.h"
+
+using corvel::testing::GameProcess;
+using corvel::testing::TempDir;
+using nlohmann::json;
+
+namespace {
+
+TEST(ExtrasThroughBinary, AFreshInstallRegistersItsPlanAndTheNextLaunchShowsWhatFellDue) {
+    TempDir data;
+    {
+        GameProcess game({"--data-dir", data.str(), "--seed", "3", "--now", "2026-03-01T10:00:00"});
+        game.send({{"op", "advance"}, {"seconds", 12}});
+        const json n = game.send({{"op", "notifications"}});
+        ASSERT_TRUE(n.value("ok", false)) << n.dump();
+        EXPECT_EQ(n["push_state"], 4);
+        EXPECT_EQ(n["from"], "client");
+        ASSERT_EQ(n["scheduled"].size(), 14u);
+        // No cash yet: the plain texts, 13:00 and 19:00 from today.
+        EXPECT_EQ(n["scheduled"][0]["fire_at"], "2026-03-01T13:00:00");
+        EXPECT_EQ(n["scheduled"][0]["data"], "100010");
+        EXPECT_EQ(n["scheduled"][13]["fire_at"], "2026-03-07T19:00:00");
+        EXPECT_TRUE(n["shown"].empty());
+        EXPECT_EQ(game.quit(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "notifications.json"));
+    GameProcess again({"--data-dir", data.str(), "--seed", "3", "--now", "2026-03-01T20:00:00"});
+    const json n = again.send({{"op", "notifications"}});
+    ASSERT_EQ(n["shown"].size(), 2u) << n.dump();
+    EXPECT_EQ(n["shown"][0]["text"], "block is ready, click to enter the game.");
+    EXPECT_EQ(n["shown"][1]["text"], "It's been a hard day, let's relax tonight.");
+    again.send({{"op", "advance"}, {"seconds", 2}});
+    const json logs = again.send({{"op", "logs"}, {"since", 0}});
+    EXPECT_NE(logs.dump().find("----从推送回来的用户-----"), std::string::npos);
+}
+
+TEST(ExtrasThroughBinary, TheDebugConsoleEditsWhatTheHeaderShows) {
+    TempDir data;
+    GameProcess game({"--data-dir", data.str(), "--seed", "3", "--debug", "--country", "PH"});
+    game.send({{"op", "advance"}, {"seconds", 4}});
+    const json r = game.send({{"op", "debug_console"},
+                              {"open", true},
+                              {"set", {{"if_Coin", "5000"}, {"if_Money", "146.16"}}},
+                              {"press", "btn_save"}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    game.send({{"op", "advance"}, {"seconds", 2}});
+    EXPECT_EQ(game.send({{"op", "get"}, {"key", "Coin"}})["value"], 5000);
+    EXPECT_EQ(game.send({{"op", "get"}, {"key", "Money"}})["value"], 3);  // 146.16 pesos
+    EXPECT_EQ(game.send({{"op", "find"}, {"name", "txtCoin"}})["text"], "5,000");
+    EXPECT_EQ(game.send({{"op", "find"}, {"name", "txtMoney"}})["text"], "146");
+
+    TempDir plain;
+    GameProcess player({"--data-dir", plain.str(), "--seed", "3"}, /*debug=*/false);
+    EXPECT_FALSE(player.send({{"op", "debug_console"}}).value("ok", true));
+    EXPECT_FALSE(player.send({{"op", "find"}, {"name", "DebugUI"}}).value("ok", true));
+}
+
+}  // namespace

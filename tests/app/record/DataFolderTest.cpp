@@ -1,0 +1,119 @@
+// The data folder at start: one game per folder, a folder or store that cannot keep the record
+// stops the game with a message naming it, and a given folder works without HOME or a working
+// folder.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/GameProcess.h"
+
+namespace corvel::test {
+namespace {
+
+using corvel::testing::GameProcess;
+using corvel::testing::TempDir;
+using nlohmann::json;
+
+std::vector<std::string> Args(const std::filesystem::path& data) {
+    return {"--data-dir", data.string(), "--seed", "3", "--country", "US", "--now", "2026-05-04T09:00:00"};
+}
+
+// Every file of the folder with its size and time, to see that nothing was touched.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Listing(
+    const std::filesystem::path& dir) {
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out[e.path().filename().string()] = {e.file_size(), e.last_write_time()};
+    return out;
+}
+
+TEST(DataFolder, ASecondGameOnAFolderInUseSaysSoAndLeavesItAlone) {
+    TempDir data;
+    GameProcess first(Args(data.path()));
+    ASSERT_TRUE(first.send({{"op", "set"}, {"key", "Coin"}, {"value", 40}})["ok"]);
+    const auto files = Listing(data.path());
+
+    GameProcess second(Args(data.path()));
+    EXPECT_EQ(second.quit(), 1);
+    const std::string err = second.errors();
+    EXPECT_NE(err.find("another Corvel Puzzle (process " + std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(data.str()), std::string::npos) << err;
+    EXPECT_EQ(Listing(data.path()), files);
+
+    EXPECT_EQ(first.send({{"op", "get"}, {"key", "Coin"}})["value"], 40);
+    EXPECT_EQ(first.quit(), 0);
+    // The lock went with the first game: the folder is free again.
+    GameProcess third(Args(data.path()));
+    EXPECT_EQ(third.send({{"op", "get"}, {"key", "Coin"}})["value"], 40);
+}
+
+TEST(DataFolder, AFolderThatCannotKeepTheRecordStopsTheStart) {
+    TempDir root;
+    const auto asFile = root.path() / "a-file";
+    std::ofstream(asFile) << "not a folder";
+    const auto locked = root.path() / "locked";
+    std::filesystem::create_directories(locked);
+    const auto full = root.path() / "full";
+    // Another program holds the store's write lock.
+    {
+        GameProcess make(Args(locked));
+        ASSERT_TRUE(make.send({{"op", "state"}})["ok"]);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((locked / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const struct {
+        std::filesystem::path dir;
+        std::function<void()> inChild;
+        const char* reason;
+    } cases[] = {
+        {asFile, {}, "is a file, not a folder"},
+        {asFile / "below", {}, "cannot create the data folder"},
+        {locked, {}, "locked by another program"},
+        // No room for a page: the write fails (no SIGXFSZ) and the start says so.
+        {full,
+         [] {
+             rlimit none{600, 600};  // room for the message, not for a page of the store
+             setrlimit(RLIMIT_FSIZE, &none);
+         },
+         "cannot keep the player record"},
+    };
+    for (const auto& c : cases) {
+        GameProcess game(Args(c.dir), true, c.inChild);
+        const int code = game.quit();
+        const std::string err = game.errors();
+        EXPECT_EQ(code, 1) << c.dir << ": " << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.dir << ": " << err;
+        EXPECT_NE(err.find(c.dir.string()), std::string::npos) << "the message names the folder: " << err;
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+TEST(DataFolder, AGivenFolderWorksWithNoHomeAndNoWorkingFolder) {
+    TempDir data, gone;
+    auto homeless = [where = gone.path()] {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        if (::chdir(where.c_str()) == 0) std::filesystem::remove(where);
+    };
+    {
+        GameProcess game(Args(data.path()), true, homeless);
+        EXPECT_TRUE(game.send({{"op", "set"}, {"key", "Coin"}, {"value", 3}})["ok"]);
+        EXPECT_EQ(game.quit(), 0) << game.errors();
+    }
+    std::filesystem::create_directories(gone.path());
+    GameProcess game({"--seed", "3"}, true, homeless);
+    EXPECT_EQ(game.quit(), 1);
+    EXPECT_NE(game.errors().find("no data folder"), std::string::npos) << game.errors();
+}
+
+}  // namespace
+}  // namespace corvel::test
