@@ -235,7 +235,7 @@ void sparkle(float time, float duration, std::vector<PosePart>& out) {
 
 // The encouraging banners: a ribbon with the word, popping in and fading away.
 const Text& bannerWord(std::string_view anim) {
-    static std::map<std::string, Text, std::less<>> words;
+    thread_local std::map<std::string, Text, std::less<>> words;
     auto it = words.find(anim);
     if (it != words.end()) return it->second;
     std::string word(anim);

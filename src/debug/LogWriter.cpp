@@ -14,7 +14,7 @@
 namespace corvel {
 
 LogWriter& LogWriter::instance() {
-    static LogWriter writer;
+    thread_local LogWriter writer;
     return writer;
 }
 

@@ -13,7 +13,7 @@
 namespace corvel {
 
 ArtTable& ArtTable::instance() {
-    static ArtTable table;
+    thread_local ArtTable table;
     return table;
 }
 

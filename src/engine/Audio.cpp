@@ -5,17 +5,17 @@
 namespace corvel {
 namespace {
 // Sources may outlive the driver at process exit (scenes held in statics); they then stay quiet.
-bool driverGone = false;
+thread_local bool driverGone = false;
 struct DriverSlot {
     std::unique_ptr<AudioDriver> driver = std::make_unique<NullAudioDriver>();
     ~DriverSlot() { driverGone = true; }
 };
 std::unique_ptr<AudioDriver>& slot() {
-    static DriverSlot s;
+    thread_local DriverSlot s;
     return s.driver;
 }
 std::uint64_t nextVoiceId() {
-    static std::uint64_t next = 1;
+    thread_local std::uint64_t next = 1;
     return next++;
 }
 }  // namespace

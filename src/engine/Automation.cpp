@@ -15,7 +15,7 @@ std::string Excerpt(const std::string& text, std::size_t shown = 64) {
 }  // namespace
 
 AutomationRegistry& AutomationRegistry::instance() {
-    static AutomationRegistry registry;
+    thread_local AutomationRegistry registry;
     return registry;
 }
 

@@ -11,11 +11,11 @@
 namespace corvel {
 namespace {
 std::unique_ptr<Engine>& slot() {
-    static std::unique_ptr<Engine> engine;
+    thread_local std::unique_ptr<Engine> engine;
     return engine;
 }
 std::vector<FramePoller*>& pollers() {
-    static std::vector<FramePoller*> list;
+    thread_local std::vector<FramePoller*> list;
     return list;
 }
 }  // namespace

@@ -28,7 +28,7 @@ class Engine {
   public:
     static constexpr double kDefaultStep = 1.0 / 60.0;
 
-    // The shared engine, made on first use.
+    // This thread's engine, made on first use: a game runs on one thread, and two games on two.
     static Engine& instance();
     // Throw away the scene and every running thing; a fresh engine for tests and restarts.
     static void reset();

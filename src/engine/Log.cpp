@@ -22,7 +22,7 @@ const char* logLevelName(LogLevel level) {
 }
 
 Logger& Logger::instance() {
-    static Logger logger;
+    thread_local Logger logger;
     return logger;
 }
 

@@ -10,7 +10,7 @@
 namespace corvel {
 
 Platform& Platform::instance() {
-    static Platform platform;
+    thread_local Platform platform;
     return platform;
 }
 

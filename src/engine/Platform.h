@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide platform facilities: the random generator, the device clock and country,
-// the app's folders and identity. The app (or a test fixture) fills them in at start.
+// The platform facilities of this thread's game: the random generator, the device clock and
+// country, the app's folders and identity. The app (or a test fixture) fills them in at start.
 #include <filesystem>
 #include <string>
 

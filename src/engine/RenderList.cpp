@@ -23,7 +23,7 @@ bool outside(const DrawClip& box, const DrawClip& view) {
 }
 
 void warnOnce(const std::string& what) {
-    static std::unordered_set<std::string> seen;
+    thread_local std::unordered_set<std::string> seen;
     if (seen.insert(what).second) Debug::LogWarning(what);
 }
 

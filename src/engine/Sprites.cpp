@@ -3,7 +3,7 @@
 namespace corvel {
 
 SpriteCatalog& SpriteCatalog::instance() {
-    static SpriteCatalog catalog;
+    thread_local SpriteCatalog catalog;
     return catalog;
 }
 

@@ -42,6 +42,17 @@ constexpr BoardBits Shift(BoardBits bits, int k) {
     return k >= 0 ? bits >> k : bits << -k;
 }
 
+// Shifts by 0..63 bits, which the fit test's offsets always are: word by word, without the
+// test a general 128-bit shift makes for 64 and more.
+inline BoardBits ShiftDownBelow64(BoardBits bits, int k) {
+    const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
+    return (BoardBits{hi >> k} << 64) | ((lo >> k) | ((hi << 1) << (63 - k)));
+}
+inline BoardBits ShiftUpBelow64(BoardBits bits, int k) {
+    const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
+    return (BoardBits{(hi << k) | ((lo >> 1) >> (63 - k))} << 64) | (lo << k);
+}
+
 constexpr BoardBits RowMask(int row) {
     return BoardBits{0x3FF} << (row * kColumns);
 }
@@ -82,8 +93,9 @@ inline int SelectInWord(std::uint64_t word, int n) {
     const std::uint64_t sums = ByteCounts(word) * kByteOnes;  // byte i: bits in bytes 0..i
     const std::uint64_t passed =
         ((sums | (kByteOnes << 7)) - kByteOnes * static_cast<std::uint64_t>(n + 1)) & (kByteOnes << 7);
-    const int byte = std::countr_zero(passed) >> 3;
-    const int before = byte == 0 ? 0 : static_cast<int>((sums >> (8 * byte - 8)) & 0xFF);
+    const int byte = __builtin_ctzll(passed) >> 3;  // never zero: the word has more than n bits
+    // Bits in the bytes below: the running sums moved up one byte, so byte 0 reads nothing.
+    const int before = static_cast<int>(((sums << 8) >> (8 * byte)) & 0xFF);
     const auto bits = static_cast<std::size_t>((word >> (8 * byte)) & 0xFF);
     return 8 * byte + kSelectInByte[bits][static_cast<std::size_t>(n - before)];
 }
@@ -117,9 +129,11 @@ inline int LowestBit(BoardBits bits) {
 inline int NthBit(BoardBits bits, int n) {
     const auto lo = static_cast<std::uint64_t>(bits);
     const int loCount = PopCountWord(lo);
-    const bool high = n >= loCount;  // selects, not a branch: either word is as likely
-    const std::uint64_t word = high ? static_cast<std::uint64_t>(bits >> 64) : lo;
-    return (high ? 64 : 0) + detail::SelectInWord(word, high ? n - loCount : n);
+    // Masks, not a branch: either word is as likely to hold the bit.
+    const std::uint64_t high = 0 - static_cast<std::uint64_t>(n >= loCount);
+    const std::uint64_t word = (lo & ~high) | (static_cast<std::uint64_t>(bits >> 64) & high);
+    const int skipped = loCount & static_cast<int>(high);
+    return (64 & static_cast<int>(high)) + detail::SelectInWord(word, n - skipped);
 }
 
 // Cell 0 of every row: bits 0, 10, ..., 90.

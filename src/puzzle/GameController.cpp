@@ -13,7 +13,7 @@
 namespace corvel {
 
 std::map<std::string, GameController::Factory>& GameController::Resources() {
-    static std::map<std::string, Factory> resources;
+    thread_local std::map<std::string, Factory> resources;
     return resources;
 }
 

@@ -105,10 +105,11 @@ std::optional<BotMove> PuzzleBot::ChooseGreedyMove(const QuadrelCatalogue& catal
 
 std::optional<BotTurn> PuzzleBot::ChooseTurn(const QuadrelCatalogue& catalogue, BoardBits occupied,
                                              const HandIndices& hand) {
+    const EmptyRuns runs = PuzzleRules::FindEmptyRuns(occupied);
     for (int s = 0; s < kTraySlots; ++s) {
         int turns = 0;
-        const int target = PuzzleRules::LaterOrientationThatFits(catalogue, hand[static_cast<std::size_t>(s)],
-                                                                 occupied, &turns);
+        const int target =
+            PuzzleRules::LaterOrientationThatFits(catalogue, hand[static_cast<std::size_t>(s)], runs, &turns);
         if (target >= 0) return BotTurn{s, turns, target};
     }
     return std::nullopt;

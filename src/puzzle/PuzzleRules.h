@@ -132,11 +132,11 @@ BoardBits PuzzleRules::FitAnchors(const QuadrelTemplate& piece, const EmptyRuns&
     // row; the anchors on the board exclude those.
     auto term = [&](int i) {
         const auto& t = piece.fitTerms[static_cast<std::size_t>(i)];
-        return runs.run[t.run] >> t.shift;
+        return board::ShiftDownBelow64(runs.run[t.run], t.shift);
     };
     BoardBits corners = term(0) & term(1) & term(2);
     for (int i = 3; i < piece.fitTermCount; ++i) corners &= term(i);
-    return (corners << piece.anchorShift) & piece.validAnchors;
+    return board::ShiftUpBelow64(corners, piece.anchorShift) & piece.validAnchors;
 }
 
 HandAnchors PuzzleRules::HandFitAnchors(const QuadrelCatalogue& catalogue, BoardBits occupied,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -59,8 +60,10 @@ class AnalyticsLifecycle : public Component {
     void onApplicationPause(bool paused) override { Analytics::instance().appPaused(paused); }
 };
 
+// The handler is the process's, whichever game thread asks first; a crash is tracked by the
+// analytics of the thread that crashes.
 std::terminate_handler previousTerminate = nullptr;
-bool terminateInstalled = false;
+std::once_flag terminateInstalled;
 
 [[noreturn]] void onTerminate() {
     std::string reason = "terminate";
@@ -373,10 +376,8 @@ void Analytics::attach(GameObject& owner) {
 void Analytics::enableAutoTrack(unsigned flags) {
     const unsigned added = flags & ~autoTrack_;
     autoTrack_ |= flags;
-    if ((added & kAutoTrackAppCrash) && !terminateInstalled) {
-        previousTerminate = std::set_terminate(onTerminate);
-        terminateInstalled = true;
-    }
+    if (added & kAutoTrackAppCrash)
+        std::call_once(terminateInstalled, [] { previousTerminate = std::set_terminate(onTerminate); });
     if ((added & kAutoTrackAppInstall) && queue_ && !queue_->getMeta("install_tracked")) {
         track(kAppInstall);
         queue_->setMeta("install_tracked", "1");

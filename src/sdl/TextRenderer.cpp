@@ -35,6 +35,24 @@ struct Token {
     bool space = false, newline = false;
 };
 
+// Whether the font lacks a glyph of the UTF-8 text.
+bool MissesGlyphs(TTF_Font* f, const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        Uint32 cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < n && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (!TTF_GlyphIsProvided32(f, cp)) return true;
+        i += static_cast<std::size_t>(n);
+    }
+    return false;
+}
+
 struct Line {
     std::vector<int> tokens;
     int width = 0, height = 0, ascent = 0;
@@ -82,9 +100,12 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
                 t.text = r.text.substr(i, j - i);
                 i = j;
             }
+            std::erase(t.text, '\r');  // "\r\n" ends a line as "\n" does
+            if (!t.text.empty() && !t.space && MissesGlyphs(f, t.text))
+                if (TTF_Font* cjk = FontLibrary::instance().fallback(px)) t.font = cjk;
             if (!t.text.empty()) {
                 int w = 0, h = 0;
-                TTF_SizeUTF8(f, t.text.c_str(), &w, &h);
+                TTF_SizeUTF8(t.font, t.text.c_str(), &w, &h);
                 t.w = w;
             }
             out.tokens.push_back(std::move(t));
@@ -155,13 +176,15 @@ bool FontLibrary::loadFiles() {
     regularPath_ = findFont({"DejaVuSans.ttf"});
     boldPath_ = findFont({"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"});
     boldItalicPath_ = findFont({"DejaVuSans-BoldOblique.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"});
+    fallbackPath_ = findFont({"wqy/wqy-microhei.ttc", "wqy-microhei.ttc"});
     if (regularPath_.empty()) regularPath_ = boldPath_;
     if (boldPath_.empty()) {
         Debug::LogError("text: no DejaVu font found (install fonts-dejavu-core); texts are not drawn");
         return false;
     }
-    const std::string paths[3] = {regularPath_, boldPath_, boldItalicPath_};
-    for (int i = 0; i < 3; ++i) {
+    const std::string paths[4] = {regularPath_, boldPath_, boldItalicPath_, fallbackPath_};
+    for (int i = 0; i < 4; ++i) {
+        if (paths[i].empty()) continue;
         std::ifstream in(paths[i], std::ios::binary);
         data_[i] = std::vector<char>(std::istreambuf_iterator<char>(in), {});
     }
@@ -173,9 +196,17 @@ bool FontLibrary::available() {
     return !boldPath_.empty();
 }
 
+TTF_Font* FontLibrary::fallback(int px) {
+    if (!available() || fallbackPath_.empty()) return nullptr;
+    return open(3, px);
+}
+
 TTF_Font* FontLibrary::font(bool bold, bool italic, int px) {
     if (!available()) return nullptr;
-    const int face = bold ? (italic ? 2 : 1) : 0;  // regular italics use the bold oblique too
+    return open(bold ? (italic ? 2 : 1) : 0, px);  // regular italics use the bold oblique too
+}
+
+TTF_Font* FontLibrary::open(int face, int px) {
     px = std::clamp(px, 4, 400);
     const auto key = std::make_tuple(face, px);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;

@@ -33,14 +33,18 @@ class FontLibrary {
     FontLibrary& operator=(const FontLibrary&) = delete;
     // A font of the style at a pixel size; nullptr when no font file could be found.
     TTF_Font* font(bool bold, bool italic, int px);
+    // A font with the CJK glyphs DejaVu lacks (the developers' console texts); nullptr when
+    // none is installed.
+    TTF_Font* fallback(int px);
     bool available();
     const std::string& fontPath(bool bold) const { return bold ? boldPath_ : regularPath_; }
 
   private:
     FontLibrary() = default;
     bool loadFiles();
+    TTF_Font* open(int face, int px);
     bool tried_ = false;
-    std::string regularPath_, boldPath_, boldItalicPath_;
+    std::string regularPath_, boldPath_, boldItalicPath_, fallbackPath_;
     std::map<std::tuple<int, int>, TTF_Font*> fonts_;
     std::map<int, std::vector<char>> data_;
 };

@@ -23,7 +23,7 @@ KeyValueStore::FailureListener& failureListener() {
 }
 
 std::uint64_t nextGeneration() {
-    static std::uint64_t counter = 0;
+    thread_local std::uint64_t counter = 0;
     return ++counter;
 }
 

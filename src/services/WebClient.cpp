@@ -9,7 +9,7 @@ namespace corvel {
 namespace {
 
 std::unique_ptr<WebClient>& slot() {
-    static std::unique_ptr<WebClient> client;
+    thread_local std::unique_ptr<WebClient> client;
     return client;
 }
 
@@ -22,8 +22,8 @@ class SharedWebPoller final : public FramePoller {
 };
 
 void ensurePolled() {
-    static SharedWebPoller poller;
-    static bool added = false;
+    thread_local SharedWebPoller poller;
+    thread_local bool added = false;
     if (!added) {
         Engine::addPoller(poller);
         added = true;

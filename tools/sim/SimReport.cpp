@@ -14,30 +14,6 @@ nlohmann::json RoundRecord::ToJson() const {
     return j;
 }
 
-std::string RoundRecord::ToLine() const {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d %d %lld %lld %lld %.9g %d ", index, score, placements,
-                  cellsPlaced, lines, turns, revived ? 1 : 0, static_cast<long long>(cash),
-                  static_cast<long long>(coins), static_cast<long long>(frames), wallSeconds, violations);
-    return buf + violation;
-}
-
-std::optional<RoundRecord> RoundRecord::FromLine(const std::string& line) {
-    RoundRecord r;
-    int revived = 0, used = 0;
-    long long cash = 0, coins = 0, frames = 0;
-    if (std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %lld %lld %lld %lg %d %n", &r.index, &r.score,
-                    &r.placements, &r.cellsPlaced, &r.lines, &r.turns, &revived, &cash, &coins, &frames,
-                    &r.wallSeconds, &r.violations, &used) < 12)
-        return std::nullopt;
-    r.revived = revived != 0;
-    r.cash = cash;
-    r.coins = coins;
-    r.frames = frames;
-    r.violation = line.substr(static_cast<std::size_t>(used));
-    return r;
-}
-
 Totals Summarise(const std::vector<RoundRecord>& rounds, const RunInfo& info) {
     Totals t;
     if (rounds.empty()) return t;

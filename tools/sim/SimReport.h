@@ -2,7 +2,6 @@
 // Figures of simulated rounds: one record per round, totals over a run, text and JSON output.
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,6 @@ struct RoundRecord : FullRoundFigures {
     double wallSeconds = 0;
 
     nlohmann::json ToJson() const;
-    // One line of numbers (the violation text last), for passing records between processes.
-    std::string ToLine() const;
-    static std::optional<RoundRecord> FromLine(const std::string& line);
 };
 
 struct RunInfo {

@@ -4,10 +4,7 @@
 //              [--max-placements N]
 // Full rounds run the real play screen on the virtual clock through the input layer; with
 // --rules-only the same rules core plays without any screen sequence.
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -177,7 +174,8 @@ std::pair<int, int> JobBlock(const Options& o, int jobs, int j) {
 
 // Each job plays its block on a thread of its own into its own record list; the lists are
 // joined in job order at the end, so nothing is shared while the rounds run. Each job's slot
-// has cache lines of its own: the threads write their slots' ends and flags as they go.
+// has cache lines of its own: the threads write their slots' ends and flags as they go. The
+// engine, the managers and the services are per thread, so a job's game is its own.
 bool RunJobThreads(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
     struct alignas(64) Job {
         std::vector<RoundRecord> rounds;
@@ -205,89 +203,6 @@ bool RunJobThreads(const Options& o, std::vector<RoundRecord>& rounds, std::stri
     return true;
 }
 
-// Full rounds still run one process per job: the play screen's managers are process-wide.
-// Each child sends its records back as lines; the parent reads all pipes as they fill so no
-// child waits on another.
-bool RunJobProcesses(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
-    struct Child {
-        pid_t pid;
-        int fd;
-        std::string data;
-    };
-    std::vector<Child> children;
-    const int jobs = std::min(o.jobs, o.games);
-    for (int j = 0; j < jobs; ++j) {
-        const auto [first, count] = JobBlock(o, jobs, j);
-        int fds[2];
-        if (pipe(fds) != 0) return error = "cannot open a pipe", false;
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid < 0) return error = "cannot start a job", false;
-        if (pid == 0) {
-            close(fds[0]);
-            std::vector<RoundRecord> block;
-            std::string childError;
-            std::string text;
-            if (!RunBlock(o, first, count, block, childError)) {
-                text = "error " + childError + "\n";
-            } else {
-                for (const auto& r : block) text += r.ToLine() + "\n";
-            }
-            std::size_t off = 0;
-            while (off < text.size()) {
-                const ssize_t w = write(fds[1], text.data() + off, text.size() - off);
-                if (w <= 0) break;
-                off += static_cast<std::size_t>(w);
-            }
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        children.push_back({pid, fds[0], {}});
-    }
-    std::size_t open = children.size();
-    while (open > 0) {
-        std::vector<pollfd> pfds;
-        std::vector<Child*> who;
-        for (auto& c : children)
-            if (c.fd >= 0) {
-                pfds.push_back({c.fd, POLLIN, 0});
-                who.push_back(&c);
-            }
-        if (poll(pfds.data(), pfds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            return error = "poll failed", false;
-        }
-        for (std::size_t k = 0; k < pfds.size(); ++k) {
-            if (!(pfds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buf[65536];
-            const ssize_t n = read(who[k]->fd, buf, sizeof buf);
-            if (n > 0) {
-                who[k]->data.append(buf, static_cast<std::size_t>(n));
-            } else {
-                close(who[k]->fd);
-                who[k]->fd = -1;
-                --open;
-            }
-        }
-    }
-    for (auto& c : children) {
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        std::size_t start = 0;
-        while (start < c.data.size()) {
-            std::size_t end = c.data.find('\n', start);
-            if (end == std::string::npos) end = c.data.size();
-            const std::string line = c.data.substr(start, end - start);
-            start = end + 1;
-            if (line.rfind("error ", 0) == 0) return error = line.substr(6), false;
-            if (auto r = RoundRecord::FromLine(line)) rounds.push_back(std::move(*r));
-        }
-    }
-    if (static_cast<int>(rounds.size()) != o.games) return error = "a job ended early", false;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,9 +217,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<RoundRecord> rounds;
     rounds.reserve(static_cast<std::size_t>(o.games));
-    const bool ok = o.jobs <= 1   ? RunBlock(o, 0, o.games, rounds, error)
-                    : o.rulesOnly ? RunJobThreads(o, rounds, error)
-                                  : RunJobProcesses(o, rounds, error);
+    const bool ok = o.jobs > 1 ? RunJobThreads(o, rounds, error) : RunBlock(o, 0, o.games, rounds, error);
     if (!ok) {
         std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
         return 1;

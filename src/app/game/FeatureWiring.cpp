@@ -325,7 +325,8 @@ void InstallServices() {
     static thread_local RewardScreensOnDisplay rewardScreens;
     RewardScreensPort::Install(&rewardScreens);
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox, Rating, DebugConsole.
+    // DailyGift, FlyingGiftBox, CollectBox. The rating prompt, the debug console and
+    // the device components install themselves as they are built (BuildExtras).
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/game/GameReset.h"
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@
 #include "engine/PixelTexture.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "services/WebClient.h"
 #include "shell/GifMutilImage.h"
 #include "shell/GifSingleImage.h"
 #include "support/GifWriter.h"
@@ -147,6 +149,66 @@ TEST_F(GifPlaybackTest, ABrokenOrMissingFileShowsNothing) {
         EXPECT_TRUE(g->frames.empty()) << url;
         EXPECT_EQ(raw->pixels, nullptr) << url;
     }
+}
+
+// Answers from a table, on the next poll, as a server would.
+class TableWebClient final : public WebClient {
+  public:
+    std::map<std::string, WebResponse> answers;
+    std::vector<std::string> asked;
+    void poll() override {
+        auto due = std::move(pending_);
+        pending_.clear();
+        for (auto& [id, url] : due) {
+            auto it = answers.find(url);
+            finish(id, it != answers.end() ? it->second : WebResponse{true, 0, "", "refused"});
+        }
+    }
+    bool networkReachable() const override { return true; }
+    std::size_t inFlight() const override { return pending_.size(); }
+
+  protected:
+    void begin(std::uint64_t id, WebRequest request) override {
+        asked.push_back(request.url);
+        pending_.emplace_back(id, request.url);
+    }
+    void abort(std::uint64_t) override {}
+
+  private:
+    std::vector<std::pair<std::uint64_t, std::string>> pending_;
+};
+
+TEST_F(GifPlaybackTest, WebAddressesAreDownloadedAndErrorsShowNothing) {
+    const auto bytes = Frames({10, 10, 10});
+    auto client = std::make_unique<TableWebClient>();
+    TableWebClient* web = client.get();
+    web->answers["https://cdn.example/ok.gif"] =
+        WebResponse{false, 200, std::string(bytes.begin(), bytes.end()), ""};
+    web->answers["https://cdn.example/gone.gif"] = WebResponse{false, 404, "not here", ""};
+    WebClient::install(std::move(client));
+    auto* ok = Make<GifSingleImage>([](GifSingleImage& s) {
+        s.gifUrl = "https://cdn.example/ok.gif";
+        s.autoPlay = true;
+    });
+    EXPECT_EQ(ok->NowState(), GifPlayback::State::Loading);
+    Run(0.05);
+    EXPECT_EQ(ok->NowState(), GifPlayback::State::Playing);
+    EXPECT_EQ(ok->frames.size(), 3u);
+    EXPECT_EQ(ok->path, "https://cdn.example/ok.gif");
+    const std::size_t from = Logger::instance().nextIndex();
+    auto* gone = Make<GifSingleImage>([](GifSingleImage& s) {
+        s.gifUrl = "https://cdn.example/gone.gif";
+        s.autoPlay = true;
+    });
+    Run(0.05);
+    EXPECT_EQ(gone->NowState(), GifPlayback::State::None);
+    EXPECT_TRUE(gone->frames.empty());
+    bool warned = false;
+    for (const auto& e : Logger::instance().since(from)) warned |= e.text == "File load error.\nstatus 404";
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(web->asked,
+              (std::vector<std::string>{"https://cdn.example/ok.gif", "https://cdn.example/gone.gif"}));
+    WebClient::install(nullptr);
 }
 
 int SeedGivingFirstIndex(int count) {
