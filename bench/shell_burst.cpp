@@ -33,6 +33,10 @@ struct BoardPresent final : PlayScreenService {
     bool Exists() override { return true; }
     void CheckRewardSDKState(bool) override {}
     void SelectGameMode(const std::string&) override {}
+    void ShowPopBanner() override {}
+    void HidePopBanner() override {}
+    void ShowGameBanner() override {}
+    void HideGameBanner() override {}
 };
 
 struct ShellScene {

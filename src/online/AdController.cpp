@@ -181,6 +181,13 @@ void AdController::SendAttributionEvent(const std::string& value) {
 
 void AdController::RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
                                       std::function<void()> onClosedEarly) {
+    RequestRewardVideo(rvFromType, std::move(onComplete), std::move(onError), std::move(onClosedEarly), {});
+}
+
+void AdController::RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
+                                      std::function<void()> onClosedEarly,
+                                      std::function<bool()> stillWanted) {
+    abandoned_.reset();  // a late reward after this belongs to the new request
     if (pending_) {
         // A new request replaces one that never got an answer; the old one is over.
         Debug::LogWarning("AdController: a rewarded request replaces an unanswered one (" + rv_from + ")");
@@ -188,17 +195,26 @@ void AdController::RequestRewardVideo(RvFromType rvFromType, AdHandler onComplet
         pending_.reset();
         if (old.onClosedEarly) old.onClosedEarly();
     }
-    pending_ = Pending{nextRequestId_++, std::move(onComplete), std::move(onError), std::move(onClosedEarly)};
+    pending_ = Pending{nextRequestId_++, std::move(onComplete), std::move(onError), std::move(onClosedEarly),
+                       std::move(stillWanted)};
     ShowRewardVideoAd(rvFromType);
 }
 
 void AdController::RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) {
+    RequestRewardedVideo(from, std::move(onComplete), std::move(onError), {});
+}
+
+void AdController::RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                                        std::function<bool()> stillWanted) {
     // The round counts a video closed before its end as not shown.
     auto shared = std::make_shared<Handler>(onError);
     const std::string name(RvFromTypeName(from));
-    RequestRewardVideo(from, std::move(onComplete), std::move(onError), [shared, name] {
-        if (*shared) (*shared)(name);
-    });
+    RequestRewardVideo(
+        from, std::move(onComplete), std::move(onError),
+        [shared, name] {
+            if (*shared) (*shared)(name);
+        },
+        std::move(stillWanted));
 }
 
 void AdController::ShowRewardVideoAd(RvFromType t) {
@@ -271,15 +287,17 @@ void AdController::CancelLateRewardWait() {
 void AdController::AbandonAfterEarlyClose(std::uint64_t serial) {
     lateRewardTimer_ = 0;
     if (serial != requestSerial_) return;
-    // Closed before the end and no reward came: the request is over. Its handlers must not
-    // answer the next request.
+    // Closed before the end and no reward came in the grace: the requester hears so. Its
+    // completion is kept, in case the network still reports the reward while its screen stands.
     Debug::Log("AdController: rewarded video closed before the end (" + rv_from + ")");
-    onRewardVideoComplete.clear();
-    onRewardVideoError.clear();
     if (pending_) {
         Pending p = std::move(*pending_);
         pending_.reset();
-        if (p.onClosedEarly) p.onClosedEarly();
+        auto closedEarly = std::move(p.onClosedEarly);
+        p.onError = nullptr;
+        p.onClosedEarly = nullptr;
+        abandoned_ = std::move(p);
+        if (closedEarly) closedEarly();
     }
 }
 
@@ -346,8 +364,11 @@ bool AdController::IsInterstitialVideoReady() const {
 // ---------------------------------------------------------------- banners
 
 void AdController::loadBanner() {
+    // A load hides the banner; one the game asked for before the load shows again.
+    const bool wanted = bannerShown_;
     network().loadBanner();
     HideBanner();
+    if (wanted) ShowBanner();
 }
 
 void AdController::ShowBanner() {
@@ -358,39 +379,6 @@ void AdController::ShowBanner() {
 void AdController::HideBanner() {
     network().hideBanner();
     bannerShown_ = false;
-}
-
-bool AdController::IsTallScreen(Vec2 s) {
-    return s.x > 0 && s.y / s.x > 2.0f;
-}
-
-bool AdController::GameBannerAllowed(bool isXShowBanner) {
-    return isXShowBanner && UserData::LoginDays() >= UserData::BannerDays();
-}
-
-void AdController::ShowGameBanner(bool isXShowBanner) {
-    if (GameBannerAllowed(isXShowBanner)) ShowBanner();
-}
-
-void AdController::HideGameBanner() {
-    HideBanner();
-    HideInHouseBanner();
-}
-
-void AdController::ShowPopBanner() {
-    const int draw = Math::Random(0, 100);
-    if (draw < 10 || !IsBannerReady()) {
-        ShowInHouseBanner();
-    } else {
-        ShowBanner();
-        HideInHouseBanner();
-    }
-}
-
-void AdController::HidePopBanner(bool isXShowBanner) {
-    if (GameBannerAllowed(isXShowBanner)) return;
-    HideBanner();
-    HideInHouseBanner();
 }
 
 GameObject* AdController::inHouseBanner() {
@@ -476,7 +464,22 @@ void AdController::OnRewardedVideoRewarded(const AdPlacement& placement) {
     rvRewardedThisShow_ = true;
     Debug::Log("激励完成:【" + placement.rewardName + "】" + std::to_string(placement.rewardAmount));
     Track(rv_from, true, std::nullopt, "rv", "complete");
-    OnRewardComplete(rv_from);
+    if (!pending_) {
+        // After the grace: the reward is paid only to a requester that is still there.
+        std::optional<Pending> late = std::move(abandoned_);
+        abandoned_.reset();
+        const bool wanted =
+            late ? (!late->stillWanted || late->stillWanted()) : onRewardVideoComplete.size() > 0;
+        if (!wanted) {
+            Debug::Log("AdController: a reward came for a request that is gone (" + rv_from + "); not paid");
+            return;
+        }
+        CancelLateRewardWait();
+        onRewardVideoComplete.invoke(rv_from);
+        if (late && late->onComplete) late->onComplete(rv_from);
+    } else {
+        OnRewardComplete(rv_from);
+    }
     SendAttributionEvent("RV");
     UserData::ads_amout(UserData::ads_amout() + 1);
     UserData::rewardvideo_amout(UserData::rewardvideo_amout() + 1);

@@ -103,10 +103,14 @@ class AdController : public Component, public RewardedVideoService {
     // ---- requests
     void ShowRewardVideoAd(RvFromType rvFromType);
     void RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
+                            std::function<void()> onClosedEarly, std::function<bool()> stillWanted);
+    void RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
                             std::function<void()> onClosedEarly = nullptr);
     bool HasPendingRequest() const { return pending_.has_value(); }
     // The round's interface: the same as RequestRewardVideo.
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override;
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted) override;
     // Puts the controller and the analytics facade behind the round's interfaces (the rewarded
     // video service, the analytics and banner hooks). Called by Init.
     void ShowIv(IvFromType from);
@@ -124,20 +128,7 @@ class AdController : public Component, public RewardedVideoService {
     void AdClickEvent(const std::string& value);
     void SendAttributionEvent(const std::string& value);
 
-    // ---- banner placement (the board's rules; screens call these)
-    // The screen is taller than twice its width (decided once when the board starts).
-    static bool IsTallScreen(Vec2 screenSize);
-    // The in-game banner conditions: a tall screen and login days >= banner days.
-    static bool GameBannerAllowed(bool isXShowBanner);
-    // Board start and the close of the scratch-card / cash-out screens.
-    void ShowGameBanner(bool isXShowBanner);
-    // Those screens while open: both banners hidden.
-    void HideGameBanner();
-    // A popup opens (game over, revive offer, ...): the 10-in-101 draw between the
-    // in-house banner and the mediation banner.
-    void ShowPopBanner();
-    // A popup closes: both hidden unless the in-game banner conditions hold.
-    void HidePopBanner(bool isXShowBanner);
+    // ---- banners (the board decides when; see GamePlayer)
     void ShowInHouseBanner();
     void HideInHouseBanner();
     bool IsInHouseBannerShown() const;
@@ -174,7 +165,10 @@ class AdController : public Component, public RewardedVideoService {
         std::uint64_t id;
         AdHandler onComplete, onError;
         std::function<void()> onClosedEarly;
+        std::function<bool()> stillWanted;  // empty: wanted until the next request
     };
+    // A request closed before its end whose grace ran out; a late reward may still be its own.
+    std::optional<Pending> abandoned_;
     void Track(const std::string& from, bool withFrom, std::optional<bool> isReady, const char* type,
                const char* step, std::optional<int> errorCode = std::nullopt);
     void FinishPending(bool completed, const std::string& from);

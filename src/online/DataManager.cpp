@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Log.h"
+#include "player/PropertyTable.h"
 #include "services/ObscuredStore.h"
 #include "time/DateTools.h"
 
@@ -195,11 +196,8 @@ bool DataManager::HasPushAllow() {
 // ---- by name
 namespace {
 
-struct Property {
-    SdkPropertyInfo info;
-    SdkValue (*get)();
-    void (*set)(const SdkValue&);  // null: read-only
-};
+using Table = PropertyTable<SdkPropertyInfo, SdkValue>;
+using Property = Table::Row;
 
 #define P_TEXT(Prop)                                                                     \
     Property {                                                                           \
@@ -231,69 +229,68 @@ struct Property {
         {#Prop, key::KeyName, SdkKind::Exists}, [] { return SdkValue(DataManager::Prop()); }, nullptr \
     }
 
-const std::vector<Property>& Table() {
-    static const std::vector<Property> table = {
-        P_TEXT(UID),
-        P_TEXT(GoogleAdId),
-        P_LONG(UserId),
-        P_LONG(UserCreateDate),
-        P_INT(PlayTimes),
-        P_TEXT(RCSdkVersion),
-        P_BOOL(Natural),
-        P_EXISTS(HasNaturalState, Natural),
-        P_BOOL(VersionChangeNatural),
-        P_INT(UserVersion),
-        P_TEXT(MediaSource),
-        P_TEXT(Manufacturer),
-        P_TEXT(Brand),
-        P_TEXT(PhoneModel),
-        P_TEXT(OsVersion),
-        P_TEXT(MacAddr),
-        P_BOOL(IsLocalRewardOpen),
-        P_TEXT(LocalCountry),
-        P_BOOL(OffwallOpen),
-        P_INT(OffwallOpenDelayDays),
-        P_BOOL(OkSpinOpen),
-        P_INT(OkSpinOpenDelayDays),
-        P_TEXT(OkSpinOpenConfig),
-        P_TEXT(OkSpinOpenConfigV2),
-        P_TEXT(OkSpinRedirectUrl),
-        P_BOOL(PromotionOpen),
-        P_INT(PromotionOpenDelayDays),
-        P_BOOL(TrackingOpen),
-        P_LONG(NextPushReqDate),
-        P_TEXT(UserAbGroup),
-        P_INT(UserActiveDays),
-        P_TEXT(LocalPushMsgRegisterDateTime),
-        P_EXISTS(HasLocalPushMsgRegisterDateTime, LocalPushMsgRegisterDateTime),
-        P_TEXT(UserPlayDate),
-        P_TEXT(AppVersion),
-        P_BOOL_TEXT(IsDebugMode),
-        P_TEXT(Email),
-        P_TEXT(PeiPaiAo),
-        P_BOOL_TEXT(HasSubmitConfig),
-        P_BOOL_TEXT(ShowWarningUI),
-        P_EXISTS(HasGoogleAdid, GoogleAdId),
-        P_TEXT(SiteId),
-        P_TEXT(CampaignId),
-        P_TEXT(Campaign),
-        P_BOOL(HasSendInstallEvent),
-        P_INT(RvCount),
-        P_INT(IntCount),
-        P_INT(BannerCount),
-        P_BOOL(PushAllow),
-        P_EXISTS(HasPushAllow, PushAllow),
-    };
+bool Accepts(const SdkPropertyInfo& info, const SdkValue& value);
+
+const Table& Properties() {
+    static const Table table(
+        std::vector<Property>{
+            P_TEXT(UID),
+            P_TEXT(GoogleAdId),
+            P_LONG(UserId),
+            P_LONG(UserCreateDate),
+            P_INT(PlayTimes),
+            P_TEXT(RCSdkVersion),
+            P_BOOL(Natural),
+            P_EXISTS(HasNaturalState, Natural),
+            P_BOOL(VersionChangeNatural),
+            P_INT(UserVersion),
+            P_TEXT(MediaSource),
+            P_TEXT(Manufacturer),
+            P_TEXT(Brand),
+            P_TEXT(PhoneModel),
+            P_TEXT(OsVersion),
+            P_TEXT(MacAddr),
+            P_BOOL(IsLocalRewardOpen),
+            P_TEXT(LocalCountry),
+            P_BOOL(OffwallOpen),
+            P_INT(OffwallOpenDelayDays),
+            P_BOOL(OkSpinOpen),
+            P_INT(OkSpinOpenDelayDays),
+            P_TEXT(OkSpinOpenConfig),
+            P_TEXT(OkSpinOpenConfigV2),
+            P_TEXT(OkSpinRedirectUrl),
+            P_BOOL(PromotionOpen),
+            P_INT(PromotionOpenDelayDays),
+            P_BOOL(TrackingOpen),
+            P_LONG(NextPushReqDate),
+            P_TEXT(UserAbGroup),
+            P_INT(UserActiveDays),
+            P_TEXT(LocalPushMsgRegisterDateTime),
+            P_EXISTS(HasLocalPushMsgRegisterDateTime, LocalPushMsgRegisterDateTime),
+            P_TEXT(UserPlayDate),
+            P_TEXT(AppVersion),
+            P_BOOL_TEXT(IsDebugMode),
+            P_TEXT(Email),
+            P_TEXT(PeiPaiAo),
+            P_BOOL_TEXT(HasSubmitConfig),
+            P_BOOL_TEXT(ShowWarningUI),
+            P_EXISTS(HasGoogleAdid, GoogleAdId),
+            P_TEXT(SiteId),
+            P_TEXT(CampaignId),
+            P_TEXT(Campaign),
+            P_BOOL(HasSendInstallEvent),
+            P_INT(RvCount),
+            P_INT(IntCount),
+            P_INT(BannerCount),
+            P_BOOL(PushAllow),
+            P_EXISTS(HasPushAllow, PushAllow),
+        },
+        &Accepts, /*byKey=*/false);
     return table;
 }
 
-const Property* Find(std::string_view name) {
-    for (const Property& p : Table())
-        if (p.info.property == name) return &p;
-    return nullptr;
-}
-
-bool Matches(SdkKind kind, const SdkValue& v) {
+bool Accepts(const SdkPropertyInfo& info, const SdkValue& v) {
+    const SdkKind kind = info.kind;
     switch (kind) {
         case SdkKind::Int:
             return std::holds_alternative<int>(v);
@@ -313,30 +310,19 @@ bool Matches(SdkKind kind, const SdkValue& v) {
 }  // namespace
 
 const std::vector<SdkPropertyInfo>& DataManager::Properties() {
-    static const std::vector<SdkPropertyInfo> infos = [] {
-        std::vector<SdkPropertyInfo> out;
-        for (const Property& p : Table()) out.push_back(p.info);
-        return out;
-    }();
-    return infos;
+    return corvel::Properties().Infos();
 }
 
 std::optional<SdkPropertyInfo> DataManager::FindProperty(std::string_view property) {
-    const Property* p = Find(property);
-    return p ? std::optional<SdkPropertyInfo>(p->info) : std::nullopt;
+    return corvel::Properties().FindInfo(property);
 }
 
 std::optional<SdkValue> DataManager::GetValue(std::string_view property) {
-    const Property* p = Find(property);
-    if (!p) return std::nullopt;
-    return p->get();
+    return corvel::Properties().Get(property);
 }
 
 bool DataManager::SetValue(std::string_view property, const SdkValue& value) {
-    const Property* p = Find(property);
-    if (!p || !p->set || !Matches(p->info.kind, value)) return false;
-    p->set(value);
-    return true;
+    return corvel::Properties().Set(property, value);
 }
 
 }  // namespace corvel

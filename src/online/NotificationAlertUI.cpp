@@ -4,9 +4,9 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
-#include "online/AdController.h"
 #include "online/PushManager.h"
 #include "ports/Feedback.h"
+#include "ports/Shell.h"
 #include "util/UiBuild.h"
 
 namespace corvel {
@@ -46,7 +46,7 @@ void NotificationAlertUI::Show() {
         p->setLocalScale({0, 0, 1});
         Tweens::scale(*p, 1.f, 0.3f)->setEase(Ease::OutBack, 2.f);
     }
-    AdController::Get().ShowPopBanner();
+    ports::PlayScreen().ShowPopBanner();
 }
 
 void NotificationAlertUI::OnClickAllow() {
@@ -67,7 +67,7 @@ void NotificationAlertUI::OnClickClose() {
 
 void NotificationAlertUI::Close() {
     gameObject().setActive(false);
-    AdController::Get().HidePopBanner(false);
+    ports::PlayScreen().HidePopBanner();
 }
 
 }  // namespace corvel

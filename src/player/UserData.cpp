@@ -6,6 +6,7 @@
 #include "config/GameConfig.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "player/PropertyTable.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
@@ -69,6 +70,16 @@ void RefreshCounters(float delay) {
     }
 #define K(name) KeyName(UserDataKey::name)
 
+// The plain properties of RecordFields.h, read and written through the macros above.
+#define CORVEL_RECORD_DEFINE_INT(Prop, Key, Default) CORVEL_INT_PROPERTY(Prop, Key, Default)
+#define CORVEL_RECORD_DEFINE_BOOL(Prop, Key, Default) CORVEL_BOOL_PROPERTY(Prop, Key, Default)
+#define CORVEL_RECORD_DEFINE_FLOAT(Prop, Key, Default) CORVEL_FLOAT_PROPERTY(Prop, Key, Default)
+#define CORVEL_RECORD_DEFINE_TEXT(Prop, Key, Default) CORVEL_TEXT_PROPERTY(Prop, Key)
+#define CORVEL_RECORD_DEFINE_DAY(Prop, Key, Default) CORVEL_TEXT_PROPERTY(Prop, Key)
+#define CORVEL_RECORD_DEFINE_DATETIME(Prop, Key, Default) CORVEL_TEXT_PROPERTY(Prop, Key)
+#define CORVEL_RECORD_DEFINE(Kind, Prop, Key, Default) CORVEL_RECORD_DEFINE_##Kind(Prop, Key, Default)
+CORVEL_RECORD_PROPERTIES(CORVEL_RECORD_DEFINE)
+
 // ---- scores and the saved game
 int UserData::GetBestScoreByGameMode(std::string_view mode) {
     return Store().getInt(ModeKey(UserDataKey::BestScore, mode), 0);
@@ -82,10 +93,6 @@ int UserData::GetLastScoreByGameMode(std::string_view mode) {
 void UserData::SetLastScoreByGameMode(std::string_view mode, int score) {
     Store().setInt(ModeKey(UserDataKey::LastScore, mode), score);
 }
-CORVEL_TEXT_PROPERTY(GameData, K(GameData))
-CORVEL_TEXT_PROPERTY(NextBlocks, K(NextBlocks))
-CORVEL_INT_PROPERTY(GameState, K(GameState), 0)
-CORVEL_INT_PROPERTY(HelpStep, K(HelpStep), 0)
 int UserData::GetButterflyScore() {
     return Store().getInt(K(ButterflyScore), 0);
 }
@@ -94,14 +101,8 @@ void UserData::SetButterflyScore(int v) {
 }
 
 // ---- tools
-CORVEL_INT_PROPERTY(RotateTimes, K(RotateTimes), 3)
-CORVEL_INT_PROPERTY(RefreshTimes, K(RefreshTimes), 3)
-CORVEL_INT_PROPERTY(UndoTimes, K(UndoTimes), 3)
-CORVEL_INT_PROPERTY(UseRotateTimes, K(UseRotateTimes), 0)
-CORVEL_INT_PROPERTY(UseRefreshTimes, K(UseRefreshTimes), 0)
 
 // ---- balances
-CORVEL_INT_PROPERTY(Coin, K(Coin), 0)
 int UserData::Money() {
     return Store().getInt(K(Money), 0);
 }
@@ -121,10 +122,6 @@ void UserData::Gold(int v) {
     ports::Analytics().TrackEvent("Gold", {{"goldCount", v}});
     Store().setInt(K(Gold), v);
 }
-CORVEL_INT_PROPERTY(Amazon, K(Amazon), 0)
-CORVEL_INT_PROPERTY(Sephora, K(Sephora), 0)
-CORVEL_INT_PROPERTY(Task_GetMoney, K(Task_GetMoney), 0)
-CORVEL_BOOL_PROPERTY(MoneyFirst150, K(MoneyFirst150), true)
 int UserData::MoneyLimit() {
     if (auto v = Store().tryGetInt(K(MoneyLimit))) return *v;
     const int drawn = Platform::instance().rng().rangeInt(19955, 19975);
@@ -134,8 +131,6 @@ int UserData::MoneyLimit() {
 void UserData::MoneyLimit(int v) {
     Store().setInt(K(MoneyLimit), v);
 }
-CORVEL_INT_PROPERTY(MultipleColumnIndex, K(MultipleColumnIndex), 0)
-CORVEL_INT_PROPERTY(OfferwallAddCoin, K(OfferwallAddCoin), 0)
 
 bool UserData::CheckCoinCount(int c) {
     return static_cast<std::int64_t>(c) + Coin() > kCoinCap;
@@ -190,8 +185,6 @@ bool UserData::SubMoney(int value, float updateUIDelay) {
 }
 
 // ---- scratch cards, fragments, wheel
-CORVEL_INT_PROPERTY(RemainingScrapingCardTimes, K(RemainingScrapingCardTimes), 1)
-CORVEL_INT_PROPERTY(TodayRemainingScrapingCardTimes, K(TodayRemainingScrapingCardTimes), 5)
 int UserData::TodayUsedScrapingCardTimes() {
     return Store().getInt(K(TodayUsedScrapingCardTimes), 0);
 }
@@ -199,13 +192,8 @@ void UserData::TodayUsedScrapingCardTimes(int v) {
     Store().setInt(K(TodayUsedScrapingCardTimes), v);
     ports::Header().ScratchCardBadge(v);
 }
-CORVEL_INT_PROPERTY(UsedScrapingCardTimes, K(UsedScrapingCardTimes), 0)
-CORVEL_INT_PROPERTY(GetFragmentTimes, K(GetFragmentTimes), 0)
-CORVEL_INT_PROPERTY(UseTurnplateTimes, K(FreeTurnplateTimes), 0)
-CORVEL_INT_PROPERTY(TodayUsedTurnplateCount, K(TodayUsedTurnplateCount), 0)
 
 // ---- cash-out
-CORVEL_TEXT_PROPERTY(TiXianProgress, K(TiXianProgress))
 std::string UserData::WidthdrawUserId() {
     if (auto v = Store().tryGetString(K(WidthdrawUserId))) return *v;
     const std::string drawn = std::to_string(Platform::instance().rng().rangeInt(100000000, 999999999));
@@ -215,52 +203,21 @@ std::string UserData::WidthdrawUserId() {
 void UserData::WidthdrawUserId(const std::string& v) {
     Store().setString(K(WidthdrawUserId), v);
 }
-CORVEL_BOOL_PROPERTY(TixianCoinOpened, K(tixianCoinOpened), false)
-CORVEL_BOOL_PROPERTY(TixianMoneyOpened, K(tixianMoneyOpened), false)
-CORVEL_BOOL_PROPERTY(FirstOpenMoneyTiXian, K(FirstOpenMoneyTiXian), true)
 
 // ---- piggy bank, daily gift, push
-CORVEL_INT_PROPERTY(PiggyReceiveCoin, K(piggyReceiveCoin), 0)
-CORVEL_INT_PROPERTY(PiggyReceiveMoney, K(piggyReceiveMoney), 0)
-CORVEL_INT_PROPERTY(PiggyCollectCoin, K(piggyCollectCoin), 0)
-CORVEL_INT_PROPERTY(PiggyCollectMoney, K(piggyCollectMoney), 0)
-CORVEL_TEXT_PROPERTY(PiggyReceiveTime, K(piggyReceiveTime))
-CORVEL_TEXT_PROPERTY(PiggyClearTime, K(piggyClearTime))
-CORVEL_BOOL_PROPERTY(PiggyCanReceive, K(piggyCanReceive), false)
-CORVEL_INT_PROPERTY(PiggySpeCoinCount, K(piggySpeCoinCount), 0)
-CORVEL_INT_PROPERTY(DailyGiftIndex, K(dailyGiftIndex), 0)
-CORVEL_TEXT_PROPERTY(DailyGiftNextReceiveTime, K(dailyGiftNextReceiveTime))
-CORVEL_BOOL_PROPERTY(PushAllow, K(pushAllow), false)
 bool UserData::HasPushAllow() {
     return Store().hasKey(K(pushAllow));
 }
 
 // ---- rating prompt, settings
-CORVEL_BOOL_PROPERTY(AppraiseFinished, K(AppraiseFinished), false)
-CORVEL_BOOL_PROPERTY(TodayAppraiseOpened, K(TodayAppraiseOpened), false)
-CORVEL_BOOL_PROPERTY(FirstOpenedAppraise, K(FirstOpenedAppraise), true)
-CORVEL_BOOL_PROPERTY(SoundMute, K(SoundMute), false)
-CORVEL_BOOL_PROPERTY(MusicMute, K(MusicMute), false)
-CORVEL_FLOAT_PROPERTY(SoundValue, K(SoundValue), 1.0f)
-CORVEL_FLOAT_PROPERTY(MusicValue, K(MusicValue), 1.0f)
 
 // ---- days and starts
-CORVEL_TEXT_PROPERTY(firstOpenedDate, K(FirstOpenedDate))
-CORVEL_TEXT_PROPERTY(LastOpenedDate, K(LastOpenedDate))
-CORVEL_TEXT_PROPERTY(ServerTimeDay, K(ServerTimeDay))
 std::string UserData::LastLoginTime() {
     return Store().getString(K(LastLoginTime), Platform::instance().clock().now().dayText());
 }
 void UserData::LastLoginTime(const std::string& v) {
     Store().setString(K(LastLoginTime), v);
 }
-CORVEL_INT_PROPERTY(Continuous_login_days, K(Continuous_login_days), 0)
-CORVEL_INT_PROPERTY(LoginDays, kLoginDaysKey, 0)
-CORVEL_INT_PROPERTY(BannerDays, kBannerDaysKey, 2)
-CORVEL_INT_PROPERTY(LaunchCount, K(LaunchCount), 0)
-CORVEL_INT_PROPERTY(play_game_times, K(play_game_times), 0)
-CORVEL_INT_PROPERTY(Task_RoundTimes, K(Task_RoundTimes), 0)
-CORVEL_INT_PROPERTY(Task_MinutesOnline, K(Task_MinutesOnline), 0)
 std::string UserData::first_login_date() {
     return Store().getString(K(first_login_date),
                              DateTools::ToDateTimeText(Platform::instance().clock().now()));
@@ -268,12 +225,8 @@ std::string UserData::first_login_date() {
 void UserData::first_login_date(const std::string& v) {
     Store().setString(K(first_login_date), v);
 }
-CORVEL_INT_PROPERTY(ads_amout, K(ads_amout), 0)
-CORVEL_INT_PROPERTY(rewardvideo_amout, K(rewardvideo_amout), 0)
-CORVEL_INT_PROPERTY(interstitial_amout, K(interstitial_amout), 0)
 
 // ---- one-shot flags
-CORVEL_BOOL_PROPERTY(IsFirstPlayGame, K(IsFirstPlayGame), true)
 bool UserData::first_play_game() {
     return Store().getBool(K(first_play_game), true);
 }
@@ -282,15 +235,6 @@ void UserData::first_play_game(bool v) {
     if (!Store().setBool(K(first_play_game), v)) return;
     if (wasFirst && !v) first_login_date(DateTools::ToDateTimeText(Platform::instance().clock().now()));
 }
-CORVEL_BOOL_PROPERTY(first_dragblock, K(first_dragblock), true)
-CORVEL_BOOL_PROPERTY(first_eliminate_1, K(first_eliminate_1), true)
-CORVEL_BOOL_PROPERTY(first_eliminate_2, K(first_eliminate_2), true)
-CORVEL_BOOL_PROPERTY(first_eliminate_3, K(first_eliminate_3), true)
-CORVEL_BOOL_PROPERTY(first_creat_blockgiftbox, K(first_creat_blockgiftbox), true)
-CORVEL_BOOL_PROPERTY(first_creat_flygiftbox, K(first_creat_flygiftbox), true)
-CORVEL_BOOL_PROPERTY(first_click_openTiXian_btn, K(first_click_openTiXian_btn), true)
-CORVEL_BOOL_PROPERTY(first_show_daTiXian_tip, K(first_show_daTiXian_tip), true)
-CORVEL_BOOL_PROPERTY(debug_useLocalTime, K(debug_useLocalTime), true)
 
 corvel::UserType UserData::UserType() {
     return corvel::UserType::Active;
@@ -343,11 +287,8 @@ void UserData::DeleteAll() {
 // ---- live key table
 namespace {
 
-struct Field {
-    LiveKeyInfo info;
-    RecordValue (*get)();
-    void (*set)(const RecordValue&);
-};
+using Table = PropertyTable<LiveKeyInfo, RecordValue>;
+using Field = Table::Row;
 
 #define F_INT(KeyText, Prop)                                                             \
     Field {                                                                              \
@@ -370,109 +311,48 @@ struct Field {
             [](const RecordValue& v) { UserData::Prop(std::get<std::string>(v)); } \
     }
 
-const std::vector<Field>& Fields() {
-    static const std::vector<Field> fields = {
-        Field{{"BestScore_classic", "GetBestScoreByGameMode", RecordType::Int},
-              [] { return RecordValue(UserData::GetBestScoreByGameMode(UserData::kDefaultGameMode)); },
-              [](const RecordValue& v) {
-                  UserData::SetBestScoreByGameMode(UserData::kDefaultGameMode, std::get<int>(v));
-              }},
-        Field{{"LastScore_classic", "GetLastScoreByGameMode", RecordType::Int},
-              [] { return RecordValue(UserData::GetLastScoreByGameMode(UserData::kDefaultGameMode)); },
-              [](const RecordValue& v) {
-                  UserData::SetLastScoreByGameMode(UserData::kDefaultGameMode, std::get<int>(v));
-              }},
-        F_TEXT(K(GameData), GameData, RecordType::Text),
-        F_TEXT(K(NextBlocks), NextBlocks, RecordType::Text),
-        F_INT(K(GameState), GameState),
-        F_INT(K(HelpStep), HelpStep),
-        Field{{K(ButterflyScore), "GetButterflyScore", RecordType::Int},
-              [] { return RecordValue(UserData::GetButterflyScore()); },
-              [](const RecordValue& v) { UserData::SetButterflyScore(std::get<int>(v)); }},
-        F_INT(K(RotateTimes), RotateTimes),
-        F_INT(K(RefreshTimes), RefreshTimes),
-        F_INT(K(UndoTimes), UndoTimes),
-        F_INT(K(UseRotateTimes), UseRotateTimes),
-        F_INT(K(UseRefreshTimes), UseRefreshTimes),
-        F_INT(K(Coin), Coin),
-        F_INT(K(Money), Money),
-        F_INT(K(Gold), Gold),
-        F_INT(K(Amazon), Amazon),
-        F_INT(K(Sephora), Sephora),
-        F_INT(K(Task_GetMoney), Task_GetMoney),
-        F_BOOL(K(MoneyFirst150), MoneyFirst150),
-        F_INT(K(MoneyLimit), MoneyLimit),
-        F_INT(K(MultipleColumnIndex), MultipleColumnIndex),
-        F_INT(K(OfferwallAddCoin), OfferwallAddCoin),
-        F_INT(K(RemainingScrapingCardTimes), RemainingScrapingCardTimes),
-        F_INT(K(TodayRemainingScrapingCardTimes), TodayRemainingScrapingCardTimes),
-        F_INT(K(TodayUsedScrapingCardTimes), TodayUsedScrapingCardTimes),
-        F_INT(K(UsedScrapingCardTimes), UsedScrapingCardTimes),
-        F_INT(K(GetFragmentTimes), GetFragmentTimes),
-        F_INT(K(FreeTurnplateTimes), UseTurnplateTimes),
-        F_INT(K(TodayUsedTurnplateCount), TodayUsedTurnplateCount),
-        F_TEXT(K(TiXianProgress), TiXianProgress, RecordType::Text),
-        F_TEXT(K(WidthdrawUserId), WidthdrawUserId, RecordType::Text),
-        F_BOOL(K(tixianCoinOpened), TixianCoinOpened),
-        F_BOOL(K(tixianMoneyOpened), TixianMoneyOpened),
-        F_BOOL(K(FirstOpenMoneyTiXian), FirstOpenMoneyTiXian),
-        F_INT(K(piggyReceiveCoin), PiggyReceiveCoin),
-        F_INT(K(piggyReceiveMoney), PiggyReceiveMoney),
-        F_INT(K(piggyCollectCoin), PiggyCollectCoin),
-        F_INT(K(piggyCollectMoney), PiggyCollectMoney),
-        F_TEXT(K(piggyReceiveTime), PiggyReceiveTime, RecordType::DayString),
-        F_TEXT(K(piggyClearTime), PiggyClearTime, RecordType::DayString),
-        F_BOOL(K(piggyCanReceive), PiggyCanReceive),
-        F_INT(K(piggySpeCoinCount), PiggySpeCoinCount),
-        F_BOOL(K(pushAllow), PushAllow),
-        F_INT(K(dailyGiftIndex), DailyGiftIndex),
-        F_TEXT(K(dailyGiftNextReceiveTime), DailyGiftNextReceiveTime, RecordType::DayString),
-        F_BOOL(K(AppraiseFinished), AppraiseFinished),
-        F_BOOL(K(TodayAppraiseOpened), TodayAppraiseOpened),
-        F_BOOL(K(FirstOpenedAppraise), FirstOpenedAppraise),
-        F_BOOL(K(SoundMute), SoundMute),
-        F_BOOL(K(MusicMute), MusicMute),
-        F_FLOAT(K(SoundValue), SoundValue),
-        F_FLOAT(K(MusicValue), MusicValue),
-        F_TEXT(K(FirstOpenedDate), firstOpenedDate, RecordType::DayString),
-        F_TEXT(K(LastOpenedDate), LastOpenedDate, RecordType::DayString),
-        F_TEXT(K(ServerTimeDay), ServerTimeDay, RecordType::DayString),
-        F_TEXT(K(LastLoginTime), LastLoginTime, RecordType::DateTimeText),
-        F_INT(K(Continuous_login_days), Continuous_login_days),
-        F_INT(kLoginDaysKey, LoginDays),
-        F_INT(kBannerDaysKey, BannerDays),
-        F_INT(K(LaunchCount), LaunchCount),
-        F_INT(K(play_game_times), play_game_times),
-        F_INT(K(Task_RoundTimes), Task_RoundTimes),
-        F_INT(K(Task_MinutesOnline), Task_MinutesOnline),
-        F_TEXT(K(first_login_date), first_login_date, RecordType::DateTimeText),
-        F_INT(K(ads_amout), ads_amout),
-        F_INT(K(rewardvideo_amout), rewardvideo_amout),
-        F_INT(K(interstitial_amout), interstitial_amout),
-        F_BOOL(K(IsFirstPlayGame), IsFirstPlayGame),
-        F_BOOL(K(first_play_game), first_play_game),
-        F_BOOL(K(first_dragblock), first_dragblock),
-        F_BOOL(K(first_eliminate_1), first_eliminate_1),
-        F_BOOL(K(first_eliminate_2), first_eliminate_2),
-        F_BOOL(K(first_eliminate_3), first_eliminate_3),
-        F_BOOL(K(first_creat_blockgiftbox), first_creat_blockgiftbox),
-        F_BOOL(K(first_creat_flygiftbox), first_creat_flygiftbox),
-        F_BOOL(K(first_click_openTiXian_btn), first_click_openTiXian_btn),
-        F_BOOL(K(first_show_daTiXian_tip), first_show_daTiXian_tip),
-        F_BOOL(K(debug_useLocalTime), debug_useLocalTime),
-        Field{{K(UserType), "UserType", RecordType::Int},
-              [] { return RecordValue(static_cast<int>(UserData::UserType())); },
-              [](const RecordValue& v) { UserData::UserType(std::get<int>(v)); }},
-    };
-    return fields;
-}
+#define CORVEL_RECORD_FIELD_INT(Key, Prop) F_INT(Key, Prop),
+#define CORVEL_RECORD_FIELD_BOOL(Key, Prop) F_BOOL(Key, Prop),
+#define CORVEL_RECORD_FIELD_FLOAT(Key, Prop) F_FLOAT(Key, Prop),
+#define CORVEL_RECORD_FIELD_TEXT(Key, Prop) F_TEXT(Key, Prop, RecordType::Text),
+#define CORVEL_RECORD_FIELD_DAY(Key, Prop) F_TEXT(Key, Prop, RecordType::DayString),
+#define CORVEL_RECORD_FIELD_DATETIME(Key, Prop) F_TEXT(Key, Prop, RecordType::DateTimeText),
+#define CORVEL_RECORD_FIELD(Kind, Prop, Key, Default) CORVEL_RECORD_FIELD_##Kind(Key, Prop)
 
-const Field* FindField(std::string_view name) {
-    for (const Field& f : Fields())
-        if (f.info.key == name) return &f;
-    for (const Field& f : Fields())
-        if (f.info.property == name) return &f;
-    return nullptr;
+bool Accepts(const LiveKeyInfo& info, const RecordValue& value);
+
+const Table& Fields() {
+    static const Table table(
+        std::vector<Field>{
+            Field{{"BestScore_classic", "GetBestScoreByGameMode", RecordType::Int},
+                  [] { return RecordValue(UserData::GetBestScoreByGameMode(UserData::kDefaultGameMode)); },
+                  [](const RecordValue& v) {
+                      UserData::SetBestScoreByGameMode(UserData::kDefaultGameMode, std::get<int>(v));
+                  }},
+            Field{{"LastScore_classic", "GetLastScoreByGameMode", RecordType::Int},
+                  [] { return RecordValue(UserData::GetLastScoreByGameMode(UserData::kDefaultGameMode)); },
+                  [](const RecordValue& v) {
+                      UserData::SetLastScoreByGameMode(UserData::kDefaultGameMode, std::get<int>(v));
+                  }},
+            Field{{K(ButterflyScore), "GetButterflyScore", RecordType::Int},
+                  [] { return RecordValue(UserData::GetButterflyScore()); },
+                  [](const RecordValue& v) { UserData::SetButterflyScore(std::get<int>(v)); }},
+            F_INT(K(Money), Money),
+            F_INT(K(Gold), Gold),
+            F_INT(K(MoneyLimit), MoneyLimit),
+            F_INT(K(TodayUsedScrapingCardTimes), TodayUsedScrapingCardTimes),
+            F_TEXT(K(WidthdrawUserId), WidthdrawUserId, RecordType::Text),
+            F_TEXT(K(LastLoginTime), LastLoginTime, RecordType::DateTimeText),
+            F_TEXT(K(first_login_date), first_login_date, RecordType::DateTimeText),
+            F_BOOL(K(first_play_game), first_play_game),
+            // The plain properties, in their list's order.
+            CORVEL_RECORD_PROPERTIES(CORVEL_RECORD_FIELD)
+                Field{{K(UserType), "UserType", RecordType::Int},
+                      [] { return RecordValue(static_cast<int>(UserData::UserType())); },
+                      [](const RecordValue& v) { UserData::UserType(std::get<int>(v)); }},
+        },
+        &Accepts, /*byKey=*/true);
+    return table;
 }
 
 bool Matches(RecordType type, const RecordValue& v) {
@@ -491,39 +371,34 @@ bool Matches(RecordType type, const RecordValue& v) {
     return false;
 }
 
+// The kind must match, and day and date-time texts must have their form (empty clears a day).
+bool Accepts(const LiveKeyInfo& info, const RecordValue& value) {
+    if (!Matches(info.type, value)) return false;
+    if (info.type == RecordType::DayString) {
+        const auto& s = std::get<std::string>(value);
+        return s.empty() || (s.size() == 10 && LocalDateTime::parse(s));
+    }
+    if (info.type == RecordType::DateTimeText)
+        return DateTools::ParseDateTimeText(std::get<std::string>(value)).has_value();
+    return true;
+}
+
 }  // namespace
 
 const std::vector<LiveKeyInfo>& UserData::LiveKeys() {
-    static const std::vector<LiveKeyInfo> keys = [] {
-        std::vector<LiveKeyInfo> out;
-        for (const Field& f : Fields()) out.push_back(f.info);
-        return out;
-    }();
-    return keys;
+    return Fields().Infos();
 }
 
 std::optional<LiveKeyInfo> UserData::FindLiveKey(std::string_view keyOrProperty) {
-    const Field* f = FindField(keyOrProperty);
-    return f ? std::optional<LiveKeyInfo>(f->info) : std::nullopt;
+    return Fields().FindInfo(keyOrProperty);
 }
 
 std::optional<RecordValue> UserData::GetValue(std::string_view keyOrProperty) {
-    const Field* f = FindField(keyOrProperty);
-    if (!f) return std::nullopt;
-    return f->get();
+    return Fields().Get(keyOrProperty);
 }
 
 bool UserData::SetValue(std::string_view keyOrProperty, const RecordValue& value) {
-    const Field* f = FindField(keyOrProperty);
-    if (!f || !Matches(f->info.type, value)) return false;
-    if (f->info.type == RecordType::DayString) {
-        const auto& s = std::get<std::string>(value);
-        if (!s.empty() && !(s.size() == 10 && LocalDateTime::parse(s))) return false;
-    } else if (f->info.type == RecordType::DateTimeText) {
-        if (!DateTools::ParseDateTimeText(std::get<std::string>(value))) return false;
-    }
-    f->set(value);
-    return true;
+    return Fields().Set(keyOrProperty, value);
 }
 
 }  // namespace corvel

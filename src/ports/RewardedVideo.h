@@ -39,12 +39,20 @@ class RewardedVideoService {
   public:
     using Handler = std::function<void(const std::string& from)>;
     virtual ~RewardedVideoService() = default;
-    // Exactly one of the handlers runs, now or later; both are dropped once one has run.
+    // One of the handlers runs, now or later. A video closed before its end answers with the
+    // error handler; a reward the network still reports for it afterwards runs the completion
+    // handler too, as long as stillWanted says the requesting screen is there (an empty
+    // stillWanted: until the next request).
     virtual void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) = 0;
+    virtual void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                                      std::function<bool()> stillWanted) {
+        (void)stillWanted;
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError));
+    }
 
     // The installed service, or the built-in one that never has an ad.
     static RewardedVideoService& Current();
-    // The ad controller installs itself (nullptr restores the built-in one). Not owned.
+    // The wiring installs the provider (nullptr restores the built-in one). Not owned.
     static void Install(RewardedVideoService* service);
 };
 

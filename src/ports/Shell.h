@@ -35,6 +35,13 @@ class PlayScreenService {
     virtual void CheckRewardSDKState(bool rewardsOn) = 0;
     // End of the loading screen: the game mode to play ("classic").
     virtual void SelectGameMode(const std::string& mode) = 0;
+    // The board's banner rules for popups: a popup opening shows the pop banner, one closing
+    // hides it unless the in-game banner may stay; the scratch-card and cash-out screens hide
+    // the game banner while open and ask for it back when they close.
+    virtual void ShowPopBanner() = 0;
+    virtual void HidePopBanner() = 0;
+    virtual void ShowGameBanner() = 0;
+    virtual void HideGameBanner() = 0;
 };
 
 // The operations client as the shell and the features see it.
@@ -75,6 +82,10 @@ class NullPlayScreenService final : public PlayScreenService {
     bool Exists() override { return false; }
     void CheckRewardSDKState(bool) override { detail::WarnUnwired("PlayScreen", "CheckRewardSDKState"); }
     void SelectGameMode(const std::string&) override { detail::WarnUnwired("PlayScreen", "SelectGameMode"); }
+    void ShowPopBanner() override { detail::WarnUnwired("PlayScreen", "ShowPopBanner"); }
+    void HidePopBanner() override { detail::WarnUnwired("PlayScreen", "HidePopBanner"); }
+    void ShowGameBanner() override { detail::WarnUnwired("PlayScreen", "ShowGameBanner"); }
+    void HideGameBanner() override { detail::WarnUnwired("PlayScreen", "HideGameBanner"); }
 };
 
 // Without an operations client the cash features stay off.

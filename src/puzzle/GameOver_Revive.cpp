@@ -185,7 +185,9 @@ void GameOver_Revive::OnReviveButton() {
         },
         [this, id](const std::string&) {
             if (id == requestId_) OnAdError();
-        });
+        },
+        // A reward reported after an early close still revives while the offer stands.
+        [this] { return IsShown(); });
 }
 
 void GameOver_Revive::OnAdComplete() {

@@ -463,6 +463,7 @@ void GamePlayer::HidePopBanner() {
 
 void GamePlayer::HideGameBanner() {
     ports::Banners().HideAdBanner();
+    ports::Banners().HideInHouseBanner();
 }
 
 }  // namespace corvel

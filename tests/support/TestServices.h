@@ -153,6 +153,10 @@ class TestServices {
         void SelectGameMode(const std::string& m) override {
             t->selectGameMode ? t->selectGameMode(m) : prev->SelectGameMode(m);
         }
+        void ShowPopBanner() override { prev->ShowPopBanner(); }
+        void HidePopBanner() override { prev->HidePopBanner(); }
+        void ShowGameBanner() override { prev->ShowGameBanner(); }
+        void HideGameBanner() override { prev->HideGameBanner(); }
     } playScreen_;
     struct Operations final : Fake<OperationsService> {
         bool Exists() override {

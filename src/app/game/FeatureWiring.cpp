@@ -77,8 +77,13 @@ class SdkManagerAnalytics final : public AnalyticsService {
 class AdControllerVideos final : public RewardedVideoService {
   public:
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override {
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError), {});
+    }
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted) override {
         if (AdController::Instance)
-            AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError));
+            AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError),
+                                                         std::move(stillWanted));
         else if (onError)
             onError(std::string(RvFromTypeName(from)));
     }
@@ -154,6 +159,18 @@ class GamePlayerScreen final : public PlayScreenService {
     void SelectGameMode(const std::string& mode) override {
         // The round has a single mode; anything else keeps it.
         if (mode == "classic") GamePlayer::GamePlayMode = GameMode::classic;
+    }
+    void ShowPopBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
+    }
+    void HidePopBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
+    }
+    void ShowGameBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->ShowGameBanner();
+    }
+    void HideGameBanner() override {
+        if (GamePlayer::ins) GamePlayer::ins->HideGameBanner();
     }
 };
 

@@ -381,69 +381,18 @@ TEST_F(AdsTest, ShownAdsReportTheirImpressions) {
     EXPECT_DOUBLE_EQ(ev[0].properties["revenue"].get<double>(), 0.02);
 }
 
-TEST_F(AdsTest, BannerPlacementRules) {
+TEST_F(AdsTest, BannerLoadsHiddenAndTheInHouseBannerShowsWhateverTheGate) {
     AdController& ads = StartAds();
     EXPECT_TRUE(ads.IsBannerReady());
     EXPECT_FALSE(Network().isBannerVisible());  // loaded hidden
-    EXPECT_TRUE(AdController::IsTallScreen({1080, 2400}));
-    EXPECT_FALSE(AdController::IsTallScreen({1080, 2160}));  // exactly 2 is not taller
-
-    // In-game banner: tall screen and enough login days.
-    UserData::BannerDays(2);
-    struct Case {
-        bool tall;
-        int loginDays;
-        bool shown;
-    };
-    for (const Case c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 5, false}}) {
-        ads.HideGameBanner();
-        UserData::LoginDays(c.loginDays);
-        ads.ShowGameBanner(c.tall);
-        EXPECT_EQ(Network().isBannerVisible(), c.shown) << c.tall << " " << c.loginDays;
-        // A popup closing keeps the in-game banner, hides everything otherwise.
-        ads.ShowInHouseBanner();
-        ads.HidePopBanner(c.tall);
-        EXPECT_EQ(Network().isBannerVisible(), c.shown);
-        EXPECT_EQ(ads.IsInHouseBannerShown(), c.shown);
-    }
     // The reward gate changes what the in-house banner carries, not whether it shows.
     for (bool open : {false, true}) {
         RewardGiftSDK::Instance().isRewardOpen = open;
-        ads.HidePopBanner(false);
+        ads.HideInHouseBanner();
         ads.ShowInHouseBanner();
         EXPECT_TRUE(ads.IsInHouseBannerShown()) << open;
     }
     RewardGiftSDK::Instance().isRewardOpen = false;
-}
-
-TEST_F(AdsTest, PopBannerDrawsTenIn101ForTheInHouseBanner) {
-    AdController& ads = StartAds();
-    // A fresh install: the reward gate is closed, and the in-house banner still shows.
-    ASSERT_TRUE(RewardGiftSDK::Instance().IsRewardClosed());
-    // Seeds whose first draw of 0..100 is below 10 and at least 10.
-    auto seedWithDraw = [](bool low) {
-        for (std::uint64_t seed = 1;; ++seed) {
-            Rng probe(seed);
-            if ((probe.rangeInt(0, 100) < 10) == low) return seed;
-        }
-    };
-    Platform::instance().rng().seed(seedWithDraw(true));
-    ads.ShowPopBanner();
-    EXPECT_TRUE(ads.IsInHouseBannerShown());
-    EXPECT_FALSE(Network().isBannerVisible());  // the mediation banner is not touched
-
-    ads.HidePopBanner(false);
-    Platform::instance().rng().seed(seedWithDraw(false));
-    ads.ShowPopBanner();
-    EXPECT_FALSE(ads.IsInHouseBannerShown());
-    EXPECT_TRUE(Network().isBannerVisible());
-
-    // No mediation banner loaded: the in-house one whatever the draw.
-    ads.HidePopBanner(false);
-    ads.isBannerReady = false;
-    Platform::instance().rng().seed(seedWithDraw(false));
-    ads.ShowPopBanner();
-    EXPECT_TRUE(ads.IsInHouseBannerShown());
 }
 
 TEST_F(AdsTest, SourceNamesKeepTheirNumbers) {

@@ -123,6 +123,45 @@ TEST_F(PlayScreenAdsTest, AReviveVideoClosedEarlyLeavesTheOfferToRunOut) {
     EXPECT_EQ(UserData::rewardvideo_amout(), 0);
 }
 
+// The network reports the reward of a video closed early only after the 2 s grace.
+TEST_F(PlayScreenAdsTest, ALateRewardRevivesWhileTheOfferStandsAndOtherSubscribersKeepTheirHandlers) {
+    StartWithAds();
+    // Another screen's subscription must outlive the grace of the revive request.
+    int otherScreen = 0;
+    const int sub =
+        AdController::Instance->onRewardVideoComplete.add([&](const std::string&) { ++otherScreen; });
+    PlayIntoTheReviveOffer();
+    Tap(&Revive().btnRevive->gameObject());
+    driver_.Advance(1.0);
+    ASSERT_TRUE(Network().closeShownAd(false));
+    driver_.Advance(AdController::kLateRewardSeconds + 1.0);
+    ASSERT_TRUE(Revive().IsShown());
+    ASSERT_EQ(UserData::rewardvideo_amout(), 0);
+    Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
+    driver_.RunFrames(2);
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+    EXPECT_FALSE(Revive().IsShown());
+    EXPECT_EQ(UserData::rewardvideo_amout(), 1);
+    EXPECT_EQ(UserData::ads_amout(), 1);
+    EXPECT_EQ(otherScreen, 1);
+    AdController::Instance->onRewardVideoComplete.remove(sub);
+}
+
+TEST_F(PlayScreenAdsTest, ALateRewardForAnOfferThatRanOutIsNeitherPaidNorCounted) {
+    StartWithAds();
+    PlayIntoTheReviveOffer();
+    Tap(&Revive().btnRevive->gameObject());
+    driver_.Advance(1.0);
+    ASSERT_TRUE(Network().closeShownAd(false));
+    driver_.Advance(AdController::kLateRewardSeconds + 8.0);
+    ASSERT_FALSE(Revive().IsShown());
+    Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
+    driver_.RunFrames(2);
+    EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
+    EXPECT_EQ(UserData::rewardvideo_amout(), 0);
+    EXPECT_EQ(UserData::ads_amout(), 0);
+}
+
 TEST_F(PlayScreenAdsTest, ToolsWithoutChargesAreRefilledByAVideo) {
     StartWithAds();
     struct Case {
@@ -155,6 +194,95 @@ TEST_F(PlayScreenAdsTest, ToolsWithoutChargesAreRefilledByAVideo) {
     driver_.Advance(0.3);
     EXPECT_EQ(UserData::RotateTimes(), 0);
     EXPECT_EQ(tips_, std::vector<std::string>{"Ads loading failed, Please try again later."});
+}
+
+// The banner rules the board runs, through the game with the ad controller behind them.
+struct BannerCase {
+    float screenHeight;  // at width 1080
+    int loginDays;       // banner days are 2
+    bool inGame;
+};
+void PrintTo(const BannerCase& c, std::ostream* os) {
+    *os << "1080x" << c.screenHeight << " day " << c.loginDays;
+}
+
+class PlayScreenBanners : public PlayScreenAdsTest, public ::testing::WithParamInterface<BannerCase> {
+  protected:
+    // As the game starts: the ad controller first, the board, then the loading screen closes
+    // and the first banner loads.
+    void StartAsTheGameDoes(float screenHeight, int loginDays) {
+        Engine::instance().scene().setScreenSize({1080, screenHeight});
+        UserData::BannerDays(2);
+        UserData::LoginDays(loginDays);
+        services_.loadingClosed = [this] { return loadingClosed_; };
+        AdMediationSettings s = AdMediationSettings::defaults();
+        s.banner.fillRate = 1.0;
+        s.banner.loadSecondsMin = s.banner.loadSecondsMax = 1.0;
+        AdMediation::instance().setSettings(s);
+        AdController::Get().InitAds("1c3f9a7e");
+        StartGame();
+        driver_.Advance(0.5);
+        loadingClosed_ = true;
+        driver_.Advance(2.0);
+        ASSERT_TRUE(Network().isBannerLoaded());
+    }
+    bool loadingClosed_ = false;
+};
+
+TEST_P(PlayScreenBanners, InGameBannerFromTheFirstLoadAndPopupsClosingKeepIt) {
+    const BannerCase c = GetParam();
+    StartAsTheGameDoes(c.screenHeight, c.loginDays);
+    AdController& ads = *AdController::Instance;
+    EXPECT_EQ(Network().isBannerVisible(), c.inGame);
+    // A popup closing keeps the in-game banner and whatever shows with it, hides everything otherwise.
+    ads.ShowInHouseBanner();
+    Player().HidePopBanner();
+    EXPECT_EQ(Network().isBannerVisible(), c.inGame);
+    EXPECT_EQ(ads.IsInHouseBannerShown(), c.inGame);
+    // The scratch-card and cash-out screens hide both while they are open.
+    ads.ShowInHouseBanner();
+    Player().HideGameBanner();
+    EXPECT_FALSE(Network().isBannerVisible());
+    EXPECT_FALSE(ads.IsInHouseBannerShown());
+    Player().ShowGameBanner();
+    EXPECT_EQ(Network().isBannerVisible(), c.inGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayScreenBanners,
+                         ::testing::Values(BannerCase{2400, 2, true}, BannerCase{2400, 3, true},
+                                           BannerCase{2400, 1, false},
+                                           BannerCase{2160, 5, false},  // exactly twice as tall is not taller
+                                           BannerCase{1920, 5, false}));
+
+TEST_F(PlayScreenBanners, PopBannerDrawsTenIn101ForTheInHouseBanner) {
+    StartAsTheGameDoes(1920, 1);
+    AdController& ads = *AdController::Instance;
+    // A fresh install: the reward gate is closed, and the in-house banner still shows.
+    ASSERT_TRUE(ports::Operations().IsRewardClosed());
+    // Seeds whose first draw of 0..100 is below 10 and at least 10.
+    auto seedWithDraw = [](bool low) {
+        for (std::uint64_t seed = 1;; ++seed) {
+            Rng probe(seed);
+            if ((probe.rangeInt(0, 100) < 10) == low) return seed;
+        }
+    };
+    Platform::instance().rng().seed(seedWithDraw(true));
+    Player().ShowBanner();
+    EXPECT_TRUE(ads.IsInHouseBannerShown());
+    EXPECT_FALSE(Network().isBannerVisible());  // the mediation banner is not touched
+
+    Player().HidePopBanner();
+    Platform::instance().rng().seed(seedWithDraw(false));
+    Player().ShowBanner();
+    EXPECT_FALSE(ads.IsInHouseBannerShown());
+    EXPECT_TRUE(Network().isBannerVisible());
+
+    // No mediation banner loaded: the in-house one whatever the draw.
+    Player().HidePopBanner();
+    ads.isBannerReady = false;
+    Platform::instance().rng().seed(seedWithDraw(false));
+    Player().ShowBanner();
+    EXPECT_TRUE(ads.IsInHouseBannerShown());
 }
 
 }  // namespace
