@@ -9,6 +9,7 @@
 #include "app/game/GameReset.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
+#include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
 #include "engine/ArtTable.h"
 #include "engine/Engine.h"
@@ -75,6 +76,7 @@ void BM_PlayScreenFrame540x960(benchmark::State& state) {
     OpenRecord(dir);
     ArtTable::instance().ensureLoaded();
     installFigurePoses();
+    installArtRecipes();
     PuzzleDriver driver;
     MidRound(driver);
     Scene& scene = Engine::instance().scene();

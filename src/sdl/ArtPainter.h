@@ -1,28 +1,16 @@
 #pragma once
-// The art painter: draws the game's pictures from their recipes in the art table, at any
-// resolution, into straight RGBA pixels. Shapes are signed distance fields with one pixel of
-// anti-aliasing, so every size comes out crisp.
+// The art painter: draws the art table's pictures with their recipes (installed by the game's
+// art) at any resolution, into RGBA pixels.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/ArtPen.h"
 #include "engine/ArtTable.h"
 #include "engine/Math2D.h"
 
 namespace corvel {
-
-struct Pixmap {
-    int w = 0, h = 0;
-    std::vector<float> px;  // premultiplied RGBA, row-major, top row first
-    Pixmap() = default;
-    Pixmap(int width, int height)
-        : w(width), h(height), px(static_cast<std::size_t>(width * height * 4), 0.f) {}
-    // Straight-alpha 8-bit RGBA (R at the lowest address).
-    std::vector<std::uint8_t> toRgba8(bool grey = false) const;
-    // 0xAARRGGBB words (the renderers' own format); opaque tells whether every alpha is 255.
-    std::vector<std::uint32_t> toArgb32(bool grey, bool& opaque) const;
-};
 
 class ArtPainter {
   public:

@@ -13,6 +13,7 @@
 
 #include "engine/ArtTable.h"
 #include "engine/Platform.h"
+#include "art/ArtRecipes.h"
 #include "sdl/ArtPainter.h"
 #include "sdl/TextRenderer.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     if (sheet.empty() && out.empty()) return usage();
     auto& art = ArtTable::instance();
     if (!art.load(table)) return 1;
+    installArtRecipes();
     std::vector<const ArtEntry*> entries;
     for (std::size_t i = 0; i < art.size(); ++i) entries.push_back(&art.entry(static_cast<int>(i)));
     if (!out.empty()) {

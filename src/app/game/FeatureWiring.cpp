@@ -258,14 +258,9 @@ class GameCashOutServices final : public CashOutServices {
     // The desktop has no reachability probe; requests never leave the device anyway.
     bool NetworkReachable() override { return networkReachable; }
     bool RewardClosed() override { return ports::Operations().IsRewardClosed(); }
-    void HideBanners() override {
-        if (AdController::Instance) AdController::Instance->HideGameBanner();
-    }
-    void RestoreBanners() override {
-        if (AdController::Instance)
-            AdController::Instance->ShowGameBanner(
-                AdController::IsTallScreen(Engine::instance().scene().screenSize()));
-    }
+    // The board's banner rules: hidden while a cash-out screen is open, the game banner after.
+    void HideBanners() override { ports::PlayScreen().HideGameBanner(); }
+    void RestoreBanners() override { ports::PlayScreen().ShowGameBanner(); }
     bool OfferwallAvailable() override {
         AdMediation* m = AdMediation::existing();
         return m && m->isOfferwallAvailable();

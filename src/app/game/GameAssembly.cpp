@@ -11,6 +11,7 @@
 #include "app/game/RecordAutomation.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
+#include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -82,6 +83,7 @@ void BuildDemoScreen() {
 void BuildGame(const GameOptions& options) {
     const bool demo = options.scene == "demo";
     installFigurePoses();
+    installArtRecipes();
     InstallServices();
     StartPlayerRecord(/*chooseLanguage=*/demo);
     RegisterRecordAutomation();

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
 #include "engine/ArtTable.h"
 #include "engine/RenderList.h"
@@ -20,6 +21,7 @@ class PlayScreenRender : public PlayTest {
         PlayTest::SetUp();
         ArtTable::instance().ensureLoaded();
         installFigurePoses();
+        installArtRecipes();
     }
     SDL_Surface* Shot(const char* keepAs = nullptr) {
         Engine::instance().scene().setScreenSize({540, 960});

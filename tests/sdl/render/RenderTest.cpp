@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
 #include "engine/ArtTable.h"
 #include "engine/Automation.h"
@@ -26,6 +27,7 @@ class RenderTest : public ::testing::Test {
         Engine::reset();
         ArtTable::instance().ensureLoaded();
         installFigurePoses();
+        installArtRecipes();
         Engine::instance().scene().setScreenSize({540, 960});
     }
     void TearDown() override { Engine::reset(); }

@@ -7,6 +7,7 @@
 
 #include "engine/ArtTable.h"
 #include "engine/Log.h"
+#include "art/ArtRecipes.h"
 #include "sdl/ArtPainter.h"
 #include "sdl/SoundSynth.h"
 #include "sdl/TextRenderer.h"
@@ -88,6 +89,7 @@ TEST(TextRenderTest, MarketTextsHaveTheirGlyphs) {
 TEST(ArtTest, EveryPictureIsPaintedAndUnknownNamesFallBackOnce) {
     auto& art = ArtTable::instance();
     art.ensureLoaded();
+    installArtRecipes();
     ASSERT_GT(art.size(), 100u);
     for (std::size_t i = 0; i < art.size(); ++i) {
         const ArtEntry& e = art.entry(static_cast<int>(i));
