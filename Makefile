@@ -4,7 +4,7 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 CI_FLAGS := $(if $(CI),-DCORVEL_WERROR=ON,)
 
-.PHONY: deps configure build test play bench format clean
+.PHONY: deps configure build test play bench fuzz format clean
 
 deps:
 	@scripts/deps.sh
@@ -32,6 +32,18 @@ bench: deps
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# libFuzzer targets (fuzz/), built with clang under the sanitizers; FUZZ_RUNS inputs each.
+FUZZ_RUNS ?= 1000000
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON
+	cmake --build build/fuzz -j $(JOBS) --target automation_fuzz record_fuzz gif_fuzz
+	@for f in automation record gif; do \
+	  mkdir -p build/fuzz/corpus/$$f; \
+	  seeds=fuzz/seeds/$$f; [ -d $$seeds ] || seeds=; \
+	  echo "== $${f}_fuzz: $(FUZZ_RUNS) inputs"; \
+	  build/fuzz/fuzz/$${f}_fuzz -runs=$(FUZZ_RUNS) -max_len=4096 build/fuzz/corpus/$$f $$seeds || exit 1; \
+	done
 
 format:
 	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -3,14 +3,17 @@
 // cash icons per market. Names of sprites and materials; the renderer resolves them.
 #include <string>
 
+#include "engine/Component.h"
 #include "player/Area.h"
 
 namespace corvel {
 
-class ResConfig {
+// A scene component, made with the start scene; the first one made is the shared instance.
+class ResConfig : public Component {
   public:
+    static constexpr const char* kTypeName = "ResConfig";
     ResConfig();
-    ~ResConfig();
+    ~ResConfig() override;
     ResConfig(const ResConfig&) = delete;
     ResConfig& operator=(const ResConfig&) = delete;
 

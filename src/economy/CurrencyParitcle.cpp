@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "config/ResConfig.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/FlyCurrencyNode.h"
 #include "engine/Engine.h"
@@ -43,6 +44,7 @@ int CurrencyParitcle::LaunchCount(int num, bool doubleGet, bool isClamp) {
 }
 
 std::string CurrencyParitcle::MoneySprite() const {
+    if (const ResConfig* res = ResConfig::Ins()) return res->GetMeiyuanIcon();
     if (I18NManager::area == Area::ID) return moneySpriteID;
     if (I18NManager::area == Area::PHP) return moneySpritePHP;
     return moneySpriteUSD;

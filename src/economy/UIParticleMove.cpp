@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "config/ResConfig.h"
 #include "economy/FlyCurrencyNode.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -86,6 +87,7 @@ void UIParticleMove::SetPos(Vec2 start, Vec2 end, bool isWorld) {
 const std::string& UIParticleMove::SpriteFor(RewardType type) const {
     switch (type) {
         case RewardType::Money:
+            if (const ResConfig* res = ResConfig::Ins()) return res->GetMeiyuanIcon();
             if (I18NManager::area == Area::ID) return moneySpriteID;
             if (I18NManager::area == Area::PHP) return moneySpritePHP;
             return moneySpriteUSD;

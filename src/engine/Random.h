@@ -58,11 +58,14 @@ class Mt19937_64 {
     }
 
     void SeedUpTo(int count) {
-        for (; seeded_ < count; ++seeded_) {
-            const result_type prev = x_[static_cast<std::size_t>(seeded_ - 1)];
-            x_[static_cast<std::size_t>(seeded_)] =
-                6364136223846793005ull * (prev ^ (prev >> 62)) + static_cast<result_type>(seeded_);
+        int i = seeded_;
+        if (i >= count) return;
+        result_type word = x_[static_cast<std::size_t>(i - 1)];
+        for (; i < count; ++i) {
+            word = 6364136223846793005ull * (word ^ (word >> 62)) + static_cast<result_type>(i);
+            x_[static_cast<std::size_t>(i)] = word;
         }
+        seeded_ = count;
     }
 
     // Word i of the first twist reads seeded words i, i + 1 and i + 156 (the last one wraps to

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "online/InteractiveAdManager.h"
 #include "online/SdkManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -481,8 +482,8 @@ void AdController::OnRewardedVideoRewarded(const AdPlacement& placement) {
         OnRewardComplete(rv_from);
     }
     SendAttributionEvent("RV");
-    UserData::ads_amout(UserData::ads_amout() + 1);
-    UserData::rewardvideo_amout(UserData::rewardvideo_amout() + 1);
+    UserData::ads_amout(SaturatingAdd(UserData::ads_amout(), 1));
+    UserData::rewardvideo_amout(SaturatingAdd(UserData::rewardvideo_amout(), 1));
     SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
     SdkManager::TaSetUserProperties(UserDataKey::rewardvideo_amout, UserData::rewardvideo_amout());
 }
@@ -520,8 +521,8 @@ void AdController::OnInterstitialOpened() {
 void AdController::OnInterstitialShowSucceeded() {
     Debug::Log("插屏成功展示");
     Track(iv_from, true, std::nullopt, "iv", "showSuccess");
-    UserData::ads_amout(UserData::ads_amout() + 1);
-    UserData::interstitial_amout(UserData::interstitial_amout() + 1);
+    UserData::ads_amout(SaturatingAdd(UserData::ads_amout(), 1));
+    UserData::interstitial_amout(SaturatingAdd(UserData::interstitial_amout(), 1));
     SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
     SdkManager::TaSetUserProperties(UserDataKey::interstitial_amout, UserData::interstitial_amout());
 }

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "player/PropertyTable.h"
+#include "player/StoredRanges.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
@@ -38,11 +39,16 @@ void RefreshCounters(float delay) {
     ports::Header().UpdateCoinAndMoney(delay);
 }
 
+// A stored int held within its key's range.
+int Checked(std::string_view key, int defaultValue) {
+    return StoredRanges::Checked(key, Store().getInt(key, defaultValue));
+}
+
 }  // namespace
 
 #define CORVEL_INT_PROPERTY(Prop, KeyText, Default) \
     int UserData::Prop() {                          \
-        return Store().getInt(KeyText, Default);    \
+        return Checked(KeyText, Default);           \
     }                                               \
     void UserData::Prop(int v) {                    \
         Store().setInt(KeyText, v);                 \
@@ -54,12 +60,12 @@ void RefreshCounters(float delay) {
     void UserData::Prop(bool v) {                    \
         Store().setBool(KeyText, v);                 \
     }
-#define CORVEL_FLOAT_PROPERTY(Prop, KeyText, Default) \
-    float UserData::Prop() {                          \
-        return Store().getFloat(KeyText, Default);    \
-    }                                                 \
-    void UserData::Prop(float v) {                    \
-        Store().setFloat(KeyText, v);                 \
+#define CORVEL_FLOAT_PROPERTY(Prop, KeyText, Default)                                            \
+    float UserData::Prop() {                                                                     \
+        return StoredRanges::CheckedFloat(KeyText, Store().getFloat(KeyText, Default), Default); \
+    }                                                                                            \
+    void UserData::Prop(float v) {                                                               \
+        Store().setFloat(KeyText, v);                                                            \
     }
 #define CORVEL_TEXT_PROPERTY(Prop, KeyText)     \
     std::string UserData::Prop() {              \
@@ -82,19 +88,19 @@ CORVEL_RECORD_PROPERTIES(CORVEL_RECORD_DEFINE)
 
 // ---- scores and the saved game
 int UserData::GetBestScoreByGameMode(std::string_view mode) {
-    return Store().getInt(ModeKey(UserDataKey::BestScore, mode), 0);
+    return Checked(ModeKey(UserDataKey::BestScore, mode), 0);
 }
 void UserData::SetBestScoreByGameMode(std::string_view mode, int score) {
     Store().setInt(ModeKey(UserDataKey::BestScore, mode), score);
 }
 int UserData::GetLastScoreByGameMode(std::string_view mode) {
-    return Store().getInt(ModeKey(UserDataKey::LastScore, mode), 0);
+    return Checked(ModeKey(UserDataKey::LastScore, mode), 0);
 }
 void UserData::SetLastScoreByGameMode(std::string_view mode, int score) {
     Store().setInt(ModeKey(UserDataKey::LastScore, mode), score);
 }
 int UserData::GetButterflyScore() {
-    return Store().getInt(K(ButterflyScore), 0);
+    return Checked(K(ButterflyScore), 0);
 }
 void UserData::SetButterflyScore(int v) {
     Store().setInt(K(ButterflyScore), v);
@@ -116,7 +122,7 @@ void UserData::Money(int v) {
     }
 }
 int UserData::Gold() {
-    return Store().getInt(K(Gold), 0);
+    return Checked(K(Gold), 0);
 }
 void UserData::Gold(int v) {
     ports::Analytics().TrackEvent("Gold", {{"goldCount", v}});
@@ -186,7 +192,7 @@ bool UserData::SubMoney(int value, float updateUIDelay) {
 
 // ---- scratch cards, fragments, wheel
 int UserData::TodayUsedScrapingCardTimes() {
-    return Store().getInt(K(TodayUsedScrapingCardTimes), 0);
+    return Checked(K(TodayUsedScrapingCardTimes), 0);
 }
 void UserData::TodayUsedScrapingCardTimes(int v) {
     Store().setInt(K(TodayUsedScrapingCardTimes), v);
@@ -251,7 +257,7 @@ void UserData::DailyReset() {
     GetFragmentTimes(0);
     TodayAppraiseOpened(false);
     TodayUsedTurnplateCount(0);
-    LoginDays(LoginDays() + 1);
+    LoginDays(SaturatingAdd(LoginDays(), 1));
 }
 
 void UserData::RunLoginDayBookkeeping(bool developmentLog) {
@@ -263,7 +269,8 @@ void UserData::RunLoginDayBookkeeping(bool developmentLog) {
         Debug::LogError("LastLoginTime is not a date-time (" + lastText + "); today is used instead");
         last = now.date();
     }
-    if (DateTools::IsRunningDays(*last, now)) Continuous_login_days(Continuous_login_days() + 1);
+    if (DateTools::IsRunningDays(*last, now))
+        Continuous_login_days(SaturatingAdd(Continuous_login_days(), 1));
     bool reset = DateTools::IsEveryOtherDay(*last, now) == 1;
     if (!reset && developmentLog) {
         // Development shortcut: the minutes part of the time since the last start.
@@ -380,6 +387,12 @@ bool Accepts(const LiveKeyInfo& info, const RecordValue& value) {
     }
     if (info.type == RecordType::DateTimeText)
         return DateTools::ParseDateTimeText(std::get<std::string>(value)).has_value();
+    // What a read would refuse is not written either.
+    if (info.type == RecordType::Int) return StoredRanges::Of(info.key).Holds(std::get<int>(value));
+    if (info.type == RecordType::Float) {
+        const float v = std::get<float>(value);
+        return StoredRanges::CheckedFloat(info.key, v, -1.f) == v;
+    }
     return true;
 }
 

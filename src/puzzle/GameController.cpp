@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-
-#include "util/SharedInstance.h"
 #include "engine/Log.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
+#include "util/SharedInstance.h"
 #include "util/WindowTransition.h"
 
 namespace corvel {
@@ -45,7 +45,7 @@ void GameController::onDestroy() {
 }
 
 void GameController::start() {
-    UserData::LaunchCount(UserData::LaunchCount() + 1);
+    UserData::LaunchCount(SaturatingAdd(UserData::LaunchCount(), 1));
     // The frame-rate target is the engine's fixed 60 frames per second.
     TimerService& timers = Engine::instance().timers();
     secondTimer_ = timers.Register(
@@ -59,7 +59,7 @@ void GameController::start() {
         },
         true);
     minuteTimer_ = timers.Register(
-        60.0, [] { UserData::Task_MinutesOnline(UserData::Task_MinutesOnline() + 1); }, true);
+        60.0, [] { UserData::Task_MinutesOnline(SaturatingAdd(UserData::Task_MinutesOnline(), 1)); }, true);
 }
 
 void GameController::update(float) {

@@ -13,6 +13,7 @@
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -280,7 +281,7 @@ void GamePlayer::Restart_Game() {
         // in a tutorial that never comes; the step is kept for when it is there.
         if (Tutorial::ins) UserData::HelpStep(8);
         SetGameState(GameState::Play);
-        const int played = UserData::play_game_times() + 1;
+        const int played = SaturatingAdd(UserData::play_game_times(), 1);
         UserData::play_game_times(played);
         ports::Analytics().SetUserProperty("play_game_times", played);
         ports::Analytics().SetUserPropertyOnce("first_play_game", UserData::first_play_game());
@@ -394,7 +395,7 @@ Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
     (void)reason;  // not shown
     gameOverRunning_ = true;
     SetGameState(GameState::GameOver);
-    UserData::Task_RoundTimes(UserData::Task_RoundTimes() + 1);
+    UserData::Task_RoundTimes(SaturatingAdd(UserData::Task_RoundTimes(), 1));
     // A finished round is not resumed at the next start; a revive saves it again.
     UserData::GameState(0);
     ports::FlyingGiftBox().Stop();

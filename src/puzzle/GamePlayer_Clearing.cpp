@@ -11,6 +11,7 @@
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -39,7 +40,7 @@ bool RewardsOn() {
 
 void GamePlayer::Update_Score(int delta) {
     const int old = Score;
-    Score += delta;
+    Score = SaturatingAdd(Score, delta);
     UserData::SetLastScoreByGameMode(GameModeName(GamePlayMode), Score);
     if (!InTutorial() && RewardsOn()) {
         if (I18NManager::area == Area::PHP)
@@ -407,7 +408,7 @@ Task GamePlayer::Check_For_Row_Column() {
                 UserData::first_eliminate_3(false);
             }
         } else {
-            UserData::HelpStep(UserData::HelpStep() + 1);
+            UserData::HelpStep(SaturatingAdd(UserData::HelpStep(), 1));
             if (Tutorial::ins) Tutorial::ins->Help();
         }
         // Praise and the combo window.

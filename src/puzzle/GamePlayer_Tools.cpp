@@ -6,6 +6,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/RecordTransaction.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -37,7 +38,7 @@ void GamePlayer::EndRotateCharge(bool refund) {
         return;
     }
     if (refund) {
-        UserData::RotateTimes(UserData::RotateTimes() + 1);
+        UserData::RotateTimes(SaturatingAdd(UserData::RotateTimes(), 1));
         if (QuadrelTrayMgr::ins)
             QuadrelTrayMgr::ins->ResetOtherRotate(selectContainer ? selectContainer->index_ : -1);
     }
@@ -77,7 +78,7 @@ void GamePlayer::OnRefreshButton() {
         if (UserData::HelpStep() != 2) return;
         UserData::RefreshTimes(UserData::RefreshTimes() - 1);
         Update_Tools_UI();
-        UserData::HelpStep(UserData::HelpStep() + 1);
+        UserData::HelpStep(SaturatingAdd(UserData::HelpStep(), 1));
         if (Tutorial::ins) Tutorial::ins->HelpNextStep();
         return;
     }
@@ -88,7 +89,7 @@ void GamePlayer::OnRefreshButton() {
         if (blockSelected) Cancel_Selected_Object();
         RecordTransaction refresh;  // the charge and the new hand together
         UserData::RefreshTimes(UserData::RefreshTimes() - 1);
-        UserData::UseRefreshTimes(UserData::UseRefreshTimes() + 1);
+        UserData::UseRefreshTimes(SaturatingAdd(UserData::UseRefreshTimes(), 1));
         if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->Refresh_Quadrel();
         if (QuadrelManager::ins) QuadrelManager::ins->SaveRound();
         EndRotateCharge(false);
@@ -199,12 +200,12 @@ void GamePlayer::OnTapPiece(GameObject* tapped) {
     if (QuadrelTrayMgr::ins) QuadrelTrayMgr::ins->ResetOtherRotate(slot->index_);
     if (!useRotate_) {
         UserData::RotateTimes(UserData::RotateTimes() - 1);
-        UserData::UseRotateTimes(UserData::UseRotateTimes() + 1);
+        UserData::UseRotateTimes(SaturatingAdd(UserData::UseRotateTimes(), 1));
     }
     UseRotate(true);
     slot->RotateBlock([this, slot] {
         if (slot->rotateCount == 0) {
-            UserData::RotateTimes(UserData::RotateTimes() + 1);
+            UserData::RotateTimes(SaturatingAdd(UserData::RotateTimes(), 1));
             UseRotate(false);
             Quadrel* piece = slot->block;
             if (piece && !piece->canPlace && QuadrelManager::ins && QuadrelTrayMgr::ins &&

@@ -33,7 +33,9 @@ class HandDealer {
             hand = FreshHand(catalogue, pool, occupied, rng).hand;
             return true;
         }
-        const unsigned empty = (hand[0] < 0 ? 1u : 0u) | (hand[1] < 0 ? 2u : 0u) | (hand[2] < 0 ? 4u : 0u);
+        // Sign bits make the mask of empty slots without a branch per slot.
+        auto emptyBit = [&](std::size_t slot) { return static_cast<unsigned>(hand[slot]) >> 31 << slot; };
+        const unsigned empty = emptyBit(0) | emptyBit(1) | emptyBit(2);
         if (empty == 0) return false;
         // Usually the one slot just played is empty: filling it by index spares the processor a
         // guess at which slot it was.

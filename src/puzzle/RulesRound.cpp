@@ -68,7 +68,7 @@ CORVEL_COUNTS_BITS RulesRoundFigures RulesRound::Play(const QuadrelCatalogue& ca
         hand[static_cast<std::size_t>(move->slot)] = -1;
 
         const bool fresh =
-            HandDealer::AllEmpty(hand) && options.refreshMode == QuadrelRefreshMode::WaitAllEmpty;
+            options.refreshMode == QuadrelRefreshMode::WaitAllEmpty && HandDealer::AllEmpty(hand);
         HandDealer::Refill(options.refreshMode, hand, catalogue, pool, occupied, rng);
         anchors = PuzzleRules::HandFitAnchors(catalogue, occupied, hand);
         if (fresh && anchors[0] == 0 && anchors[1] == 0 && anchors[2] == 0) ++figures.unfitHands;

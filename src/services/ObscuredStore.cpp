@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "services/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "services/KeyValueStore.h"
 
 #ifndef CORVEL_STORE_SECRET
 #error "CORVEL_STORE_SECRET must come from the build (CMake cache variable of the same name)"
@@ -23,7 +23,11 @@ namespace {
 constexpr std::size_t kKeyLen = 32;
 constexpr std::size_t kNonceLen = 12;
 constexpr std::size_t kTagLen = 16;
-constexpr unsigned char kFormat = 1;
+// 2: the value carries its write sequence. 1 (none) is still read, from older records.
+constexpr unsigned char kFormat = 2;
+constexpr unsigned char kFormatV1 = 1;
+// The install key's binding when the record keeps a manifest; the bare name: older records.
+constexpr std::string_view kInstallKeyAadV2 = "vexoObscuredKey/2";
 constexpr std::size_t kStorageHashBytes = 16;
 
 struct CipherCtxFree {
@@ -64,10 +68,12 @@ bool seal(const unsigned char key[kKeyLen], std::string_view aad, std::string_vi
                                ct + plain.size()) == 1;
 }
 
-std::optional<std::string> open(const unsigned char key[kKeyLen], std::string_view aad,
-                                std::string_view blob) {
-    if (blob.size() < 1 + kNonceLen + kTagLen || static_cast<unsigned char>(blob[0]) != kFormat)
-        return std::nullopt;
+std::optional<std::string> open(const unsigned char key[kKeyLen], std::string_view aad, std::string_view blob,
+                                unsigned char* format = nullptr) {
+    if (blob.size() < 1 + kNonceLen + kTagLen) return std::nullopt;
+    const auto f = static_cast<unsigned char>(blob[0]);
+    if (f != kFormat && f != kFormatV1) return std::nullopt;
+    if (format) *format = f;
     const auto* b = reinterpret_cast<const unsigned char*>(blob.data());
     const std::size_t ctLen = blob.size() - 1 - kNonceLen - kTagLen;
     CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -148,43 +154,181 @@ bool ObscuredStore::loadInstallKey() {
         return false;
     }
     unsigned char install[kKeyLen];
-    bool have = false;
+    bool have = false, legacy = false;
+    manifestExpected_ = false;
     if (const std::string* blob = kv.findString(kInstallKeyName)) {
-        auto plain = open(wrap, kInstallKeyName, *blob);
+        auto plain = open(wrap, kInstallKeyAadV2, *blob);
+        if (plain) {
+            manifestExpected_ = true;
+        } else if ((plain = open(wrap, kInstallKeyName, *blob))) {
+            legacy = true;
+        }
         if (plain && plain->size() == kKeyLen) {
             std::memcpy(install, plain->data(), kKeyLen);
             have = true;
         } else {
-            // Everything sealed with the old key is lost; keep its bytes for a post-mortem and start anew.
-            const std::string keep = std::string(kInstallKeyName) + ".broken";
-            Debug::LogError("obscured store: the install key does not authenticate; it is kept as " + keep +
-                            " and a new record is started");
-            kv.setString(keep, *blob);
+            // Everything sealed with the old key is unreadable now; its bytes are kept, never written over.
+            Debug::LogError(
+                "obscured store: the install key does not authenticate; it is kept aside and a new "
+                "record is started");
+            keepAside(kInstallKeyName, *blob);
             signalTamper(kInstallKeyName);
         }
     } else if (kv.hasKey(kInstallKeyName)) {
-        Debug::LogError("obscured store: the install key has the wrong kind; a new record is started");
+        Debug::LogError(
+            "obscured store: the install key has the wrong kind; it is kept aside and a new record is "
+            "started");
+        keepAside(kInstallKeyName, "int " + std::to_string(kv.getInt(kInstallKeyName)) + " float " +
+                                       std::to_string(kv.getFloat(kInstallKeyName)));
         signalTamper(kInstallKeyName);
     }
-    if (!have) {
-        if (RAND_bytes(install, sizeof install) != 1) {
-            Debug::LogError("obscured store: no random bytes for an install key");
-            return false;
-        }
-        std::string blob;
-        if (!seal(wrap, kInstallKeyName, std::string_view(reinterpret_cast<const char*>(install), kKeyLen),
-                  blob) ||
-            !kv.setString(kInstallKeyName, blob))
-            Debug::LogError(
-                "obscured store: the new install key could not be stored; this run's values will not "
-                "be readable after a restart");
+    const bool fresh = !have;
+    if (fresh && RAND_bytes(install, sizeof install) != 1) {
+        Debug::LogError("obscured store: no random bytes for an install key");
+        return false;
     }
     const bool ok =
         hmac(install, kKeyLen, "value v1", valueKey_) && hmac(install, kKeyLen, "name v1", nameKey_);
+    std::string keyBlob;
+    const bool sealed = seal(wrap, kInstallKeyAadV2,
+                             std::string_view(reinterpret_cast<const char*>(install), kKeyLen), keyBlob);
     OPENSSL_cleanse(install, sizeof install);
     OPENSSL_cleanse(wrap, sizeof wrap);
-    if (!ok) Debug::LogError("obscured store: key derivation failed");
-    return ok;
+    if (!ok || !sealed) {
+        Debug::LogError("obscured store: key derivation failed");
+        return false;
+    }
+    if (fresh || legacy) {
+        // A new record starts with an empty manifest; an older one gets one for what it holds.
+        manifest_ = {};
+        if (legacy) loadManifest();
+        KeyValueStore::Batch batch(kv);
+        if (!kv.setString(kInstallKeyName, keyBlob) || !writeManifest() || !batch.commit())
+            Debug::LogError(
+                "obscured store: the install key could not be stored; this run's values will not "
+                "be readable after a restart");
+        manifestExpected_ = true;
+        return true;
+    }
+    loadManifest();
+    return true;
+}
+
+void ObscuredStore::keepAside(const std::string& storageKey, std::string_view bytes) {
+    KeyValueStore& kv = KeyValueStore::shared();
+    std::string aside = storageKey + ".broken";
+    for (int n = 2; kv.hasKey(aside); ++n) aside = storageKey + ".broken-" + std::to_string(n);
+    if (!kv.setString(aside, bytes)) Debug::LogError("obscured store: cannot keep " + storageKey + " aside");
+}
+
+// The manifest as stored, or one rebuilt from the values that authenticate (an older record, or
+// one whose manifest is gone or broken: the latter two are tampering).
+void ObscuredStore::loadManifest() {
+    KeyValueStore& kv = KeyValueStore::shared();
+    if (const std::string* blob = kv.findString(kManifestKey)) {
+        if (auto plain = open(valueKey_, kManifestKey, *blob)) {
+            if (auto m = DecodeManifest(*plain)) {
+                manifest_ = std::move(*m);
+                return;
+            }
+        }
+        Debug::LogError("obscured store: the manifest does not authenticate; it is kept aside and rebuilt");
+        keepAside(kManifestKey, *blob);
+        signalTamper(kManifestKey);
+    } else if (manifestExpected_) {
+        Debug::LogError("obscured store: the manifest is missing; it is rebuilt from the values present");
+        signalTamper(kManifestKey);
+    }
+    manifest_ = {};
+    for (const std::string& key : kv.keys()) {
+        if (key.empty() || key[0] != '~' || key == kManifestKey || key.find('.') != std::string::npos)
+            continue;
+        const std::string* blob = kv.findString(key);
+        unsigned char format = 0;
+        auto plain = blob ? open(valueKey_, key, *blob, &format) : std::nullopt;
+        if (!plain) continue;
+        if (auto d = DecodeValue(*plain, format == kFormat)) {
+            manifest_.sequences[key] = d->sequence;
+            manifest_.next = std::max(manifest_.next, d->sequence + 1);
+        }
+    }
+    if (!writeManifest()) Debug::LogError("obscured store: the rebuilt manifest could not be stored");
+}
+
+bool ObscuredStore::writeManifest() {
+    std::string blob;
+    const std::string plain = EncodeManifest(manifest_);
+    if (!seal(valueKey_, kManifestKey, plain, blob)) return false;
+    return KeyValueStore::shared().setString(kManifestKey, blob);
+}
+
+std::optional<ObscuredStore::Decoded> ObscuredStore::DecodeValue(std::string_view plain, bool withSequence) {
+    if (plain.empty()) return std::nullopt;
+    Decoded d;
+    d.slot = static_cast<std::uint8_t>(plain[0]);
+    std::string_view payload = plain.substr(1);
+    if (withSequence) {
+        if (payload.size() < 8) return std::nullopt;
+        d.sequence = getLE(payload, 0, 8);
+        payload.remove_prefix(8);
+    }
+    switch (static_cast<Slot>(d.slot)) {
+        case Slot::Int:
+            if (payload.size() != 4) return std::nullopt;
+            d.number = static_cast<std::int32_t>(static_cast<std::uint32_t>(getLE(payload, 0, 4)));
+            return d;
+        case Slot::Bool:
+            if (payload.size() != 1) return std::nullopt;
+            d.number = payload[0] != 0;
+            return d;
+        case Slot::Float: {
+            if (payload.size() != 4) return std::nullopt;
+            const auto bits = static_cast<std::uint32_t>(getLE(payload, 0, 4));
+            std::memcpy(&d.real, &bits, sizeof bits);
+            return d;
+        }
+        case Slot::Long:
+            if (payload.size() != 8) return std::nullopt;
+            d.number = static_cast<std::int64_t>(getLE(payload, 0, 8));
+            return d;
+        case Slot::Text:
+            d.text.assign(payload);
+            return d;
+    }
+    return std::nullopt;
+}
+
+// 'M' | next (8) | count (4) | count x (key length (1) | key | sequence (8)), keys ascending.
+std::string ObscuredStore::EncodeManifest(const Manifest& manifest) {
+    std::string out = "M";
+    putLE(out, manifest.next, 8);
+    putLE(out, manifest.sequences.size(), 4);
+    for (const auto& [key, seq] : manifest.sequences) {
+        out.push_back(static_cast<char>(key.size()));
+        out += key;
+        putLE(out, seq, 8);
+    }
+    return out;
+}
+
+std::optional<ObscuredStore::Manifest> ObscuredStore::DecodeManifest(std::string_view plain) {
+    if (plain.size() < 13 || plain[0] != 'M') return std::nullopt;
+    Manifest m;
+    m.next = getLE(plain, 1, 8);
+    const std::uint64_t count = getLE(plain, 9, 4);
+    std::size_t at = 13;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (at >= plain.size()) return std::nullopt;
+        const auto len = static_cast<unsigned char>(plain[at++]);
+        if (len == 0 || plain.size() - at < len + 8u) return std::nullopt;
+        std::string key(plain.substr(at, len));
+        at += len;
+        const std::uint64_t seq = getLE(plain, at, 8);
+        at += 8;
+        if (seq >= m.next || !m.sequences.emplace(std::move(key), seq).second) return std::nullopt;
+    }
+    if (at != plain.size()) return std::nullopt;
+    return m;
 }
 
 ObscuredStore::Entry& ObscuredStore::entry(std::string_view key) {
@@ -207,49 +351,30 @@ ObscuredStore::Entry& ObscuredStore::entry(std::string_view key) {
     }
     KeyValueStore& kv = KeyValueStore::shared();
     const std::string* blob = kv.findString(e.storageKey);
+    const auto listed = manifest_.sequences.find(e.storageKey);
+    unsigned char format = 0;
     if (!blob) {
         e.state = kv.hasKey(e.storageKey) ? State::Broken : State::Absent;
-    } else if (auto plain = open(valueKey_, e.storageKey, *blob); !plain || plain->empty()) {
+        if (e.state == State::Absent && listed != manifest_.sequences.end()) {
+            // Written once and gone now: someone deleted the row.
+            Debug::LogError("obscured store: the stored value of " + std::string(key) +
+                            " was deleted; it reads as its default");
+            manifest_.sequences.erase(listed);
+            signalTamper(key);
+        }
+    } else if (auto plain = open(valueKey_, e.storageKey, *blob, &format); !plain) {
+        e.state = State::Broken;
+    } else if (auto d = DecodeValue(*plain, format == kFormat); !d) {
+        e.state = State::Broken;
+    } else if (listed == manifest_.sequences.end() || listed->second != d->sequence) {
+        // An older value copied back, or one this record never wrote.
         e.state = State::Broken;
     } else {
-        const auto slot = static_cast<Slot>(static_cast<unsigned char>((*plain)[0]));
-        const std::string_view payload = std::string_view(*plain).substr(1);
-        e.slot = slot;
         e.state = State::Valid;
-        switch (slot) {
-            case Slot::Int:
-                if (payload.size() != 4)
-                    e.state = State::Broken;
-                else
-                    e.number = static_cast<std::int32_t>(static_cast<std::uint32_t>(getLE(payload, 0, 4)));
-                break;
-            case Slot::Bool:
-                if (payload.size() != 1)
-                    e.state = State::Broken;
-                else
-                    e.number = payload[0] != 0;
-                break;
-            case Slot::Float: {
-                if (payload.size() != 4) {
-                    e.state = State::Broken;
-                    break;
-                }
-                const auto bits = static_cast<std::uint32_t>(getLE(payload, 0, 4));
-                std::memcpy(&e.real, &bits, sizeof bits);
-                break;
-            }
-            case Slot::Long:
-                if (payload.size() != 8)
-                    e.state = State::Broken;
-                else
-                    e.number = static_cast<std::int64_t>(getLE(payload, 0, 8));
-                break;
-            case Slot::Text:
-                e.text.assign(payload);
-                break;
-            default:
-                e.state = State::Broken;
-        }
+        e.slot = static_cast<Slot>(d->slot);
+        e.number = d->number;
+        e.real = d->real;
+        e.text = std::move(d->text);
     }
     if (e.state == State::Broken) {
         Debug::LogError("obscured store: the stored value of " + std::string(key) +
@@ -311,8 +436,10 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
         Debug::LogError("obscured store: no key to seal " + std::string(key) + "; not written");
         return false;
     }
+    const std::uint64_t sequence = manifest_.next;
     std::string plain;
     plain.push_back(static_cast<char>(slot));
+    putLE(plain, sequence, 8);
     switch (slot) {
         case Slot::Int:
             putLE(plain, static_cast<std::uint32_t>(static_cast<std::int32_t>(number)), 4);
@@ -339,7 +466,20 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
         return false;
     }
     OPENSSL_cleanse(plain.data(), plain.size());
-    if (!KeyValueStore::shared().setString(e.storageKey, blob)) return false;
+    KeyValueStore& kv = KeyValueStore::shared();
+    // The value that failed its check is kept, not replaced; the new value and the manifest that
+    // lists it land together.
+    const Manifest before = manifest_;
+    KeyValueStore::Batch batch(kv);
+    if (e.state == State::Broken) {
+        if (const std::string* old = kv.findString(e.storageKey)) keepAside(e.storageKey, *old);
+    }
+    manifest_.next = sequence + 1;
+    manifest_.sequences[e.storageKey] = sequence;
+    if (!kv.setString(e.storageKey, blob) || !writeManifest() || !batch.commit()) {
+        manifest_ = before;
+        return false;
+    }
     e.state = State::Valid;
     e.slot = slot;
     e.number = number;
@@ -371,7 +511,15 @@ bool ObscuredStore::hasKey(std::string_view key) {
 
 bool ObscuredStore::deleteKey(std::string_view key) {
     Entry& e = entry(key);
-    if (e.storageKey.empty() || !KeyValueStore::shared().deleteKey(e.storageKey)) return false;
+    if (e.storageKey.empty()) return false;
+    KeyValueStore& kv = KeyValueStore::shared();
+    const Manifest before = manifest_;
+    KeyValueStore::Batch batch(kv);
+    manifest_.sequences.erase(e.storageKey);
+    if (!kv.deleteKey(e.storageKey) || !writeManifest() || !batch.commit()) {
+        manifest_ = before;
+        return false;
+    }
     e.state = State::Absent;
     e.text.clear();
     return true;

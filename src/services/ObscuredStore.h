@@ -6,10 +6,18 @@
 // authentication. Such a slot reads as the caller's default, is logged, and raises the tamper
 // signal. The per-install key lives in the store, wrapped with the build's store secret.
 //
+// Every sealed value carries its write sequence, and a sealed manifest lists each slot with the
+// sequence of its last write (written in the same transaction). An older value copied back over
+// a slot, a slot deleted from the file, or a value the record never wrote reads as the default
+// and raises the tamper signal. A whole data folder copied back cannot be told from the real
+// one on the device (docs/SECURITY.md). Nothing unreadable is overwritten: a broken install key
+// or a value that fails its check is kept aside under "<key>.broken" (numbered when taken).
+//
 // Main thread only. Decoded values are cached; the cache follows the shared key-value store
 // (reopen, wipe).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +30,24 @@ namespace corvel {
 class ObscuredStore {
   public:
     static constexpr const char* kInstallKeyName = "vexoObscuredKey";
+    static constexpr const char* kManifestKey = "~manifest";
+
+    // The decoded contents of a sealed value or of the manifest (after authentication); public
+    // for the fuzz targets. Nullopt when the bytes do not have the form.
+    struct Decoded {
+        std::uint8_t slot = 0;
+        std::uint64_t sequence = 0;  // 0: written before sequences existed
+        std::int64_t number = 0;
+        float real = 0.0f;
+        std::string text;
+    };
+    static std::optional<Decoded> DecodeValue(std::string_view plain, bool withSequence);
+    struct Manifest {
+        std::uint64_t next = 1;
+        std::map<std::string, std::uint64_t, std::less<>> sequences;  // storage key -> last write
+    };
+    static std::optional<Manifest> DecodeManifest(std::string_view plain);
+    static std::string EncodeManifest(const Manifest& manifest);
 
     static ObscuredStore& shared();
 
@@ -79,6 +105,9 @@ class ObscuredStore {
 
     void sync();
     bool loadInstallKey();
+    void loadManifest();
+    bool writeManifest();
+    void keepAside(const std::string& storageKey, std::string_view bytes);
     Entry& entry(std::string_view key);
     const Entry* valid(std::string_view key, Slot slot);
     bool store(std::string_view key, Slot slot, std::int64_t number, float real, std::string_view text);
@@ -92,6 +121,8 @@ class ObscuredStore {
     std::vector<std::pair<int, TamperListener>> listeners_;
     int nextListenerId_ = 1;
     int tamperCount_ = 0;
+    Manifest manifest_;
+    bool manifestExpected_ = false;  // the install key says a manifest was kept
 };
 
 }  // namespace corvel

@@ -2,12 +2,16 @@
 // killed writers and edited values.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -53,7 +57,9 @@ struct BrokenFile {
     void (*damage)(const std::filesystem::path& db);
 };
 
-void PrintTo(const BrokenFile& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const BrokenFile& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class BrokenFileTest : public RecordTest, public ::testing::WithParamInterface<BrokenFile> {};
 
@@ -243,6 +249,133 @@ TEST_F(TamperTest, BrokenInstallKeyStartsAFreshRecord) {
     Restart();
     EXPECT_EQ(UserData::Money(), 5);
     EXPECT_TRUE(hits_.empty());
+}
+
+// The record's manifest knows the write sequence of every slot: an older value copied back over
+// a slot, or a slot deleted from the file, reads as the default and signals, while the slots
+// around it keep their values.
+TEST_F(TamperTest, ReplayedOrDeletedSlotsAreNoticed) {
+    UserData::Money(8);
+    UserData::RotateTimes(0);
+    const std::string money = Slot("Money"), rotate = Slot("RotateTimes");
+    const std::string eight = RawValue(money);
+    UserData::Money(18);
+    UserData::Coin(40);
+    const struct {
+        const char* what;
+        std::function<void()> tamper;
+        const char* slot;
+        int money, rotate;
+    } cases[] = {
+        {"an older value copied back", [&] { SetRawValue(money, eight); }, "Money", 0, 0},
+        {"a row deleted (tools would come back at 3)", [&] { DeleteRawValue(rotate); }, "RotateTimes", 18, 3},
+    };
+    for (const auto& c : cases) {
+        UserData::Money(18);
+        UserData::RotateTimes(0);
+        c.tamper();
+        hits_.clear();
+        Restart();
+        EXPECT_EQ(UserData::Money(), c.money) << c.what;
+        EXPECT_EQ(UserData::RotateTimes(), c.rotate) << c.what;
+        EXPECT_EQ(UserData::Coin(), 40) << c.what;
+        EXPECT_EQ(hits_, std::vector<std::string>{c.slot}) << c.what;
+    }
+    // Once written again the slot is sound, and an untouched record signals nothing.
+    UserData::Money(7);
+    UserData::RotateTimes(1);
+    hits_.clear();
+    Restart();
+    EXPECT_EQ(UserData::Money(), 7);
+    EXPECT_EQ(UserData::RotateTimes(), 1);
+    EXPECT_TRUE(hits_.empty());
+    // The manifest itself deleted or edited: noticed, and rebuilt from what is there.
+    for (bool edit : {false, true}) {
+        if (edit) {
+            std::string m = RawValue(ObscuredStore::kManifestKey);
+            m[m.size() / 2] = static_cast<char>(m[m.size() / 2] ^ 0x10);
+            SetRawValue(ObscuredStore::kManifestKey, m);
+        } else {
+            DeleteRawValue(ObscuredStore::kManifestKey);
+        }
+        hits_.clear();
+        Restart();
+        EXPECT_EQ(UserData::Money(), 7);
+        EXPECT_EQ(hits_, std::vector<std::string>{ObscuredStore::kManifestKey}) << edit;
+    }
+}
+
+// Nothing unreadable is written over: a value that fails its check, and an install key that
+// does, are kept aside (numbered when an earlier one is there) before anything replaces them.
+TEST_F(TamperTest, UnreadableValuesAreKeptAsideNotOverwritten) {
+    UserData::Money(9);
+    const std::string money = Slot("Money");
+    std::string bad = RawValue(money);
+    bad[20] = static_cast<char>(bad[20] ^ 0x01);
+    SetRawValue(money, bad);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 0);
+    UserData::Money(4);
+    EXPECT_EQ(RawValue(money + ".broken"), bad);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 4);
+
+    for (const char* aside : {".broken", ".broken-2"}) {
+        std::string key = RawValue(ObscuredStore::kInstallKeyName);
+        key[key.size() / 2] = static_cast<char>(key[key.size() / 2] ^ 0x40);
+        SetRawValue(ObscuredStore::kInstallKeyName, key);
+        Restart();
+        EXPECT_EQ(UserData::Money(), 0);
+        EXPECT_EQ(RawValue(std::string(ObscuredStore::kInstallKeyName) + aside), key) << aside;
+    }
+    // A key of the wrong kind is kept too.
+    ASSERT_TRUE(KeyValueStore::shared().setInt(ObscuredStore::kInstallKeyName, 77));
+    Restart();
+    EXPECT_EQ(UserData::Money(), 0);
+    EXPECT_NE(KeyValueStore::shared()
+                  .getString(std::string(ObscuredStore::kInstallKeyName) + ".broken-3")
+                  .find("77"),
+              std::string::npos);
+}
+
+// A disk that fills up mid-run (a file-size limit, with SIGXFSZ ignored as the game does): a
+// write is retried, then answered false with the old value kept, and the player is told once
+// however many writes fail after it. The child reports by its exit code.
+TEST_F(StoreTest, WritesThatKeepFailingAreToldOnceAndNeverAnsweredAsDone) {
+    KeyValueStore::closeShared();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        KeyValueStore& kv = KeyValueStore::open(dbPath());
+        int told = 0;
+        KeyValueStore::setFailureListener([&told](const std::string&) { ++told; });
+        if (!kv.setString("kept", "before")) ::_exit(10);
+        std::error_code ec;
+        std::uintmax_t biggest = 0;
+        for (const char* side : {"", "-wal"})
+            biggest = std::max(biggest, std::filesystem::file_size(dbPath().string() + side, ec));
+        const rlimit limit{biggest + 4096, biggest + 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string page(1500, 'x');
+        int refused = 0;
+        for (int i = 0; i < 40; ++i) refused += !kv.setString("fill" + std::to_string(i), page);
+        if (refused == 0) ::_exit(11);
+        if (kv.setString("kept", page)) ::_exit(12);
+        if (kv.getString("kept") != "before") ::_exit(13);  // not answered as done
+        {
+            KeyValueStore::Batch batch(kv);
+            kv.setString("kept", page);
+            if (batch.commit()) ::_exit(14);
+        }
+        if (kv.getString("kept") != "before") ::_exit(15);
+        if (!kv.writesFailing()) ::_exit(16);
+        ::_exit(told == 1 ? 0 : 20 + std::min(told, 9));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A child credits coins and prints each committed balance; it is killed at random moments.

@@ -22,6 +22,7 @@
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
 #include "sdk/AdMediation.h"
+#include "services/KeyValueStore.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -310,7 +311,13 @@ void SetCashOutNetwork(bool reachable) {
     CashOutProvider().networkReachable = reachable;
 }
 
-namespace {}  // namespace
+namespace {
+
+// The tip a failing store shows; the term is also the English text.
+constexpr const char* kProgressNotSaved =
+    "Your progress cannot be saved right now. Check the free disk space.";
+
+}  // namespace
 
 void InstallServices() {
     static thread_local AudioManagerSound sound;
@@ -336,6 +343,13 @@ void InstallServices() {
     CashOutPort::Install(&recordPage);
     static thread_local RewardScreensOnDisplay rewardScreens;
     RewardScreensPort::Install(&rewardScreens);
+    // A store that keeps refusing writes is told to the player once; the game plays on.
+    KeyValueStore::setFailureListener([](const std::string&) {
+        if (TipMgr::Ins)
+            TipMgr::Ins->ShowTerm(kProgressNotSaved);
+        else
+            Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
+    });
     // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
     // DailyGift, FlyingGiftBox, CollectBox. The rating prompt, the debug console and
     // the device components install themselves as they are built (BuildExtras).

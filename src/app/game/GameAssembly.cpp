@@ -13,6 +13,7 @@
 #include "app/game/ShellScene.h"
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
+#include "config/ResConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
@@ -93,6 +94,8 @@ void BuildGame(const GameOptions& options) {
         return;
     }
     Scene& scene = Engine::instance().scene();
+    // The market's pictures, read by the screens and the reward effects.
+    scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
     // The persistent analytics facade starts the ad controller at its start.

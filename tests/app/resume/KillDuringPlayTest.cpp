@@ -30,14 +30,22 @@ struct Snapshot {
     int money = 0;
     std::string state;
     int placeCount = 0;
+    int best = 0;
+    int roundsFinished = 0;
 };
 
 Snapshot Read(GameProcess& game) {
     const json s = game.send({{"op", "state"}});
     const json m = game.send({{"op", "get"}, {"key", "Money"}});
-    return {
-        s.value("board", std::string()), s.value("tray", json()), s.value("score", -1), m.value("value", -1),
-        s.value("state", std::string()), s.value("placeCount", 0)};
+    const json r = game.send({{"op", "get"}, {"key", "Task_RoundTimes"}});
+    return {s.value("board", std::string()),
+            s.value("tray", json()),
+            s.value("score", -1),
+            m.value("value", -1),
+            s.value("state", std::string()),
+            s.value("placeCount", 0),
+            s.value("best", 0),
+            r.value("value", -1)};
 }
 
 BoardBits Occupancy(const std::string& board) {
@@ -129,6 +137,14 @@ TEST(KillDuringPlay, EveryRestartResumesOneWholeMove) {
                 }
                 EXPECT_EQ(now.score, before->score);
                 EXPECT_EQ(now.money, before->money);
+            } else if (now.roundsFinished == before->roundsFinished + 1) {
+                // The killed move was kept and ended the round (nothing fitted after it): the
+                // next start plays a new round, with the move's points in the best score and at
+                // most its lines' cash.
+                ++resumedAfter;
+                EXPECT_GE(now.best, before->score + 2 * killed->cells + 50 * killed->lines);
+                EXPECT_GE(now.money, before->money);
+                EXPECT_LE(now.money, before->money + 2 * killed->lines * killed->lines);
             } else {
                 // The move was kept whole: its cells, its lines' points and at most their cash.
                 ++resumedAfter;

@@ -1,6 +1,7 @@
 // Economy tables, draws and the cash display forms.
 #include "config/GameConfig.h"
 #include "config/ResConfig.h"
+#include "engine/ArtTable.h"
 #include "player/record/RecordFixture.h"
 #include "util/MoneyFormat.h"
 
@@ -158,6 +159,23 @@ TEST(ResConfigTest, FirstInstanceIsSharedAndIconsFollowTheArea) {
         EXPECT_EQ(first.GetMeiyuanIcon(Area::USD), first.spIconMoney_EN);
     }
     EXPECT_EQ(ResConfig::Ins(), nullptr);
+}
+
+// The market's money pictures are drawn, not stand-ins.
+TEST(ResConfigTest, EveryPictureItNamesIsInTheArtTable) {
+    auto& art = ArtTable::instance();
+    ASSERT_TRUE(art.load(std::filesystem::path(CORVEL_SOURCE_DIR) / "assets" / "art" / "sprites.json"));
+    const ResConfig res;
+    for (Area a : {Area::USD, Area::PHP, Area::ID}) {
+        const ArtEntry* e = art.find(res.GetMeiyuanIcon(a));
+        ASSERT_NE(e, nullptr) << res.GetMeiyuanIcon(a);
+        EXPECT_FALSE(e->guessed) << res.GetMeiyuanIcon(a);
+    }
+    // Each market its own banknote.
+    EXPECT_NE(art.find(res.GetMeiyuanIcon(Area::PHP))->params,
+              art.find(res.GetMeiyuanIcon(Area::USD))->params);
+    EXPECT_NE(art.find(res.GetMeiyuanIcon(Area::ID))->params,
+              art.find(res.GetMeiyuanIcon(Area::USD))->params);
 }
 
 }  // namespace

@@ -90,6 +90,17 @@ class RecordTest : public ::testing::Test {
         sqlite3_close(db);
         return out;
     }
+    void DeleteRawValue(const std::string& key) {
+        KeyValueStore::closeShared();
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath().c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
     void SetRawValue(const std::string& key, const std::string& bytes) {
         KeyValueStore::closeShared();
         sqlite3* db = nullptr;
