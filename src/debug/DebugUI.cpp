@@ -17,6 +17,7 @@
 #include "player/UserData.h"
 #include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
+#include "util/SharedInstance.h"
 #include "util/UiBuild.h"
 
 namespace corvel {
@@ -188,14 +189,11 @@ DebugUI* DebugUI::Build(GameObject& parent) {
 }
 
 void DebugUI::awake() {
-    if (ins && ins != this) return;
-    ins = this;
-    DebugPort::Install(this);
+    ClaimSharedInstance(ins, this);
 }
 
 void DebugUI::onDestroy() {
-    DebugPort::Uninstall(this);
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 void DebugUI::onEnable() {

@@ -2,6 +2,7 @@
 // lock, the skip-ad default it offers the ad controller, and the wipe.
 #include <gtest/gtest.h>
 
+#include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
 #include "config/GameConfig.h"
 #include "debug/DebugUI.h"
@@ -24,6 +25,7 @@ class DebugUITest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGameState();
+        InstallServices();  // the console answers the debug service through the wiring
         Platform::instance().setDataDir(dir.path());
         KeyValueStore::open(dir.path() / KeyValueStore::kDefaultFileName);
         services.InstallAll();

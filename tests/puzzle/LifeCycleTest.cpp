@@ -201,6 +201,37 @@ TEST_F(LifeCycleTest, RetryStartsAFreshRoundAndTheGateDropsADoublePress) {
     EXPECT_FALSE(hand[2].is_null());
 }
 
+// A finished round is not resumed: the next launch starts empty, with no free continue.
+TEST_F(LifeCycleTest, GameOverLeavesNoRoundToResume) {
+    StartGame();
+    Engine::instance().setFocus(false);  // a round in play is in the record
+    Engine::instance().setFocus(true);
+    ASSERT_EQ(UserData::GameState(), 1);
+    LastMoveBeforeGameOver(296);
+    ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
+    EXPECT_EQ(UserData::GameState(), 0);
+    Relaunch();
+    EXPECT_EQ(Player().GetGameState(), GameState::Play);
+    EXPECT_EQ(PuzzleDriver::BoardText(), std::string(100, '.'));
+    EXPECT_EQ(Player().Score, 0);
+    EXPECT_FALSE(Player().revived);
+}
+
+// Retry, then leave before the first move: the empty round comes back with 0, not the old score.
+TEST_F(LifeCycleTest, RoundLeftBeforeItsFirstMoveComesBackWithNoScore) {
+    StartGame();
+    LastMoveBeforeGameOver(296);
+    driver_.Advance(1.8);
+    DeclineRevive();
+    ASSERT_TRUE(driver_.RunUntil([this] { return Screen().Revealed(); }, 5.0));
+    TapButton(Screen().btnRetry);
+    ASSERT_EQ(Player().Score, 0);
+    EXPECT_EQ(UserData::GetLastScoreByGameMode("classic"), 0);
+    Relaunch();
+    EXPECT_EQ(Player().Score, 0);
+    EXPECT_EQ(Player().txtScore->text, "0");
+}
+
 TEST_F(LifeCycleTest, LastPieceThatFitsOnlyTurnedKeepsTheRoundGoing) {
     StartGame();
     // Holes at (r, 2r mod 10) and (1, 0): the only free pair of cells is (0,0)-(1,0), upright.

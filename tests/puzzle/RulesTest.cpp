@@ -286,6 +286,55 @@ TEST(HandDealer, FreshHandOnABoardWhereNothingDrawnFitsGetsOneFittingPieceInSlot
     EXPECT_EQ(replaced, (std::set<int>{0, 1}));
 }
 
+// With no drawn piece fitting, the replaced slot gets the first of the next six draws that fits;
+// a board with room for more than the single cell shows which draw it was.
+TEST(HandDealer, FitGuaranteeTakesTheFirstFittingOfSixFurtherDraws) {
+    const auto& cat = Catalogue();
+    // Horizontal two-cell holes: the single and the flat domino fit, little else.
+    BoardBits occupied = board::kFull;
+    for (int r = 0; r < 10; r += 2)
+        for (int c = 0; c < 10; c += 4) occupied &= ~(board::Bit(Cell(r, c)) | board::Bit(Cell(r, c + 1)));
+    auto fits = [&](int index) {
+        return cat.Contains(index) && PuzzleRules::FitsAnywhere(cat[index], occupied);
+    };
+    DealingPool pool;
+    Rng fill(11);
+    pool.Fill(cat, fill);
+    std::map<int, int> chosenAtDraw;  // further draw (1..6, 0 = none fitted) -> times
+    std::set<int> chosen;
+    for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
+        Rng rng(seed), twin(seed);
+        const DealtHand dealt = HandDealer::FreshHand(cat, pool, occupied, rng);
+        HandIndices drawn{};
+        for (int& d : drawn) d = pool.Draw(twin);
+        if (fits(drawn[0]) || fits(drawn[1]) || fits(drawn[2])) {
+            EXPECT_EQ(dealt.replacedSlot, -1);
+            continue;
+        }
+        const int slot = twin.rangeInt(0, 1);
+        ASSERT_EQ(dealt.replacedSlot, slot);
+        int expected = 0, at = 0;
+        for (int n = 1; n <= 6; ++n) {
+            const int index = pool.Draw(twin);
+            if (fits(index)) {
+                expected = index;
+                at = n;
+                break;
+            }
+        }
+        ++chosenAtDraw[at];
+        chosen.insert(dealt.hand[static_cast<std::size_t>(slot)]);
+        EXPECT_EQ(dealt.hand[static_cast<std::size_t>(slot)], expected) << seed;
+        EXPECT_EQ(dealt.hand[static_cast<std::size_t>(1 - slot)], drawn[static_cast<std::size_t>(1 - slot)]);
+        EXPECT_EQ(dealt.hand[2], drawn[2]);
+        EXPECT_EQ(rng.next(), twin.next()) << seed;  // no draw more or less
+    }
+    // The sixth further draw was reached and taken, and sometimes none of the six fitted.
+    EXPECT_GT(chosenAtDraw[6], 0);
+    EXPECT_GT(chosenAtDraw[0], 0);
+    EXPECT_GT(chosen.size(), 1u);
+}
+
 TEST(HandDealer, RefillModes) {
     const auto& cat = Catalogue();
     DealingPool pool;

@@ -173,9 +173,16 @@ TEST_F(SaveResumeTest, OnlyARoundInPlayIsSavedAndAFinishedOneIsNotResumed) {
     Engine::instance().setFocus(false);
     Engine::instance().setFocus(true);
     ASSERT_EQ(UserData::GameState(), 1);
+    // The round ends for real: holes on the diagonal and at (0,1), where only a domino fits.
+    std::vector<std::string> rows(10, std::string(10, '#'));
+    for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
+    rows[0][1] = rows[0][5] = rows[5][0] = '.';
+    Tray().refreshMode = QuadrelRefreshMode::WaitAllEmpty;  // no refill before the move test
+    SetBoard(rows);
+    Deal(1, 18, 18);
+    ASSERT_TRUE(driver_.Place(0, 0, 0));
+    ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
     const std::string saved = UserData::GameData();
-    Player().SetGameState(GameState::GameOver);
-    UserData::GameState(0);                // as the game-over sequence leaves it
     EXPECT_FALSE(driver_.Place(1, 5, 5));  // no drags after the game is over
     Engine::instance().setFocus(false);
     EXPECT_EQ(UserData::GameData(), saved);

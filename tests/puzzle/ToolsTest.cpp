@@ -224,14 +224,21 @@ TEST_F(ToolsTest, UndoPutsTheLastPlacementBackWhenAsked) {
     ASSERT_NE(UndoManager::ins, nullptr);
     ASSERT_TRUE(UndoManager::ins->IsRevocable());
     const int undos = UserData::UndoTimes();
+    // The button itself only clicks: the placement stays, and so does its record.
+    const int clicks = CueCount("ButtonClick");
+    ButtonNamed("btn_undo")->gameObject().setActive(true);  // the layout keeps it hidden
+    Tap("btn_undo");
+    EXPECT_EQ(CueCount("ButtonClick"), clicks + 1);
+    EXPECT_TRUE(UndoManager::ins->IsRevocable());
+    EXPECT_EQ(Player().Score, 54);
+    EXPECT_EQ(PuzzleDriver::BoardText().substr(90), "..........");
+    EXPECT_EQ(UserData::UndoTimes(), undos);
     ASSERT_TRUE(UndoManager::ins->UndoGame());
     EXPECT_EQ(Player().Score, 0);
     EXPECT_EQ(PuzzleDriver::BoardText().substr(90), "########..");
     EXPECT_EQ(PuzzleDriver::State()["tray"], nlohmann::json({1, 19, 0}));
     EXPECT_EQ(UserData::UndoTimes(), undos - 1);
     EXPECT_EQ(Player().placeCount, 0);
-    // The button itself only clicks.
-    Tap("btn_undo");
     EXPECT_FALSE(UndoManager::ins->IsRevocable());
 }
 

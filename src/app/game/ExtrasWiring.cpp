@@ -1,5 +1,6 @@
 #include "app/game/ExtrasWiring.h"
 
+#include "app/game/FeatureWiring.h"
 #include "debug/DebugUI.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -47,16 +48,10 @@ class DeviceServices : public Component {
 
     void Install() {
         ins = this;
-        NotificationsPort::Install(notifications.get());
-        UrlOpenerPort::Install(urlOpener.get());
-        ReviewFlowPort::Install(&reviewFlow);
-        if (!ServerClockPort::Installed()) ServerClockPort::Install(&serverClock);
+        InstallDeviceServices({notifications.get(), urlOpener.get(), &reviewFlow, &serverClock});
     }
     void onDestroy() override {
-        NotificationsPort::Uninstall(notifications.get());
-        UrlOpenerPort::Uninstall(urlOpener.get());
-        ReviewFlowPort::Uninstall(&reviewFlow);
-        ServerClockPort::Uninstall(&serverClock);
+        UninstallDeviceServices({notifications.get(), urlOpener.get(), &reviewFlow, &serverClock});
         if (ins == this) ins = nullptr;
     }
 };
@@ -98,7 +93,7 @@ void BuildExtras(const ExtrasOptions& options) {
     if (!layer) layer = &scene.root();
     // On the scene's top level, so it can go over the board's tips and the tutorial's layers.
     if (Appraise* prompt = Appraise::Build(scene.root())) {
-        RatingPort::Install(prompt);
+        InstallRatingPrompt(prompt);
         if (UIManager::ins) UIManager::ins->appraise = &prompt->gameObject();
     }
     // Opened by a binding of the screens, not by code.

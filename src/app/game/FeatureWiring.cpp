@@ -1,5 +1,6 @@
 #include "app/game/FeatureWiring.h"
 
+#include "debug/DebugUI.h"
 #include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/KuaiSuTiXianTips.h"
@@ -9,14 +10,18 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "online/AdController.h"
+#include "online/Appraise.h"
 #include "online/InteractiveAdManager.h"
+#include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
+#include "online/UrlOpenerPort.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Rewards.h"
+#include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/DestroyAddMoney.h"
@@ -175,6 +180,13 @@ class GamePlayerScreen final : public PlayScreenService {
     }
 };
 
+// The console exists only in a --debug run; without it nothing is skipped.
+class DebugUiConsole final : public DebugService {
+  public:
+    bool Present() override { return DebugUI::ins != nullptr; }
+    bool SkipAd() override { return DebugUI::ins && DebugUI::ins->SkipAd(); }
+};
+
 class RewardGiftOperations final : public OperationsService {
   public:
     bool Exists() override { return RewardGiftSDK::Instance().started(); }
@@ -329,6 +341,7 @@ void InstallServices() {
     static thread_local RewardGiftOperations operations;
     static thread_local CurrencyHeaderService header;
     static thread_local BoardRewardEffects effects;
+    static thread_local DebugUiConsole console;
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
     RewardedVideoService::Install(&videos);
@@ -343,6 +356,7 @@ void InstallServices() {
     CashOutPort::Install(&recordPage);
     static thread_local RewardScreensOnDisplay rewardScreens;
     RewardScreensPort::Install(&rewardScreens);
+    DebugPort::Install(&console);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
         if (TipMgr::Ins)
@@ -350,9 +364,28 @@ void InstallServices() {
         else
             Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
     });
-    // Not built yet, their null providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank,
-    // DailyGift, FlyingGiftBox, CollectBox. The rating prompt, the debug console and
-    // the device components install themselves as they are built (BuildExtras).
+    // The device services and the rating prompt are installed here too, when the scene builds
+    // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
+    // providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank, DailyGift, FlyingGiftBox,
+    // CollectBox.
+}
+
+void InstallDeviceServices(const DeviceServiceProviders& p) {
+    NotificationsPort::Install(p.notifications);
+    UrlOpenerPort::Install(p.urlOpener);
+    ReviewFlowPort::Install(p.reviewFlow);
+    if (!ServerClockPort::Installed()) ServerClockPort::Install(p.deviceServerClock);
+}
+
+void UninstallDeviceServices(const DeviceServiceProviders& p) {
+    NotificationsPort::Uninstall(p.notifications);
+    UrlOpenerPort::Uninstall(p.urlOpener);
+    ReviewFlowPort::Uninstall(p.reviewFlow);
+    ServerClockPort::Uninstall(p.deviceServerClock);
+}
+
+void InstallRatingPrompt(RatingService* prompt) {
+    RatingPort::Install(prompt);
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {

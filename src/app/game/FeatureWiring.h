@@ -4,6 +4,11 @@
 namespace corvel {
 
 class GameObject;
+class NotificationService;
+class UrlOpener;
+class ReviewFlow;
+class ServerClockService;
+class RatingService;
 
 // Installs every provider. The providers forward to the managers' shared instances when they
 // are called, so installing them before the managers exist is safe (a call then does nothing).
@@ -11,6 +16,19 @@ void InstallServices();
 
 // Automation: the device's network as the cash-out screens see it.
 void SetCashOutNetwork(bool reachable);
+
+// The device's services, owned by the scene's device-services object for the scene's life.
+struct DeviceServiceProviders {
+    NotificationService* notifications = nullptr;
+    UrlOpener* urlOpener = nullptr;
+    ReviewFlow* reviewFlow = nullptr;
+    // The device clock standing in for the server's; the time service's answer wins when installed.
+    ServerClockService* deviceServerClock = nullptr;
+};
+void InstallDeviceServices(const DeviceServiceProviders& providers);
+void UninstallDeviceServices(const DeviceServiceProviders& providers);
+// The rating prompt, built with the scene.
+void InstallRatingPrompt(RatingService* prompt);
 
 // Builds the sound and settings managers under the canvas.
 void BuildSoundAndSettings(GameObject& canvas);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleDriver.h"
@@ -124,6 +125,8 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     StartPlayerRecord();
     I18NManager::area = options.area;
     RewardGiftSDK::Instance().isRewardOpen = options.rewardsOn;
+    // The game's own providers: without them the round would see rewards as switched off.
+    InstallServices();
     // The tutorial teaches people, not bots.
     UserData::HelpStep(8);
     s.ads.fill = options.revive;
@@ -286,6 +289,11 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
             if (gp.Score - score0 != 2 * piece.CellCount() + 50 * lines.count)
                 Broken(f, "score moved by " + std::to_string(gp.Score - score0));
             if (gp.LastClearing().lines != lines.count) Broken(f, "clearing saw other lines");
+            // Each of L lines pays L to 2L, outside PHP and with rewards on; nothing otherwise.
+            const int paid = gp.LastClearing().cash, square = lines.count * lines.count;
+            const bool pays = options.rewardsOn && options.area != Area::PHP;
+            if (pays ? paid < square || paid > 2 * square : paid != 0)
+                Broken(f, std::to_string(lines.count) + " lines paid " + std::to_string(paid));
             if (lastOfHand && tray.refreshMode == QuadrelRefreshMode::WaitAllEmpty) {
                 bool anyFits = false;
                 for (int idx : tray.Hand())
