@@ -122,6 +122,13 @@ std::string LocalDateTime::dayText() const {
     return buf;
 }
 
+DeviceClock::DeviceClock() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    offsetMs_ = static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+}
+
 std::int64_t DeviceClock::nowMs() const {
     if (virtual_) {
         const double elapsed = source_ ? source_() - anchorSeconds_ : 0.0;

@@ -37,6 +37,12 @@ class DeviceClock {
     // Unix seconds, treating local time as the device's reckoning.
     std::int64_t unixSeconds() const { return nowMs() / 1000; }
 
+    DeviceClock();
+    // Local time minus UTC (the machine's zone unless set).
+    std::int64_t utcOffsetMs() const { return offsetMs_; }
+    void setUtcOffsetMs(std::int64_t ms) { offsetMs_ = ms; }
+    std::int64_t utcNowMs() const { return nowMs() - offsetMs_; }
+
     void setNow(const LocalDateTime& local);
     void setNowMs(std::int64_t ms);
     bool isVirtual() const { return virtual_; }
@@ -44,6 +50,7 @@ class DeviceClock {
     void setTimeSource(std::function<double()> unscaledSeconds);
 
   private:
+    std::int64_t offsetMs_ = 0;
     bool virtual_ = false;
     std::int64_t anchorMs_ = 0;
     double anchorSeconds_ = 0.0;

@@ -10,17 +10,10 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "online/GiftRecords.h"
 
 namespace corvel {
 
-struct OkspinRedirect {
-    std::string big_icon_redirect, small_icon_redirect, banner_redirect, inset_redirect;
-};
-struct OkSpinConfigV2 {
-    bool c = false;
-    std::string k;
-    int v = 0;
-};
 
 enum class InteractiveSlot { SmallIcon, BigIcon, Banner };
 

@@ -8,8 +8,10 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/AdController.h"
+#include "online/DataManager.h"
 #include "online/FixedEventLogMgr.h"
 #include "online/InteractiveAdManager.h"
+#include "online/RewardGiftSDK.h"
 #include "online/SplashAdManager.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
@@ -44,16 +46,21 @@ void SdkManager::start() {
     if (ins != this || started_) return;
     started_ = true;
     if (IsShowLog) Logger::instance().setShowLog(true);
+    RewardGiftSDK::ShowLog(IsShowLog);
     InitSdk();
     InitAds();
     // Once per launch, after the services: login days and the daily allowances roll over.
+    // Its end reports the login user properties (ReportLoginProperties, through the analytics port).
     UserData::RunLoginDayBookkeeping(IsShowLog);
+    RewardGiftSDK::CheckVersionChangeNatural();
 }
 
 void SdkManager::InitSdk() {
+    RewardGiftSDK::ShowLog(IsShowLog);
     TrackMgr::ins().Init(gameObject());
     TrackMgr::ins().EnableAutoTrack();
     if (!fixedEventLogMgr) fixedEventLogMgr = std::make_unique<FixedEventLogMgr>();
+    RewardGiftSDK::Init(nullptr);
     if (!splashManager) {
         splashManager =
             std::make_unique<CorvelSplashManager>(kSplashAppId, kSplashSlotId, nullptr, true, "gp");
@@ -61,6 +68,14 @@ void SdkManager::InitSdk() {
         splashManager->ShowCoopen();
     }
     OfferwallManager::InitOfferwall();
+}
+
+void SdkManager::ReportLoginProperties() {
+    TaSetUserProperties("continuous_login_days", UserData::Continuous_login_days());
+    TaSetUserPropertiesOnce(Json{{"account_create_time", NowValue()}});
+    TaSetUserProperties("last_login_time", NowValue());
+    const char* natural = !DataManager::HasNaturalState() ? "0" : (DataManager::Natural() ? "1" : "2");
+    TaSetUserProperties("UserNatural", natural);
 }
 
 void SdkManager::InitAds() {

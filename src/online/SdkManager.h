@@ -74,10 +74,13 @@ class SdkManager : public Component {
     void start() override;
     void onDestroy() override;
 
-    // The part of the start-up that exists so far: analytics (TrackMgr.Init, automatic events,
-    // the once-only tier tracker), then the ad controller. Runs once, from start().
+    // The start-up, once per launch from start(): analytics (TrackMgr.Init, automatic events,
+    // the once-only tier tracker) and the operations client; the splash ad; the offerwall
+    // listener; the ad controller; the day roll-over and the login user properties; the
+    // natural-player upgrade gate.
     void InitSdk();
     void InitAds();
+    static void ReportLoginProperties();
     bool sdkStarted() const { return started_; }
 
     // ---- events (isIgnore is not used: the event is sent either way)

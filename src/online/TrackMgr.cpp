@@ -1,7 +1,9 @@
 #include "online/TrackMgr.h"
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "online/AttributionScript.h"
 #include "online/DataManager.h"
 #include "online/SdkManager.h"
 #include "player/UserData.h"
@@ -33,7 +35,8 @@ void TrackMgr::Init(GameObject& owner) {
         a.login(std::to_string(uid));
         Debug::Log("账号id 登陆=" + std::to_string(uid));
     }
-    if (AttachAttribution) AttachAttribution(owner);
+    // The attribution component starts on the same object, at its first frame.
+    if (!owner.getComponent<AttributionScript>()) owner.addComponent<AttributionScript>();
     UserSet("deviceId", a.deviceId());
     EnableAutoTrack();
     initialized_ = true;

@@ -35,10 +35,6 @@ class TrackMgr {
     void UserSetOnce(const Json& properties);
     void UserAdd(const Json& properties);
 
-    // The attribution component's start, run one frame after analytics (later issue); until it
-    // is installed nothing is attached.
-    static inline void (*AttachAttribution)(GameObject& owner) = nullptr;
-
   private:
     bool initialized_ = false;
 };

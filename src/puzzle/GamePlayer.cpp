@@ -82,6 +82,7 @@ void GamePlayer::awake() {
     if (!txtMaxinumTip) txtMaxinumTip = TextIn(&root, "txtMaxinumTip");
     if (!txtScorePopup) txtScorePopup = TextIn(&root, "txtScorePopup");
     if (!header) header = find("Header");
+    if (header) headerRestY_ = header->anchoredPosition().y;
     if (!toolRow) toolRow = find("ToolRow");
     if (!board) board = find("QuadrelManager");
     const char* grey[4] = {"GrayLeft", "GrayRight", "GrayTop", "GrayBottom"};
@@ -133,7 +134,13 @@ void GamePlayer::start() {
     // Tall screens move the header up and show the game banner.
     const Vec2 screen = Engine::instance().scene().screenSize();
     IsXShowBanner = screen.x > 0 && screen.y / screen.x > 2.f;
-    if (header) header->setAnchoredPosition({header->anchoredPosition().x, IsXShowBanner ? 50.f : 0.f});
+    // The tall-screen lift moves the header up only into room above it: a header already at the
+    // screen's top edge would lose its counters off the screen (1080 x 2400 phones).
+    if (header) {
+        const float room = std::max(0.f, -headerRestY_);
+        header->setAnchoredPosition(
+            {header->anchoredPosition().x, headerRestY_ + (IsXShowBanner ? std::min(50.f, room) : 0.f)});
+    }
     // Header: the scratch-card badge, the counters, the encouraging tips hidden.
     ports::Header().ScratchCardBadge(UserData::TodayUsedScrapingCardTimes());
     if (encouragingTips) encouragingTips->gameObject().setActive(false);

@@ -198,6 +198,7 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     static float WorldUnit();  // canvas units per camera world unit
 
   private:
+    float headerRestY_ = 0.f;  // the header's place in the layout, before the tall-screen lift
     Task StartUp();
     Task ClearLine(const FullLine& line, int totalLines, Vec2 firstPlacedWorld, std::vector<int>& wave);
     void ClearCell(BlockData& cell, float& runningDelay, bool tutorial);

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "services/ServiceUrls.h"
+#include "services/WebClient.h"
 
 namespace corvel {
 
@@ -10,6 +13,19 @@ namespace {
 std::unique_ptr<Attribution>& slot() {
     static thread_local std::unique_ptr<Attribution> a;
     return a;
+}
+
+// Bumped by reset(): an answer that arrives for an earlier layer is dropped.
+thread_local std::uint64_t generation = 0;
+
+// The service's conversion answer for this install, from the attribution server.
+Task FetchConversion(std::string url, std::uint64_t gen) {
+    const WebResponse r = co_await WebClient::shared().Fetch(WebRequest::Get(std::move(url)));
+    if (gen != generation || !slot()) co_return;
+    if (!r.networkError && r.status == 200)
+        slot()->deliverConversionData(r.body);
+    else
+        slot()->deliverConversionFailure(r.networkError ? r.error : "status " + std::to_string(r.status));
 }
 
 std::string describe(const AttributionValues& v) {
@@ -27,6 +43,7 @@ Attribution& Attribution::instance() {
 
 void Attribution::reset() {
     slot().reset();
+    ++generation;
 }
 
 void Attribution::init(const std::string& devKey, AttributionListener* listener) {
@@ -49,6 +66,13 @@ void Attribution::start() {
     // Events sent before the start are delivered now, as the service holds them until then.
     for (auto& e : events_) e.beforeStart = false;
     if (debug_) Debug::Log("Attribution: started");
+    const std::string& server = ServiceUrls::shared().attribution;
+    if (server.empty()) return;
+    auto id = additional_.find("ta_distinct_id");
+    const std::string device = id != additional_.end() && !id->second.empty() ? id->second : devKey_;
+    Engine::instance().startCoroutine(
+        nullptr, FetchConversion(server + "/attribution/conversion?device_id=" + WebClient::UrlEncode(device),
+                                 generation));
 }
 
 void Attribution::sendEvent(const std::string& name, const AttributionValues& values) {

@@ -1,9 +1,9 @@
 #pragma once
 // The install-attribution layer: named events with a string map, additional data sent with
 // every event, a debug flag, init with the developer key, start, and the conversion-data
-// callbacks (install attribution answers). There is no attribution service here: events are
-// kept (and logged while debugging) for the uploader of a later issue, and conversion data
-// arrives through deliverConversionData().
+// callbacks (install attribution answers). Events are kept (and logged while debugging); the
+// conversion data is asked of the attribution server (ServiceUrls) when the layer starts and
+// arrives through deliverConversionData() (tests and automation may call it too).
 //
 // Main thread only.
 #include <functional>

@@ -251,6 +251,26 @@ TEST_F(LifeCycleTest, LastPieceThatFitsOnlyTurnedKeepsTheRoundGoing) {
     EXPECT_FALSE(Player().CheckForRestObjectPlacing(true));
 }
 
+// The header's counters stay on the screen on the common phone shapes, tall ones included.
+TEST_F(LifeCycleTest, HeaderStaysOnScreenFrom16By9To20By9) {
+    for (float height : {1920.f, 2160.f, 2340.f, 2400.f}) {
+        SCOPED_TRACE(height);
+        Engine::reset();
+        Engine::instance().scene().setScreenSize({1080, height});
+        StartGame();
+        Scene& scene = Engine::instance().scene();
+        for (const char* name : {"txtBestScore", "txtScore", "CoinIcon", "MoneyIcon"}) {
+            GameObject* o = Player().gameObject().findDeep(name);
+            if (!o) continue;
+            const Rect r = o->localRect();
+            // The top edge of the object, on the screen (y down from the top).
+            const Vec2 top = scene.worldToScreen(o->worldMatrix().apply({r.center().x, r.y + r.h}));
+            EXPECT_GE(top.y, 0.f) << name;
+            EXPECT_LE(top.y, height) << name;
+        }
+    }
+}
+
 TEST_F(LifeCycleTest, BoardStartHidesLeftoverBannersUnlessTheGameBannerMayStay) {
     int adHides = 0, houseHides = 0;
     services_.hideAdBanner = [&] { ++adHides; };

@@ -9,9 +9,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
 #include "online/AdController.h"
 #include "online/Appraise.h"
 #include "online/InteractiveAdManager.h"
+#include "online/OnlineConfigManager.h"
 #include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
@@ -27,11 +30,13 @@
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
 #include "sdk/AdMediation.h"
+#include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "time/DateTimeManager.h"
 
 namespace corvel {
 
@@ -72,10 +77,7 @@ class SdkManagerAnalytics final : public AnalyticsService {
         else
             SdkManager::EventLog(name, key, value);
     }
-    void ReportLoginProperties() override {
-        // The login properties arrive with the operations client's start-up.
-        Debug::Log("login user properties: reported with the operations client's start-up");
-    }
+    void ReportLoginProperties() override { SdkManager::ReportLoginProperties(); }
 };
 
 // ---- ads
@@ -317,6 +319,18 @@ GameCashOutServices& CashOutProvider() {
     return provider;
 }
 
+// The time service's clock for the features that read server time.
+class TimeServiceClock final : public ServerClockService {
+  public:
+    bool Known() override { return DateTimeManager::ins && DateTimeManager::ins->serverTimeComplete; }
+    std::int64_t NowMs() override {
+        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs() : Platform::instance().clock().nowMs();
+    }
+    void Refresh() override {
+        if (DateTimeManager::ins) DateTimeManager::ins->GetServerDateTime();
+    }
+};
+
 }  // namespace
 
 void SetCashOutNetwork(bool reachable) {
@@ -341,6 +355,7 @@ void InstallServices() {
     static thread_local RewardGiftOperations operations;
     static thread_local CurrencyHeaderService header;
     static thread_local BoardRewardEffects effects;
+    static thread_local TimeServiceClock serverClock;
     static thread_local DebugUiConsole console;
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
@@ -356,6 +371,7 @@ void InstallServices() {
     CashOutPort::Install(&recordPage);
     static thread_local RewardScreensOnDisplay rewardScreens;
     RewardScreensPort::Install(&rewardScreens);
+    ServerClockPort::Install(&serverClock);
     DebugPort::Install(&console);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
@@ -391,6 +407,18 @@ void InstallRatingPrompt(RatingService* prompt) {
 void BuildSoundAndSettings(GameObject& canvas) {
     AudioManager::Build(&canvas);
     Gameplay::Settings::Build(&canvas);
+}
+
+void WireOnlineServices() {
+    static thread_local DesktopDeviceUtility device;
+    RewardGiftSDK::Instance().SetDeviceUtility(&device);
+    Scene& scene = Engine::instance().scene();
+    // The client's persistent object first: the analytics start-up runs its Init.
+    RewardGiftSDKHost::Ensure();
+    if (!DateTimeManager::ins)
+        scene.createObject(DateTimeManager::kTypeName)->addComponent<DateTimeManager>();
+    if (!OnlineConfigManager::ins)
+        scene.createObject(OnlineConfigManager::kTypeName)->addComponent<OnlineConfigManager>();
 }
 
 }  // namespace corvel

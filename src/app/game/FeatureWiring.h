@@ -33,4 +33,8 @@ void InstallRatingPrompt(RatingService* prompt);
 // Builds the sound and settings managers under the canvas.
 void BuildSoundAndSettings(GameObject& canvas);
 
+// The online services' objects (operations client, time service, remote configuration) and
+// the device utility they use.
+void WireOnlineServices();
+
 }  // namespace corvel

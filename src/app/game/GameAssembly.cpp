@@ -5,6 +5,7 @@
 #include "app/game/CashOutScene.h"
 #include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/OnlineAutomation.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
@@ -98,7 +99,8 @@ void BuildGame(const GameOptions& options) {
     scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
-    // The persistent analytics facade starts the ad controller at its start.
+    WireOnlineServices();
+    // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;
     if (!BuildPuzzleScene(&error))
@@ -120,6 +122,7 @@ void BuildGame(const GameOptions& options) {
     RegisterAdsAutomation();
     RegisterCashOutAutomation();
     RegisterExtrasAutomation();
+    RegisterOnlineAutomation();
 }
 
 void LeaveGame() {

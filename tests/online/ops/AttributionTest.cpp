@@ -1,0 +1,116 @@
+#include "OpsFixture.h"
+#include "online/AttributionScript.h"
+#include "online/SdkManager.h"
+
+namespace corvel::test {
+namespace {
+
+class AttributionStartTest : public OpsTest {
+  protected:
+    // The facade's object with analytics started on it; the attribution component starts on
+    // the next frame.
+    AttributionScript& StartFacade() {
+        GameObject* o = Engine::instance().scene().createObject("SdkManager");
+        TrackMgr::ins().Init(*o);
+        Advance(0.1);
+        return *o->getComponent<AttributionScript>();
+    }
+    static int Sent(const std::string& name) {
+        int n = 0;
+        for (auto& e : Attribution::instance().events()) n += e.name == name;
+        return n;
+    }
+    static nlohmann::json UserProperty(const char* name) {
+        const auto& p = Analytics::instance().userProperties();
+        return p.contains(name) ? p[name] : nlohmann::json();
+    }
+};
+
+TEST_F(AttributionStartTest, NextDayReturnIsSentOnceOnTheNextUtcDay) {
+    // 23:30 UTC on the first day.
+    Launch("2026-01-02T07:30:00", 8);
+    StartFacade();
+    EXPECT_EQ(KeyValueStore::shared().getString(AttributionScript::kFirstOpenKey, ""), "1/1/2026");
+    EXPECT_EQ(Sent("ta_registration"), 1);
+    EXPECT_EQ(Sent("d1rr"), 0);
+    struct Launches {
+        const char* deviceNow;
+        int d1rr;
+    };
+    // Same UTC day; next UTC day (sent); again (not again); two days on.
+    const Launches launches[] = {{"2026-01-02T07:50:00", 0},
+                                 {"2026-01-02T08:10:00", 1},
+                                 {"2026-01-02T20:00:00", 0},
+                                 {"2026-01-03T09:00:00", 0}};
+    for (const auto& l : launches) {
+        Quit();
+        Launch(l.deviceNow, 8);
+        StartFacade();
+        EXPECT_EQ(Sent("d1rr"), l.d1rr) << l.deviceNow;
+    }
+    EXPECT_EQ(KeyValueStore::shared().getInt(AttributionScript::kD1rrKey, 0), 1);
+    EXPECT_EQ(KeyValueStore::shared().getString(AttributionScript::kFirstOpenKey, ""), "1/1/2026");
+}
+
+TEST_F(AttributionStartTest, TheReturnCountsWhenFocusComesBackOnTheNextDay) {
+    AttributionScript& a = StartFacade();
+    Platform::instance().clock().setNow(*LocalDateTime::parse("2026-01-02T09:00:00"));
+    a.onApplicationFocus(true);
+    EXPECT_EQ(Sent("d1rr"), 1);
+    a.onApplicationFocus(true);
+    EXPECT_EQ(Sent("d1rr"), 1);
+}
+
+TEST_F(AttributionStartTest, ConversionAnswersSetTheNaturalStateAndLogInAgain) {
+    RewardGiftSDK& sdk = StartClient();
+    AttributionScript& a = StartFacade();
+    struct Case {
+        const char* payload;
+        bool natural;
+        const char* property;
+    };
+    const Case cases[] = {{R"({"af_status":"ORGANIC"})", true, "1"},
+                          {R"({"af_status":"Non-organic","media_source":"x"})", false, "2"},
+                          {R"({"af_status":"organic"})", true, "1"},
+                          {R"({"media_source":"x"})", false, "2"},
+                          {"not json", false, "2"}};
+    int logins = sdk.loginAttempts;
+    for (const auto& c : cases) {
+        a.onConversionDataSuccess(c.payload);
+        EXPECT_EQ(DataManager::Natural(), c.natural) << c.payload;
+        EXPECT_TRUE(DataManager::HasNaturalState());
+        EXPECT_EQ(UserProperty("UserNatural"), c.property) << c.payload;
+        Advance(0.1);
+        EXPECT_EQ(sdk.loginAttempts, ++logins) << c.payload;
+        EXPECT_EQ(servers_->Users()[0]["is_organic"], c.natural) << c.payload;
+    }
+}
+
+TEST_F(AttributionStartTest, TheAttributionServersDefaultAnswerMakesTheInstallNonOrganic) {
+    RewardGiftSDK& sdk = StartClient();
+    const int logins = sdk.loginAttempts;
+    EXPECT_TRUE(DataManager::Natural());
+    StartFacade();
+    Advance(0.2);
+    EXPECT_FALSE(DataManager::Natural());
+    EXPECT_EQ(sdk.loginAttempts, logins + 1);
+    EXPECT_EQ(servers_->Users()[0]["is_organic"], false);
+    // Neither natural nor refused by the server: the gate is open with no cash.
+    EXPECT_FALSE(sdk.IsRewardClosed());
+}
+
+TEST_F(AttributionStartTest, LoginPropertiesAfterTheDayBookkeeping) {
+    SdkManager::ReportLoginProperties();
+    EXPECT_EQ(UserProperty("UserNatural"), "0");  // never stored
+    EXPECT_EQ(UserProperty("continuous_login_days"), UserData::Continuous_login_days());
+    EXPECT_TRUE(UserProperty("last_login_time").is_string());
+    DataManager::Natural(true);
+    SdkManager::ReportLoginProperties();
+    EXPECT_EQ(UserProperty("UserNatural"), "1");
+    DataManager::Natural(false);
+    SdkManager::ReportLoginProperties();
+    EXPECT_EQ(UserProperty("UserNatural"), "2");
+}
+
+}  // namespace
+}  // namespace corvel::test
