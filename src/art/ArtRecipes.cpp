@@ -940,28 +940,57 @@ void foil(Pen& pen, const json& p, Vec2 c, Vec2 s) {
     }
 }
 
-void wheel(Pen& pen, const json&, Vec2 c, Vec2 s) {
+void wheel(Pen& pen, const json& p, Vec2 c, Vec2 s) {
     const float r = std::min(s.x, s.y) * 0.5f - pen.px();
-    static const unsigned kSeg[8] = {0xff5e57, 0xfeca57, 0x1dd1a1, 0x54a0ff,
-                                     0xff9f43, 0xa55eea, 0x48dbfb, 0xff6b9a};
-    pen.fill([&](Vec2 q) { return sdCircle(q, c, r); }, solid(Color::rgb(0x8e3b46)));
-    for (int i = 0; i < 8; ++i) {
-        const float a0 = static_cast<float>(i) * 45.f;
+    std::vector<Color> seg;
+    if (p.is_object() && p.contains("colors") && p["colors"].is_array())
+        for (const auto& v : p["colors"])
+            if (v.is_string()) seg.push_back(colorOf(json{{"c", v}}, "c", Color::white()));
+    if (seg.empty())
+        for (unsigned v :
+             {0xff5e57u, 0xfeca57u, 0x1dd1a1u, 0x54a0ffu, 0xff9f43u, 0xa55eeau, 0x48dbfbu, 0xff6b9au})
+            seg.push_back(Color::rgb(v));
+    const int n = static_cast<int>(seg.size());
+    const float step = 360.f / static_cast<float>(n);
+    // "offset": segment edges turned so that slot 0 sits centred at the top.
+    const float offset = num(p, "offset", 0.f);
+    pen.fill([&](Vec2 q) { return sdCircle(q, c, r); }, solid(colorOf(p, "rim", Color::rgb(0x8e3b46))));
+    for (int i = 0; i < n; ++i) {
+        const float a0 = static_cast<float>(i) * step + offset;
         pen.fill(
             [&](Vec2 q) {
                 const Vec2 d = q - c;
                 float a = std::atan2(d.y, d.x) * kRad2Deg - a0;
                 a = std::fmod(a + 720.f, 360.f);
-                const float ang = a < 45 ? std::max(-a, a - 45) * kDeg2Rad * len(d) : 1.f;
+                const float ang = a < step ? std::max(-a, a - step) * kDeg2Rad * len(d) : 1.f;
                 return std::max(ang, len(d) - r * 0.86f);
             },
-            solid(Color::rgb(kSeg[i])));
+            solid(seg[static_cast<std::size_t>(i)]));
     }
-    pen.fill([&](Vec2 q) { return sdCircle(q, c, r * 0.16f); }, solid(Color::rgb(0xffc83d)));
+    if (flag(p, "hub", true))
+        pen.fill([&](Vec2 q) { return sdCircle(q, c, r * 0.16f); },
+                 solid(colorOf(p, "hubColor", Color::rgb(0xffc83d))));
+    const Color bulb = colorOf(p, "bulbs", Color::rgb(0xfff3b0));
     for (int i = 0; i < 16; ++i) {
         const Vec2 b = c + rot({r * 0.93f, 0}, static_cast<float>(i) * 22.5f);
-        pen.fill([&](Vec2 q) { return sdCircle(q, b, r * 0.035f); }, solid(Color::rgb(0xfff3b0)));
+        pen.fill([&](Vec2 q) { return sdCircle(q, b, r * 0.035f); }, solid(bulb));
     }
+}
+
+// The wheel's pointer: a round cap with an arrow pointing up.
+void pointerArrow(Pen& pen, const json& p, Vec2 c, Vec2 s) {
+    const Color col = colorOf(p, "color", Color::rgb(0xff4f5e));
+    const float w = s.x * 0.5f, h = s.y * 0.5f;
+    const float capR = std::min(w, h) * 0.62f;
+    const Vec2 cap = c + Vec2{0, -h + capR + pen.px() * 2};
+    const std::vector<Vec2> arrow{c + Vec2{0, h - pen.px() * 2}, cap + Vec2{capR * 0.8f, capR * 0.35f},
+                                  cap + Vec2{-capR * 0.8f, capR * 0.35f}};
+    pen.fill([&](Vec2 q) { return std::min(sdPoly(q, arrow), sdCircle(q, cap, capR)); },
+             solid(shade(col, -0.35f)));
+    pen.fill([&](Vec2 q) { return std::min(sdPoly(q, arrow), sdCircle(q, cap, capR)) + pen.px() * 4; },
+             vgrad(shade(col, 0.25f), col, c.y + h, c.y - h));
+    pen.fill([&](Vec2 q) { return sdCircle(q, cap, capR * 0.45f); },
+             solid(colorOf(p, "hub", Color::rgb(0xfff3b0))));
 }
 
 void ribbon(Pen& pen, const json& p, Vec2 c, Vec2 s) {
@@ -1150,6 +1179,7 @@ const std::map<std::string, Recipe>& recipes() {
         {"pig", pig},
         {"scratch_card", scratchCard},
         {"foil", foil},
+        {"pointer", pointerArrow},
         {"wheel", wheel},
         {"ribbon", ribbon},
         {"logo", logo},

@@ -173,6 +173,7 @@ class ObjectRef {
     GameObject* get() const;
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const { return get(); }
+    GameObject& operator*() const { return *get(); }
 
   private:
     Scene* scene_ = nullptr;

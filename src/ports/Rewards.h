@@ -8,6 +8,7 @@
 
 #include "engine/Math2D.h"
 #include "ports/Port.h"
+#include "ports/Wheel.h"
 
 namespace corvel {
 
@@ -37,8 +38,9 @@ class StageGiftService {
 class WheelService {
   public:
     virtual ~WheelService() = default;
-    // Opens the lucky wheel for a source ("clearGiftBox", …).
-    virtual void Show(const std::string& from) = 0;
+    // Opens the lucky wheel for an opener; startWorld is where its popup flies in from, and a
+    // stage-gift opening pays its coins into the piggy bank.
+    virtual void Show(TurnplateFrom from, Vec2 startWorld = {}, bool isFromStageGift = false) = 0;
     // After a language change: the wheel reloads its texts.
     virtual void ReloadTexts() = 0;
 };
@@ -148,7 +150,7 @@ class NullStageGiftService final : public StageGiftService {
 
 class NullWheelService final : public WheelService {
   public:
-    void Show(const std::string&) override { detail::WarnUnwired("Wheel", "Show"); }
+    void Show(TurnplateFrom, Vec2, bool) override { detail::WarnUnwired("Wheel", "Show"); }
     void ReloadTexts() override {}
 };
 

@@ -28,8 +28,6 @@ namespace corvel {
 
 namespace {
 
-constexpr const char* kTurnplateFromClearGiftBox = "TurnplateFrom_gamePlay_clear_blockGiftBox";
-
 bool RewardsOn() {
     return !ports::Operations().IsRewardClosed();
 }
@@ -258,7 +256,7 @@ void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) 
         if (box && box->activeInHierarchy()) {
             boardMgr->DestroyGiftBox(box);
             Tweens::delayedCall(0.5f, [] {
-                ports::Wheel().Show(kTurnplateFromClearGiftBox);
+                ports::Wheel().Show(TurnplateFrom::gamePlay_clear_blockGiftBox);
             })->setTarget(&gameObject());
         }
         cell.isGiftBox = false;

@@ -302,10 +302,14 @@ TEST_F(BoardItemsTest, ASecondGiftBoxJoinsTheFirstAfterTwoMoreRequests) {
 
 TEST_F(BoardItemsTest, ClearedGiftBoxOpensTheWheelAndSpecialCoinsGoToThePiggyBank) {
     RewardGiftSDK::Instance().isRewardOpen = true;
-    std::vector<std::string> wheel;
+    std::vector<TurnplateFrom> wheel;
     std::vector<int> piggy;
     int granted = 0;
-    services_.turnplateShow = [&](const std::string& from) { wheel.push_back(from); };
+    services_.turnplateShow = [&](TurnplateFrom from, Vec2 at, bool stage) {
+        wheel.push_back(from);
+        EXPECT_EQ(at, Vec2{});
+        EXPECT_FALSE(stage);
+    };
     services_.piggyCollectCoin = [&](int coins) { piggy.push_back(coins); };
     services_.piggyGenSpeCoin = [&] { return granted++ < 1; };
     StartGame();
@@ -323,7 +327,7 @@ TEST_F(BoardItemsTest, ClearedGiftBoxOpensTheWheelAndSpecialCoinsGoToThePiggyBan
     EXPECT_EQ(PuzzleDriver::BoardText().substr(90), "..........");
     EXPECT_FALSE(Board().hasBox);
     driver_.Advance(2.0);
-    EXPECT_EQ(wheel, std::vector<std::string>{"TurnplateFrom_gamePlay_clear_blockGiftBox"});
+    EXPECT_EQ(wheel, std::vector<TurnplateFrom>{TurnplateFrom::gamePlay_clear_blockGiftBox});
     EXPECT_EQ(piggy, std::vector<int>{100});
     ASSERT_NE(LastEvent("PiggyBank"), nullptr);
     EXPECT_EQ((*LastEvent("PiggyBank"))["From"], "destory_specoin");

@@ -35,7 +35,7 @@ class TestServices {
     std::function<void()> hideAdBanner;
     std::function<void()> hideInHouseBanner;
     // ---- reward features
-    std::function<void(const std::string& from)> turnplateShow;
+    std::function<void(TurnplateFrom from, Vec2 startWorld, bool isFromStageGift)> turnplateShow;
     std::function<void()> reloadRewardTexts;
     std::function<void(int coins)> piggyCollectCoin;
     std::function<void(int coins)> piggyCollectAdCoins;
@@ -180,7 +180,9 @@ class TestServices {
         }
     } banners_;
     struct Wheel final : Fake<WheelService> {
-        void Show(const std::string& f) override { t->turnplateShow ? t->turnplateShow(f) : prev->Show(f); }
+        void Show(TurnplateFrom f, Vec2 at, bool stage) override {
+            t->turnplateShow ? t->turnplateShow(f, at, stage) : prev->Show(f, at, stage);
+        }
         void ReloadTexts() override { t->reloadRewardTexts ? t->reloadRewardTexts() : prev->ReloadTexts(); }
     } wheel_;
     struct Piggy final : Fake<PiggyBankService> {

@@ -1,10 +1,12 @@
 #include "app/game/FeatureWiring.h"
 
+#include "app/game/RewardScreenProviders.h"
 #include "debug/DebugUI.h"
 #include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/KuaiSuTiXianTips.h"
 #include "economy/TiXianHeaderButtons.h"
+#include "economy/ScrapingCardSystem.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -56,6 +58,7 @@ class AudioManagerSound final : public SoundService {
         if (!AudioManager::ins) return;
         if (channel == "GameOver") AudioManager::ins->StopGameOver();
         if (channel == "NewScore") AudioManager::ins->StopNewScore();
+        if (channel == "turnplateWin") AudioManager::ins->StopAudio(AUDIOTYPE::TurnplateWin);
     }
 };
 
@@ -205,8 +208,8 @@ class CurrencyHeaderService final : public HeaderService {
     void CurrencyShake(const std::string& icon) override {
         if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(icon == "money");
     }
+    void ScratchCardBadge(int usedToday) override { ScrapingCardSystem::ScrapingTips(usedToday); }
     // Not built yet: said once, like an unwired port.
-    void ScratchCardBadge(int) override { detail::WarnUnwired("Header", "ScratchCardBadge"); }
     void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
     void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
     void ShowInteractiveIcon(GameObject* anchor) override {
@@ -369,8 +372,14 @@ void InstallServices() {
     static thread_local TiXianRecordPage recordPage;
     CashOutServices::Install(&CashOutProvider());
     CashOutPort::Install(&recordPage);
-    static thread_local RewardScreensOnDisplay rewardScreens;
-    RewardScreensPort::Install(&rewardScreens);
+    static thread_local TurnplateWheel wheel;
+    static thread_local PlayScreenRewardHost rewardHost;
+    WheelPort::Install(&wheel);
+    RewardScreenHostPort::Install(&rewardHost);
+    static thread_local RewardScreensOnScreen onScreen;
+    RewardScreensPort::Install(&onScreen);
+    static thread_local InteractiveBigIcon bigIcon;
+    InteractiveAdPort::Install(&bigIcon);
     ServerClockPort::Install(&serverClock);
     DebugPort::Install(&console);
     // A store that keeps refusing writes is told to the player once; the game plays on.
@@ -382,8 +391,8 @@ void InstallServices() {
     });
     // The device services and the rating prompt are installed here too, when the scene builds
     // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
-    // providers answer: ButterflyMeter, StageGift, Wheel, PiggyBank, DailyGift, FlyingGiftBox,
-    // CollectBox.
+    // providers answer: ButterflyMeter, StageGift, PiggyBank, DailyGift, FlyingGiftBox,
+    // CollectBox, QuickCashOutHint.
 }
 
 void InstallDeviceServices(const DeviceServiceProviders& p) {

@@ -10,6 +10,8 @@
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
+#include "app/game/RewardAutomation.h"
+#include "app/game/RewardScreenProviders.h"
 #include "app/game/ShellAutomation.h"
 #include "app/game/ShellScene.h"
 #include "art/ArtRecipes.h"
@@ -109,6 +111,7 @@ void BuildGame(const GameOptions& options) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
     BuildSoundAndSettings(scene.root());
     BuildCashOut(scene.root());
+    BuildRewardScreens();
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
@@ -122,6 +125,7 @@ void BuildGame(const GameOptions& options) {
     RegisterAdsAutomation();
     RegisterCashOutAutomation();
     RegisterExtrasAutomation();
+    RegisterRewardAutomation();
     RegisterOnlineAutomation();
 }
 

@@ -189,7 +189,8 @@ void BuildGameOver(GameObject* root) {
     GameObject* screen = Stretch(Make("GameOver", root));
     Img(screen, "bg_gameover", Color::rgb(0x1b2340), true);
     GameObject* title = Make("Title", screen, {0, 680}, {800, 180});
-    Txt(title, Tr("Game Over"), 88);
+    Img(title, "title_revive");
+    Txt(Make("tiao", title, {0, 12}, {640, 120}), Tr("Game Over"), 88);
     GameObject* trophy = Make("Trophy", screen, {0, 330}, {500, 420});
     trophy->addComponent<SkeletonAnimation>()->setSkeleton(
         "trophy",

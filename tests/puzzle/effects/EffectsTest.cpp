@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -140,7 +142,34 @@ TEST_F(EffectsTest, FoxWalksInOnTheLoadingScreenAndStrollsOnThePlayScreen) {
         const float at = fox->gameObject().anchoredPosition().x;
         const bool spot = std::abs(std::abs(at) - 155.f) < 1.f || std::abs(std::abs(at) - 775.f) < 1.f;
         EXPECT_TRUE(spot) << at;
+        EXPECT_EQ(fox->flipped(), at <= -155.f) << at;
     }
+}
+
+// Over many draws the fox starts on the side its flip gives, at home or off-screen, and every
+// rest after a stroll is flipped exactly when it stands at -155 or further left.
+TEST_F(EffectsTest, FoxStandsOnTheSideOfItsFlipAndFlipsByWhereAStrollEnds) {
+    FoxController* fox = FoxController::Build(nullptr);
+    engine().runFrames(1);
+    std::set<float> starts, rests;
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        Platform::instance().rng().seed(seed);
+        fox->GamePlayAni();
+        engine().runFrames(1);
+        const float x0 = fox->gameObject().anchoredPosition().x;
+        starts.insert(std::round(x0));
+        EXPECT_EQ(fox->flipped(), x0 < 0) << seed << " " << x0;
+        EXPECT_NEAR(std::abs(fox->gameObject().localScale().x), 0.7f, 1e-4f);
+        for (int i = 0; i < 20; ++i) {
+            engine().advance(2.0);
+            if (fox->anim->currentName() != "4") continue;
+            const float at = fox->gameObject().anchoredPosition().x;
+            rests.insert(std::round(at));
+            EXPECT_EQ(fox->flipped(), at <= -155.f) << seed << " " << at;
+        }
+    }
+    EXPECT_EQ(starts, (std::set<float>{-775.f, -155.f, 155.f, 775.f}));
+    EXPECT_EQ(rests, (std::set<float>{-775.f, -155.f, 155.f, 775.f}));
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
 #include "engine/ArtTable.h"
+#include "engine/Log.h"
 #include "engine/RenderList.h"
-#include "sdl/SdlApp.h"
+#include "engine/Selectable.h"
+#include "puzzle/GameOver.h"
+#include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"
+#include "sdl/SdlApp.h"
 
 namespace corvel::test {
 namespace {
@@ -135,6 +139,40 @@ TEST_F(PlayScreenRender, RevivePanelAppearsAtGameOver) {
     const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, bl = p & 0xff;
     EXPECT_GT(g, r);  // the green revive button is on top
     EXPECT_GT(g, bl);
+}
+
+// The screens a round ends on and the quit question draw their own art: no stand-in picture
+// and no title without its label.
+TEST_F(PlayScreenRender, GameOverReviveAndQuitScreensHaveTheirArt) {
+    I18NManager::area = Area::ID;
+    UserData::SetBestScoreByGameMode("classic", 100);
+    StartGame();
+    std::vector<std::string> rows(10, std::string(10, '#'));
+    for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
+    rows[0][1] = rows[0][5] = rows[5][0] = '.';
+    SetBoard(rows);
+    Deal(1, 18, 18);
+    Player().Score = 96;
+    ASSERT_TRUE(driver_.Place(0, 0, 0));
+    driver_.Advance(2.5);
+    Shot("revive_title");
+    driver_.Advance(3.1);
+    ASSERT_TRUE(driver_.Tap(&Player().revivePanel->btnNo->gameObject()));
+    driver_.Advance(1.0);
+    ASSERT_TRUE(Player().gameOverScreen->IsShown());
+    ASSERT_TRUE(driver_.RunUntil([] { return Player().gameOverScreen->Revealed(); }, 6.0));
+    Shot("gameover_title");
+    ASSERT_NE(Player().gameOverScreen->title, nullptr);
+    EXPECT_NE(Player().gameOverScreen->title->find("tiao"), nullptr);
+    EXPECT_NE(Player().revivePanel->gameObject().findDeep("Title")->find("tiao"), nullptr);
+    Engine::instance().input().pushBack();
+    driver_.RunFrames(2);
+    Shot("quit_question");
+    EXPECT_FALSE(Logger::instance().contains("has no \"tiao\""));
+    EXPECT_FALSE(Logger::instance().contains("no picture named \"panel_bg\""));
+    const ArtEntry* panel = ArtTable::instance().find("panel_bg");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->guessed);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "app/game/RewardScreenProviders.h"
+
+#include "economy/CurrencyHeader.h"
+#include "economy/RewardConfig.h"
+#include "economy/ScrapingCardSystem.h"
+#include "economy/TurnplateSystem.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "online/AdController.h"
+#include "online/InteractiveAdManager.h"
+#include "player/UserData.h"
+#include "ports/Shell.h"
+#include "puzzle/GamePlayer.h"
+#include "shell/M_VibrationManager.h"
+#include "shell/UIManager.h"
+
+namespace corvel {
+
+void TurnplateWheel::Show(TurnplateFrom from, Vec2 startWorld, bool isFromStageGift) {
+    if (TurnplateSystem::ins)
+        TurnplateSystem::ins->Show(from, startWorld, isFromStageGift);
+    else
+        Debug::LogWarning("wheel asked to open before it was built");
+}
+
+void TurnplateWheel::ReloadTexts() {
+    RewardConfigMgr::Instance().Reload();
+}
+
+bool RewardScreensOnScreen::WheelRunning() {
+    return TurnplateSystem::ins && TurnplateSystem::ins->isRunning;
+}
+
+bool RewardScreensOnScreen::ScratchCardOpen() {
+    return ScrapingCardSystem::ins && ScrapingCardSystem::ins->gameObject().activeInHierarchy();
+}
+
+bool InteractiveBigIcon::BigIconReady() {
+    return InteractiveAdManager::ins().hasInitBigIcon;
+}
+
+void InteractiveBigIcon::IconShown(const std::string& icon) {
+    Debug::Log("interactive icon shown: " + icon);
+}
+
+void InteractiveBigIcon::OpenPage() {
+    InteractiveAdManager::ins().OpenFromBigIcon();
+}
+
+void PlayScreenRewardHost::CancelSelection() {
+    if (GamePlayer::ins) GamePlayer::ins->Cancel_Selected_Object();
+}
+
+bool PlayScreenRewardHost::FlyBoxRewardPanelOpen() {
+    GameObject* panel = UIManager::ins ? UIManager::ins->flyBoxRewardPanel.get() : nullptr;
+    return panel && panel->activeInHierarchy();
+}
+
+GameObject* PlayScreenRewardHost::Target(RewardTarget target) {
+    CurrencyHeader* h = CurrencyHeader::ins;
+    GamePlayer* g = GamePlayer::ins;
+    switch (target) {
+        case RewardTarget::CoinCounter:
+            return h ? h->transCoinIcon.get() : nullptr;
+        case RewardTarget::MoneyCounter:
+            return h ? h->transMoneyIcon.get() : nullptr;
+        case RewardTarget::MoneyText:
+            return h ? h->txtMoney.get() : nullptr;
+        case RewardTarget::RefreshButton:
+            return g ? g->btn_refresh.get() : nullptr;
+        case RewardTarget::RotateButton:
+            return g ? g->btn_rotate.get() : nullptr;
+        // The undo button when the screen shows one, else the refresh button beside it.
+        case RewardTarget::UndoButton:
+            return g ? (g->btn_undo ? g->btn_undo.get() : g->btn_refresh.get()) : nullptr;
+        case RewardTarget::PiggyButton: {
+            GameObject* piggy = Engine::instance().scene().find("btnPiggy");
+            return piggy ? piggy : (h ? h->transCoinIcon.get() : nullptr);
+        }
+    }
+    return nullptr;
+}
+
+void PlayScreenRewardHost::RefreshToolButtons() {
+    if (GamePlayer::ins) GamePlayer::ins->Update_Tools_UI();
+}
+
+void PlayScreenRewardHost::OpenTiXian() {
+    if (UIManager::ins) UIManager::ins->ShowTiXianSystem();
+}
+
+void PlayScreenRewardHost::OpenTiXianCoin() {
+    if (UIManager::ins) UIManager::ins->ShowTiXianCoin();
+}
+
+void PlayScreenRewardHost::TiXianTipAnim() {
+    // The cash-out buttons' hands arrive with the header's buttons.
+    detail::WarnUnwired("RewardScreenHost", "TiXianTipAnim");
+}
+
+void PlayScreenRewardHost::Vibrate() {
+    M_VibrationManager::Instance().Vibrate(50);
+}
+
+void PlayScreenRewardHost::ShowInterstitial(int ivFromType) {
+    if (AdController::Instance) AdController::Instance->ShowIv(static_cast<IvFromType>(ivFromType));
+}
+
+void PlayScreenRewardHost::ShowPopBanner() {
+    ports::PlayScreen().ShowPopBanner();
+}
+
+void PlayScreenRewardHost::HidePopBanner() {
+    ports::PlayScreen().HidePopBanner();
+}
+
+void BuildRewardScreens() {
+    Scene& scene = Engine::instance().scene();
+    GameObject* layer =
+        UIManager::ins && UIManager::ins->uiRoot ? UIManager::ins->uiRoot.get() : &scene.root();
+    if (!TurnplateSystem::ins) TurnplateSystem::Build(*layer);
+    if (!ScrapingCardSystem::ins) ScrapingCardSystem::Build(*layer);
+    if (UIManager::ins) UIManager::ins->scrapingSystemInitFinish = true;
+    if (GameObject* play = scene.find("GamePlayer")) {
+        ScrapingCardSystem::BuildHeaderButton(*play);
+        ScrapingCardSystem::ScrapingTips(UserData::TodayUsedScrapingCardTimes());
+    }
+}
+
+}  // namespace corvel

@@ -1,0 +1,52 @@
+#include "economy/RewardUi.h"
+
+#include "engine/Scene.h"
+
+namespace corvel::rewardui {
+
+GameObject* Node(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+    GameObject* o = parent->scene().createObject(name, parent);
+    o->setAnchoredPosition(pos);
+    o->setSize(size);
+    return o;
+}
+
+GameObject* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 pos,
+                    Vec2 size, Color color) {
+    GameObject* o = Node(parent, name, pos, size);
+    auto* im = o->addComponent<Image>();
+    im->sprite = sprite;
+    im->color = color;
+    im->raycastTarget = false;
+    return o;
+}
+
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
+            int fontSize, Color color) {
+    GameObject* o = Node(parent, name, pos, size);
+    auto* t = o->addComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->bestFit = true;
+    t->maxSize = fontSize;
+    t->minSize = fontSize / 2;
+    return t;
+}
+
+Button* MakeButton(GameObject* parent, const std::string& name, const std::string& sprite,
+                   const std::string& label, Vec2 pos, Vec2 size, int fontSize) {
+    GameObject* o = Node(parent, name, pos, size);
+    auto* im = o->addComponent<Image>();
+    im->sprite = sprite;
+    auto* b = o->addComponent<Button>();
+    if (!label.empty()) Fill(&Label(o, "Text", label, {}, size, fontSize)->gameObject());
+    return b;
+}
+
+GameObject* Fill(GameObject* o) {
+    if (o) o->stretchToParent();
+    return o;
+}
+
+}  // namespace corvel::rewardui

@@ -1,0 +1,308 @@
+// The lucky wheel's screen driven on the virtual clock: which kind opens, free and video
+// spins, the refusals and their interstitials, payments and the closing triggers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "economy/EconomyFixture.h"
+#include "economy/RewardEffectManager.h"
+#include "economy/TurnplateSystem.h"
+#include "engine/Engine.h"
+#include "engine/Selectable.h"
+#include "ports/RewardedVideo.h"
+#include "ports/Wheel.h"
+#include "support/TestServices.h"
+
+namespace corvel {
+namespace {
+
+struct Host final : RewardScreenHostService {
+    std::vector<int> interstitials;
+    int hints = 0;
+    void CancelSelection() override {}
+    bool FlyBoxRewardPanelOpen() override { return flyBoxOpen; }
+    GameObject* Target(RewardTarget) override { return nullptr; }
+    void RefreshToolButtons() override {}
+    void OpenTiXian() override {}
+    void OpenTiXianCoin() override {}
+    void TiXianTipAnim() override { ++hints; }
+    void Vibrate() override {}
+    void ShowInterstitial(int iv) override { interstitials.push_back(iv); }
+    void ShowPopBanner() override {}
+    void HidePopBanner() override {}
+    bool flyBoxOpen = false;
+};
+
+struct Videos final : RewardedVideoService {
+    bool fill = true;
+    std::vector<RvFromType> asked;
+    void RequestRewardedVideo(RvFromType from, Handler done, Handler failed) override {
+        asked.push_back(from);
+        fill ? done("") : failed("");
+    }
+};
+
+struct Hint final : QuickCashOutHintService {
+    std::vector<bool> shown;
+    void ShowPeiPaiAo(bool autoHide) override { shown.push_back(autoHide); }
+};
+
+class TurnplateSystemTest : public test::EconomyTest {
+  protected:
+    void SetUp() override {
+        EconomyTest::SetUp();
+        Engine::reset();
+        RewardConfigMgr::Instance().Reload();
+        services_ = std::make_unique<testing::TestServices>();
+        services_->rewardClosed = [] { return false; };
+        services_->piggyCollectCoin = [this](int c) { piggy_.push_back(c); };
+        services_->showTipTerm = [this](const std::string& t, float) { tips_.push_back(t); };
+        RewardScreenHostPort::Install(&host_);
+        QuickCashOutHintPort::Install(&hint_);
+        RewardedVideoService::Install(&videos_);
+        wheel_ = TurnplateSystem::Build(Engine::instance().scene().root());
+        wheel_->spinBaseSeconds = 1.f;
+    }
+    void TearDown() override {
+        services_.reset();
+        RewardedVideoService::Install(nullptr);
+        RewardScreenHostPort::Uninstall(&host_);
+        QuickCashOutHintPort::Uninstall(&hint_);
+        Engine::reset();
+        EconomyTest::TearDown();
+    }
+    void Open(TurnplateFrom from = TurnplateFrom::gamePlay_clear_blockGiftBox, bool stage = false) {
+        wheel_->Show(from, {}, stage);
+        Engine::instance().advance(0.6);
+    }
+    // Spins with whichever button the kind offers and waits for the wheel to stop.
+    void Spin() {
+        if (wheel_->currentTurnpalte == TurnplateType::Free)
+            wheel_->btnFree->getComponent<Button>()->click();
+        else
+            wheel_->btnAd->getComponent<Button>()->click();
+        Engine::instance().runUntil([this] { return !wheel_->spinning(); }, 10.0);
+        Engine::instance().advance(0.1);
+    }
+    // Waits for the prize popup (when there is one) and claims.
+    void Claim() {
+        if (!wheel_->rewardEffect->open()) return;
+        Engine::instance().advance(3.0);
+        wheel_->rewardEffect->OnClaim(false);
+        Engine::instance().advance(3.0);
+    }
+
+    std::unique_ptr<testing::TestServices> services_;
+    Host host_;
+    Hint hint_;
+    Videos videos_;
+    TurnplateSystem* wheel_ = nullptr;
+    std::vector<int> piggy_;
+    std::vector<std::string> tips_;
+};
+
+TEST_F(TurnplateSystemTest, FreeWhileTheMarketsFirstSpinsLastAndAFreeWheelOffersNoRefusal) {
+    struct Case {
+        Area area;
+        int freeSpins;  // spins free before the video ones
+    };
+    for (const Case c : {Case{Area::PHP, 4}, Case{Area::USD, 2}, Case{Area::ID, 2}}) {
+        I18NManager::area = c.area;
+        UserData::UseTurnplateTimes(0);
+        for (int spin = 0; spin < 6; ++spin) {
+            Open();
+            const bool free = spin < c.freeSpins;
+            EXPECT_EQ(wheel_->currentTurnpalte, free ? TurnplateType::Free : TurnplateType::Ordinary)
+                << AreaName(c.area) << " spin " << spin + 1;
+            Engine::instance().advance(2.1);
+            EXPECT_EQ(wheel_->btnNoThanks->activeSelf(), !free);
+            EXPECT_EQ(wheel_->btnAd->activeSelf(), !free);
+            Spin();
+            Claim();
+            if (wheel_->isRunning) wheel_->Close();
+        }
+        EXPECT_EQ(UserData::UseTurnplateTimes(), 6);
+    }
+}
+
+TEST_F(TurnplateSystemTest, RefusalsShowAnInterstitialOnEveryEvenPressAndThreeMakeTheNextWheelAdvanced) {
+    UserData::UseTurnplateTimes(5);
+    std::vector<int> pressesWithAd;
+    for (int press = 1; press <= 8; ++press) {
+        Open();
+        Engine::instance().advance(2.1);
+        ASSERT_TRUE(wheel_->btnNoThanks->activeSelf());
+        const auto before = host_.interstitials.size();
+        wheel_->btnNoThanks->getComponent<Button>()->click();
+        if (host_.interstitials.size() > before) pressesWithAd.push_back(press);
+        EXPECT_FALSE(wheel_->isRunning);
+        // After the third refusal in a row the next opening is the advanced wheel.
+        if (press == 3) {
+            Open();
+            EXPECT_EQ(wheel_->currentTurnpalte, TurnplateType::Advanced);
+            wheel_->Close();
+        }
+    }
+    EXPECT_EQ(pressesWithAd, (std::vector<int>{2, 4, 6, 8}));
+    EXPECT_EQ(host_.interstitials, (std::vector<int>(4, 7)));
+}
+
+TEST_F(TurnplateSystemTest, UsdPaysTheFirstTwoSpinsFromSlotOneAndIndonesiaFollowsItsOrder) {
+    struct Case {
+        Area area;
+        std::vector<int> ids;
+    };
+    for (const Case& c : {Case{Area::USD, {1, 1}}, Case{Area::ID, {1, 6, 2, 1}}}) {
+        I18NManager::area = c.area;
+        RewardConfigMgr::Instance().Reload();
+        UserData::UseTurnplateTimes(0);
+        std::vector<int> paid;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            Open();
+            Spin();
+            paid.push_back(wheel_->currentReward.ID);
+            // The wheel stopped on the slot it paid.
+            const int n = static_cast<int>(wheel_->slots.size());
+            int slot = -1;
+            for (int k = 0; k < n; ++k)
+                if (wheel_->currentRewardConfigs[static_cast<std::size_t>(k)].ID ==
+                    wheel_->currentReward.ID) {
+                    slot = k;
+                    break;
+                }
+            ASSERT_GE(slot, 0);
+            EXPECT_FLOAT_EQ(wheel_->wheelFront->localRotation(),
+                            360.f / static_cast<float>(n) * static_cast<float>(slot) - 5760.f);
+            Claim();
+            if (wheel_->isRunning) wheel_->Close();
+        }
+        EXPECT_EQ(paid, c.ids) << AreaName(c.area);
+    }
+}
+
+TEST_F(TurnplateSystemTest, AStageGiftsCoinPrizeGoesIntoThePiggyBank) {
+    UserData::UseTurnplateTimes(10);
+    const CurrentRewardConfig coins{2, RewardType::DiamondOrCoin, RewardRange::Small, 10.f, 4321};
+    wheel_->Show(TurnplateFrom::gameplay_top_stageGift, {}, true, {}, coins);
+    Engine::instance().advance(0.6);
+    Spin();
+    Engine::instance().advance(6.0);
+    EXPECT_EQ(piggy_, std::vector<int>{4321});
+    EXPECT_EQ(UserData::Coin(), 0);
+    EXPECT_FALSE(wheel_->isFormStageGift);
+
+    // The same prize from a gift box lands on the coin balance.
+    wheel_->Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {}, false, {}, coins);
+    Engine::instance().advance(0.6);
+    Spin();
+    Engine::instance().advance(6.0);
+    EXPECT_EQ(UserData::Coin(), 4321);
+    EXPECT_EQ(piggy_.size(), 1u);
+}
+
+TEST_F(TurnplateSystemTest, EveryPrizeKindIsPaidUndoToolsIncluded) {
+    struct Case {
+        RewardType type;
+        int count;
+        std::function<int()> balance;
+        int before;
+    };
+    const Case cases[] = {
+        {RewardType::UndoTools, 2, [] { return UserData::UndoTimes(); }, 3},
+        {RewardType::RefreshTools, 1, [] { return UserData::RefreshTimes(); }, 3},
+        {RewardType::RotateTools, 2, [] { return UserData::RotateTimes(); }, 3},
+        {RewardType::Gold, 2, [] { return UserData::Gold(); }, 0},
+        {RewardType::Money, 3, [] { return UserData::Money(); }, 0},
+        {RewardType::AmazonCard, 20, [] { return UserData::Amazon(); }, 0},
+    };
+    UserData::UseTurnplateTimes(10);
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.balance(), c.before) << RewardTypeName(c.type);
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {},
+                     CurrentRewardConfig{9, c.type, RewardRange::Small, 1.f, c.count});
+        Engine::instance().advance(0.6);
+        Spin();
+        Claim();
+        Engine::instance().advance(6.0);
+        EXPECT_EQ(c.balance(), c.before + c.count) << RewardTypeName(c.type);
+        EXPECT_FALSE(wheel_->isRunning) << RewardTypeName(c.type);
+    }
+}
+
+TEST_F(TurnplateSystemTest, OpeningIsRefusedWhileRunningWithCashOffOrUnderTheFlyBoxPanel) {
+    services_->rewardClosed = [] { return true; };
+    wheel_->Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {}, false);
+    EXPECT_FALSE(wheel_->isRunning);
+    services_->rewardClosed = [] { return false; };
+    host_.flyBoxOpen = true;
+    wheel_->Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {}, false);
+    EXPECT_FALSE(wheel_->isRunning);
+    host_.flyBoxOpen = false;
+    Open();
+    ASSERT_TRUE(wheel_->isRunning);
+    const auto slots = wheel_->currentRewardList;
+    wheel_->Show(TurnplateFrom::gameplay_GiftBlock, {}, true);
+    EXPECT_EQ(wheel_->currentRewardList, slots) << "a second opening changes nothing";
+    EXPECT_FALSE(wheel_->isFormStageGift);
+}
+
+TEST_F(TurnplateSystemTest, AFailedVideoKeepsTheWheelOpenWithATip) {
+    UserData::UseTurnplateTimes(5);
+    videos_.fill = false;
+    Open();
+    wheel_->btnAd->getComponent<Button>()->click();
+    EXPECT_TRUE(wheel_->isRunning);
+    EXPECT_FALSE(wheel_->spinning());
+    EXPECT_EQ(UserData::UseTurnplateTimes(), 5);
+    EXPECT_EQ(tips_, std::vector<std::string>{"Ads loading failed, Please try again later."});
+    videos_.fill = true;
+    Spin();
+    EXPECT_EQ(videos_.asked, std::vector<RvFromType>(2, RvFromType::RV_TurnplateSystem_clickAdBtn));
+    EXPECT_EQ(UserData::TodayUsedTurnplateCount(), 1);
+}
+
+TEST_F(TurnplateSystemTest, ClosingAfterTheMarketsHintSpinShowsTheQuickCashOutHintOnce) {
+    struct Case {
+        Area area;
+        int spins;
+        bool hint;
+    };
+    const Case cases[] = {{Area::USD, 1, true},
+                          {Area::USD, 4, false},
+                          {Area::PHP, 4, true},
+                          {Area::OTHER, 4, true},
+                          {Area::ID, 1, false}};
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        UserData::FirstOpenMoneyTiXian(true);
+        UserData::UseTurnplateTimes(c.spins);
+        hint_.shown.clear();
+        Open();
+        wheel_->Close();
+        EXPECT_EQ(hint_.shown, c.hint ? std::vector<bool>{false} : std::vector<bool>{}) << AreaName(c.area);
+        EXPECT_EQ(UserData::FirstOpenMoneyTiXian(), !c.hint);
+        Open();
+        wheel_->Close();
+        EXPECT_LE(hint_.shown.size(), 1u) << "the flag makes it once only";
+    }
+}
+
+TEST_F(TurnplateSystemTest, TheFifthVideoSpinOfTheDayAsksForARatingOnClose) {
+    std::vector<std::string> asked;
+    services_->InstallRatingPrompt([&](const std::string& from) { asked.push_back(from); });
+    UserData::TodayUsedTurnplateCount(4);
+    Open();
+    wheel_->Close();
+    EXPECT_TRUE(asked.empty());
+    UserData::TodayUsedTurnplateCount(5);
+    Open();
+    wheel_->Close();
+    EXPECT_EQ(asked, std::vector<std::string>{"Turnplate"});
+    UserData::TodayAppraiseOpened(true);
+    Open();
+    wheel_->Close();
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvel
