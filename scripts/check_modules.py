@@ -9,6 +9,7 @@ import sys
 MODULES = {
     "engine": (["src/engine"], []),
     "services": (["src/services"], ["engine"]),
+    "crypto": (["src/crypto"], ["services"]),
     "sdk": (["src/sdk"], ["services"]),
     "ports": (["src/ports"], ["engine"]),
     "art": (["src/art"], ["engine"]),

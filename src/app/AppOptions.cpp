@@ -25,7 +25,8 @@ bool ParseWhole(std::string_view text, T& out) {
 
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
-           "                     [--now YYYY-MM-DDTHH:MM:SS] [--screen WxH] [--window WxH] [--log]\n"
+           "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
+           "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
            "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]"
 #ifdef CORVEL_DEBUG_SWITCH
            " [--debug]"
@@ -100,6 +101,20 @@ AppOptions AppOptions::parse(int argc, char** argv) {
                 if (!LocalDateTime::parse(o.now))
                     o.error = std::string("bad --now \"") + v + "\": give YYYY-MM-DDTHH:MM:SS";
             }
+        } else if (a == "--utc-offset") {
+            if (auto v = need(i)) {
+                o.utcOffsetMinutes = DeviceClock::parseUtcOffset(v);
+                if (!o.utcOffsetMinutes)
+                    o.error = std::string("bad --utc-offset (+HH:MM, -14:00..+14:00): ") + v;
+            }
+        } else if (a == "--server") {
+            if (auto v = need(i)) {
+                o.server = v;
+                if (o.server.rfind("http://", 0) != 0 && o.server.rfind("https://", 0) != 0)
+                    o.error = std::string("bad --server (http://HOST:PORT or https://...): ") + v;
+            }
+        } else if (a == "--server-ca") {
+            if (auto v = need(i)) o.serverCa = v;
         } else if (a == "--screenshot") {
             if (auto v = need(i)) {
                 o.screenshot = v;

@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/EngineAutomation.h"
 #include "app/game/GameAssembly.h"
+#include "app/game/OnlineServices.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -74,6 +75,7 @@ void setUpPlatform(const AppOptions& o) {
     Platform& p = Platform::instance();
     p.rng().seed(o.seed ? *o.seed : std::random_device{}());
     if (!o.country.empty()) p.setCountry(o.country);
+    if (o.utcOffsetMinutes) p.clock().setUtcOffsetMinutes(*o.utcOffsetMinutes);
     if (auto t = LocalDateTime::parse(o.now)) {
         Engine::instance();  // the virtual clock runs on the engine's time
         p.clock().setNow(*t);
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
     GameOptions game;
     game.headless = o.headless;
     game.scene = o.scene;
+    game.server = o.server;
+    game.serverCa = o.serverCa;
     game.debug = o.debug;
 #ifdef CORVEL_HAS_SDL
     if (!o.headless) game.urlOpener = std::make_shared<SdlUrlOpener>();
@@ -188,5 +192,6 @@ int main(int argc, char** argv) {
     }
     LogWriter::instance().Stop();
     Engine::reset();
+    StopOnlineServices();
     return rc;
 }

@@ -122,19 +122,17 @@ std::string LocalDateTime::dayText() const {
     return buf;
 }
 
-DeviceClock::DeviceClock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    offsetMs_ = static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
-}
-
 std::int64_t DeviceClock::nowMs() const {
     if (virtual_) {
         const double elapsed = source_ ? source_() - anchorSeconds_ : 0.0;
         return anchorMs_ + static_cast<std::int64_t>(elapsed * 1000.0);
     }
     const auto now = std::chrono::system_clock::now();
+    if (offset_) {
+        const auto unixMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+        return unixMs + *offset_ * 60000LL;
+    }
     const std::time_t tt = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&tt, &local);
@@ -143,6 +141,40 @@ std::int64_t DeviceClock::nowMs() const {
     LocalDateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,       local.tm_hour,
                     local.tm_min,         local.tm_sec,     static_cast<int>(ms)};
     return t.toMs();
+}
+
+int DeviceClock::machineOffsetMinutes() {
+    const std::time_t tt = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&tt, &local);
+    return static_cast<int>(local.tm_gmtoff / 60);
+}
+
+int DeviceClock::utcOffsetMinutes() const {
+    return offset_ ? *offset_ : machineOffsetMinutes();
+}
+
+std::optional<int> DeviceClock::parseUtcOffset(std::string_view text) {
+    if (text == "Z") return 0;
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':') return std::nullopt;
+    int d[4];
+    const std::size_t at[] = {1, 2, 4, 5};
+    for (int i = 0; i < 4; ++i) {
+        const char c = text[at[i]];
+        if (c < '0' || c > '9') return std::nullopt;
+        d[i] = c - '0';
+    }
+    const int hours = d[0] * 10 + d[1], minutes = d[2] * 10 + d[3];
+    if (minutes > 59 || hours * 60 + minutes > 14 * 60) return std::nullopt;
+    const int total = hours * 60 + minutes;
+    return text[0] == '-' ? -total : total;
+}
+
+std::string DeviceClock::utcOffsetText(int minutes) {
+    char buf[16];
+    const int a = minutes < 0 ? -minutes : minutes;
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", minutes < 0 ? '-' : '+', a / 60 % 100, a % 60);
+    return buf;
 }
 
 void DeviceClock::setNow(const LocalDateTime& local) {

@@ -1,6 +1,7 @@
 #pragma once
-// The device's local wall clock. Real by default; once set (--now, automation "clock") it
-// runs on virtual time from the engine's unscaled clock so headless runs repeat.
+// The device's wall clock: local time and its offset from UTC. Real by default; once set
+// (--now, automation "clock") local time runs on virtual time from the engine's unscaled clock
+// so headless runs repeat. The offset is the machine's unless one is given (--utc-offset).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,16 +33,26 @@ struct LocalDateTime {
 
 class DeviceClock {
   public:
+    // Local wall time, as milliseconds of a calendar that starts at 1970-01-01 00:00 local.
     std::int64_t nowMs() const;
     LocalDateTime now() const { return LocalDateTime::fromMs(nowMs()); }
     // Unix seconds, treating local time as the device's reckoning.
     std::int64_t unixSeconds() const { return nowMs() / 1000; }
 
-    DeviceClock();
-    // Local time minus UTC (the machine's zone unless set).
-    std::int64_t utcOffsetMs() const { return offsetMs_; }
-    void setUtcOffsetMs(std::int64_t ms) { offsetMs_ = ms; }
-    std::int64_t utcNowMs() const { return nowMs() - offsetMs_; }
+    // UTC: Unix milliseconds (local time minus the offset).
+    std::int64_t utcNowMs() const { return nowMs() - utcOffsetMinutes() * 60000LL; }
+    LocalDateTime utcNow() const { return LocalDateTime::fromMs(utcNowMs()); }
+    // Local time minus UTC, in minutes (+120 two hours east of Greenwich).
+    int utcOffsetMinutes() const;
+    // Fixes the offset; nullopt: the machine's again. A virtual clock keeps its local reading
+    // (UTC moves), a real one keeps UTC (the local reading moves).
+    void setUtcOffsetMinutes(std::optional<int> minutes) { offset_ = minutes; }
+    // "+HH:MM" or "-HH:MM" (also "Z"), within -14:00..+14:00.
+    static std::optional<int> parseUtcOffset(std::string_view text);
+    static std::string utcOffsetText(int minutes);
+    // The same offset in milliseconds.
+    std::int64_t utcOffsetMs() const { return utcOffsetMinutes() * 60000LL; }
+    void setUtcOffsetMs(std::int64_t ms) { setUtcOffsetMinutes(static_cast<int>(ms / 60000)); }
 
     void setNow(const LocalDateTime& local);
     void setNowMs(std::int64_t ms);
@@ -50,8 +61,10 @@ class DeviceClock {
     void setTimeSource(std::function<double()> unscaledSeconds);
 
   private:
-    std::int64_t offsetMs_ = 0;
+    static int machineOffsetMinutes();
+
     bool virtual_ = false;
+    std::optional<int> offset_;
     std::int64_t anchorMs_ = 0;
     double anchorSeconds_ = 0.0;
     std::function<double()> source_;

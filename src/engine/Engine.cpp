@@ -14,6 +14,7 @@ std::unique_ptr<Engine>& slot() {
     thread_local std::unique_ptr<Engine> engine;
     return engine;
 }
+// Per thread, as the engine will be: each engine context polls its own facilities.
 std::vector<FramePoller*>& pollers() {
     thread_local std::vector<FramePoller*> list;
     return list;

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "services/ServerDirectory.h"
 
 namespace corvel {
 
@@ -110,6 +111,12 @@ void Analytics::start(const AnalyticsConfig& config) {
                                           : config_.queueFile;
     queue_ = std::make_unique<AnalyticsQueue>(file);
     started_ = true;
+    const std::string collector =
+        !config_.serverUrl.empty() ? config_.serverUrl : ServerDirectory::shared().collector;
+    if (!collector.empty())
+        uploader_ = std::make_unique<AnalyticsUploader>(*queue_, collector, config_.upload);
+    else
+        Debug::LogWarning("Analytics: no collector; events stay in the queue");
     ensureIds();
     // Persisted state of earlier runs; calls made before start apply on top.
     if (auto s = queue_->getMeta("super_properties")) {
@@ -216,9 +223,10 @@ Analytics::Json Analytics::baseRecord(const char* type, const std::string& name)
 void Analytics::write(Json record) {
     if (!started_) {
         if (early_.size() >= kEarlyCapacity) {
-            if (early_.size() == kEarlyCapacity)
-                Debug::LogWarning("Analytics: not started; dropping the oldest records");
-            early_.erase(early_.begin());
+            if (earlyDropped_++ % 1000 == 0)
+                Debug::LogWarning("Analytics: not started; dropped the oldest records (" +
+                                  std::to_string(earlyDropped_) + " so far)");
+            early_.pop_front();
         }
         early_.push_back(std::move(record));
         return;
@@ -263,9 +271,8 @@ void Analytics::track(const std::string& name, const Json& properties) {
 
     tracked_.push_back(TrackedEvent{name, std::move(props), duration});
     if (tracked_.size() > kTrackedCapacity) {
-        const std::size_t drop = tracked_.size() - kTrackedCapacity;
-        tracked_.erase(tracked_.begin(), tracked_.begin() + static_cast<std::ptrdiff_t>(drop));
-        firstIndex_ += drop;
+        tracked_.pop_front();  // constant cost however many were tracked
+        ++firstIndex_;
     }
 }
 
@@ -378,7 +385,9 @@ void Analytics::enableAutoTrack(unsigned flags) {
     autoTrack_ |= flags;
     if (added & kAutoTrackAppCrash)
         std::call_once(terminateInstalled, [] { previousTerminate = std::set_terminate(onTerminate); });
-    if ((added & kAutoTrackAppInstall) && queue_ && !queue_->getMeta("install_tracked")) {
+    // A queue file that is there but out of reach this run has seen the install already.
+    if ((added & kAutoTrackAppInstall) && queue_ && !queue_->fileUnavailable() &&
+        !queue_->getMeta("install_tracked")) {
         track(kAppInstall);
         queue_->setMeta("install_tracked", "1");
     }

@@ -7,6 +7,7 @@
 //
 // Main thread only. The game reaches it through TrackMgr.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "sdk/AnalyticsQueue.h"
+#include "sdk/AnalyticsUploader.h"
 
 namespace corvel {
 
@@ -22,7 +24,8 @@ class GameObject;
 
 struct AnalyticsConfig {
     std::string appId;
-    std::string serverUrl;  // the collector; used by the uploader
+    std::string serverUrl;  // the collector; empty: the server directory's collector
+    AnalyticsUploadSettings upload;
     bool debugMode = false;
     // Queue file; empty: Platform::dataDir() / AnalyticsQueue::kDefaultFileName.
     std::filesystem::path queueFile;
@@ -105,6 +108,8 @@ class Analytics {
 
     // The uploader's view.
     AnalyticsQueue* queue() { return queue_.get(); }
+    // Null when there is no collector to send to.
+    const AnalyticsUploader* uploader() const { return uploader_.get(); }
 
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
@@ -126,7 +131,9 @@ class Analytics {
     bool started_ = false;
     bool log_ = true;
     std::unique_ptr<AnalyticsQueue> queue_;
-    std::vector<Json> early_;  // records before start
+    std::unique_ptr<AnalyticsUploader> uploader_;  // after the queue: it goes first
+    std::deque<Json> early_;                       // records before start
+    std::size_t earlyDropped_ = 0;
     Json super_ = Json::object();
     Json profile_ = Json::object();
     std::function<Json()> dynamic_;
@@ -138,7 +145,7 @@ class Analytics {
     unsigned autoTrack_ = kAutoTrackNone;
     bool foreground_ = true;
     double sessionStart_ = 0;
-    std::vector<TrackedEvent> tracked_;
+    std::deque<TrackedEvent> tracked_;
     std::size_t firstIndex_ = 0;
     static constexpr std::size_t kTrackedCapacity = 50000;
     static constexpr std::size_t kEarlyCapacity = 10000;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -19,27 +21,52 @@ void finalize(sqlite3_stmt*& s) {
 }
 }  // namespace
 
-AnalyticsQueue::AnalyticsQueue(std::filesystem::path file) : file_(std::move(file)) {
+// "<file>.broken", else "<file>.broken-2", "-3", ...: the first name no earlier move has taken.
+static std::filesystem::path AsideName(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::filesystem::path p = file;
+        p += n == 1 ? std::string(".broken") : ".broken-" + std::to_string(n);
+        if (!std::filesystem::exists(p, ec) && !ec) return p;
+        if (n > 100000) return p;  // a folder full of them: the rename then fails and says so
+    }
+}
+
+AnalyticsQueue::AnalyticsQueue(std::filesystem::path file, std::size_t maxRecords)
+    : file_(std::move(file)), maxRecords_(std::max<std::size_t>(maxRecords, 1)) {
     std::string why;
+    bool corrupt = false;
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    if (openAt(file_, false, why)) return;
+    if (openAt(file_, false, why, corrupt)) return;
     Debug::LogError("Analytics queue: cannot use " + file_.string() + ": " + why);
     close();
-    if (std::filesystem::exists(file_, ec)) {
+    const bool exists = std::filesystem::exists(file_, ec);
+    if (exists && corrupt) {
         // Keep the broken file for inspection; a fresh queue takes its place.
-        auto aside = file_;
-        aside += ".broken";
+        const auto aside = AsideName(file_);
         std::filesystem::rename(file_, aside, ec);
-        std::filesystem::remove(std::filesystem::path(file_.string() + "-wal"), ec);
-        std::filesystem::remove(std::filesystem::path(file_.string() + "-shm"), ec);
-        if (!ec && openAt(file_, false, why)) {
-            Debug::LogWarning("Analytics queue: moved the unreadable file to " + aside.string());
-            return;
+        if (!ec) {
+            movedAside_ = aside;
+            for (const char* side : {"-wal", "-shm"}) {
+                std::error_code sideEc;
+                auto p = file_;
+                p += side;
+                auto to = aside;
+                to += side;
+                if (std::filesystem::exists(p, sideEc)) std::filesystem::rename(p, to, sideEc);
+            }
+            if (openAt(file_, false, why, corrupt)) {
+                Debug::LogWarning("Analytics queue: moved the unreadable file to " + aside.string());
+                return;
+            }
         }
         close();
+    } else if (exists) {
+        // Not damaged, only out of reach now (full disk, lock, I/O): it stays for the next run.
+        fileUnavailable_ = true;
     }
-    if (!openAt(file_, true, why)) {
+    if (!openAt(file_, true, why, corrupt)) {
         Debug::LogError("Analytics queue: no queue at all: " + why);
         close();
     } else {
@@ -59,6 +86,7 @@ void AnalyticsQueue::close() {
     finalize(last_);
     finalize(getMeta_);
     finalize(setMeta_);
+    finalize(dropOldest_);
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -71,19 +99,28 @@ bool AnalyticsQueue::exec(const char* sql, std::string& why) {
     return false;
 }
 
-bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, std::string& why) {
+bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, std::string& why,
+                            bool& corrupt) {
     memoryOnly_ = inMemory;
+    corrupt = false;
     const std::string name = inMemory ? ":memory:" : path.string();
     if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         return false;
     }
+    // Only "this is not a queue" counts as damage; everything else leaves the file alone.
+    auto exec = [&](const char* sql) {
+        if (this->exec(sql, why)) return true;
+        const int rc = sqlite3_errcode(db_) & 0xff;
+        corrupt = rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+        return false;
+    };
     sqlite3_busy_timeout(db_, 2000);
     // WAL with FULL sync: each commit is on disk before it returns.
-    if (!inMemory && !exec("PRAGMA journal_mode=WAL;", why)) return false;
-    if (!exec("PRAGMA synchronous=FULL;", why)) return false;
-    if (!exec(kSchema, why)) return false;
+    if (!inMemory && !exec("PRAGMA journal_mode=WAL;")) return false;
+    if (!exec("PRAGMA synchronous=FULL;")) return false;
+    if (!exec(kSchema)) return false;
     struct {
         sqlite3_stmt** stmt;
         const char* sql;
@@ -96,10 +133,13 @@ bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, st
         {&getMeta_, "SELECT value FROM meta WHERE key = ?"},
         {&setMeta_,
          "INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value=excluded.value"},
+        {&dropOldest_, "DELETE FROM queue WHERE seq IN (SELECT seq FROM queue ORDER BY seq LIMIT ?)"},
     };
     for (auto& p : prepared) {
         if (sqlite3_prepare_v2(db_, p.sql, -1, p.stmt, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db_);
+            const int rc = sqlite3_errcode(db_) & 0xff;
+            corrupt = rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
             return false;
         }
     }
@@ -109,18 +149,49 @@ bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, st
         why = sqlite3_errmsg(db_);
         return false;
     }
-    bool ok = sqlite3_step(check) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
+    const int step = sqlite3_step(check);
+    const auto* verdict =
+        step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
+    const bool ok = verdict && std::string(verdict) == "ok";
     if (!ok) {
-        why = "integrity check failed";
-        return false;
+        why = verdict ? std::string("integrity check failed: ") + verdict : sqlite3_errmsg(db_);
+        const int rc = sqlite3_errcode(db_) & 0xff;
+        corrupt = verdict != nullptr || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
     }
+    sqlite3_finalize(check);
+    if (!ok) return false;
+    sqlite3_reset(count_);
+    size_ =
+        sqlite3_step(count_) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(count_, 0)) : 0;
+    sqlite3_reset(count_);
+    dropped_ = 0;
+    if (auto d = getMeta("dropped_total")) dropped_ = std::strtoll(d->c_str(), nullptr, 10);
     return true;
+}
+
+void AnalyticsQueue::dropOldest(std::size_t count) {
+    sqlite3_reset(dropOldest_);
+    sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
+    const int rc = sqlite3_step(dropOldest_);
+    sqlite3_reset(dropOldest_);
+    if (rc != SQLITE_DONE) {
+        Debug::LogError(std::string("Analytics queue: cannot drop old records: ") + sqlite3_errmsg(db_));
+        return;
+    }
+    const auto removed = static_cast<std::size_t>(sqlite3_changes(db_));
+    size_ -= std::min(size_, removed);
+    const bool first = dropped_ == 0;
+    dropped_ += static_cast<std::int64_t>(removed);
+    setMeta("dropped_total", std::to_string(dropped_));
+    // Said the first time and then every thousand, so a full queue does not flood the log.
+    if (first || dropped_ / 1000 != (dropped_ - static_cast<std::int64_t>(removed)) / 1000)
+        Debug::LogWarning("Analytics queue: full (" + std::to_string(maxRecords_) +
+                          " records); dropped the oldest, " + std::to_string(dropped_) + " in all");
 }
 
 bool AnalyticsQueue::append(const nlohmann::json& record) {
     if (!db_) return false;
+    if (size_ >= maxRecords_) dropOldest(size_ - maxRecords_ + 1);
     const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     sqlite3_reset(insert_);
     sqlite3_bind_text(insert_, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -130,6 +201,7 @@ bool AnalyticsQueue::append(const nlohmann::json& record) {
         Debug::LogError(std::string("Analytics queue: append failed: ") + sqlite3_errmsg(db_));
         return false;
     }
+    ++size_;
     return true;
 }
 
@@ -165,16 +237,12 @@ bool AnalyticsQueue::acknowledge(std::int64_t upToSeq) {
         Debug::LogError(std::string("Analytics queue: acknowledge failed: ") + sqlite3_errmsg(db_));
         return false;
     }
+    size_ -= std::min(size_, static_cast<std::size_t>(sqlite3_changes(db_)));
     return true;
 }
 
 std::size_t AnalyticsQueue::size() const {
-    if (!db_) return 0;
-    sqlite3_reset(count_);
-    std::size_t n =
-        sqlite3_step(count_) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(count_, 0)) : 0;
-    sqlite3_reset(count_);
-    return n;
+    return db_ ? size_ : 0;
 }
 
 std::int64_t AnalyticsQueue::lastSeq() const {

@@ -9,6 +9,13 @@
 // acknowledge() once the collector has taken them; each record carries a uuid so a batch sent
 // twice (answer lost) can be recognised by the collector.
 //
+// Bounded: past maxRecords the oldest records are dropped (counted, kept in the file's settings
+// as "dropped_total"). Appending costs the same however full the queue is.
+//
+// A file that is not a queue (damaged, not a database) is moved aside under a name no earlier
+// one has taken, and a fresh queue started; a file that cannot be used for another reason (a
+// full disk, a lock, an I/O error) is left as it is and the queue runs in memory for this run.
+//
 // Main thread only. One connection per file.
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +41,9 @@ class AnalyticsQueue {
 
     // Opens (or creates) the file. A file that is not a readable queue is moved aside (kept)
     // and a fresh queue started; when even that fails the queue runs in memory (logged).
-    explicit AnalyticsQueue(std::filesystem::path file);
+    static constexpr std::size_t kDefaultMaxRecords = 20000;
+
+    explicit AnalyticsQueue(std::filesystem::path file, std::size_t maxRecords = kDefaultMaxRecords);
     ~AnalyticsQueue();
     AnalyticsQueue(const AnalyticsQueue&) = delete;
     AnalyticsQueue& operator=(const AnalyticsQueue&) = delete;
@@ -54,9 +63,19 @@ class AnalyticsQueue {
 
     const std::filesystem::path& file() const { return file_; }
     bool persistent() const { return db_ != nullptr && !memoryOnly_; }
+    // The file is there but could not be used this run (not damaged): it keeps what earlier
+    // runs stored, such as the installation's ids.
+    bool fileUnavailable() const { return fileUnavailable_; }
+    // Records dropped because the queue was full, over the file's life.
+    std::int64_t droppedTotal() const { return dropped_; }
+    std::size_t maxRecords() const { return maxRecords_; }
+    // Where the last unreadable file was moved (empty when none was).
+    const std::filesystem::path& movedAside() const { return movedAside_; }
 
   private:
-    bool openAt(const std::filesystem::path& path, bool inMemory, std::string& why);
+    // rc: SQLite's code of the failure; corrupt: the file is not a readable queue.
+    bool openAt(const std::filesystem::path& path, bool inMemory, std::string& why, bool& corrupt);
+    void dropOldest(std::size_t count);
     void close();
     bool exec(const char* sql, std::string& why);
 
@@ -69,7 +88,13 @@ class AnalyticsQueue {
     sqlite3_stmt* last_ = nullptr;
     sqlite3_stmt* getMeta_ = nullptr;
     sqlite3_stmt* setMeta_ = nullptr;
+    sqlite3_stmt* dropOldest_ = nullptr;
     bool memoryOnly_ = false;
+    bool fileUnavailable_ = false;
+    std::size_t maxRecords_;
+    std::size_t size_ = 0;  // mirrors COUNT(*): one count at open, then kept up to date
+    std::int64_t dropped_ = 0;
+    std::filesystem::path movedAside_;
 };
 
 }  // namespace corvel

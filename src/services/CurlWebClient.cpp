@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -178,6 +179,18 @@ void CurlWebClient::poll() {
         curl_multi_perform(multiOf(multi_), &running);
         collect();
     }
+}
+
+WebResponse CurlWebClient::FetchNow(WebRequest request, WebClientSettings settings, double seconds) {
+    CurlWebClient client(std::move(settings));
+    auto call = client.Start(std::move(request));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!call->done() && std::chrono::steady_clock::now() < end) {
+        client.poll();
+        if (!call->done()) curl_multi_poll(multiOf(client.multi_), nullptr, 0, 5, nullptr);
+    }
+    if (!call->done()) call->cancel();
+    return call->response();
 }
 
 std::size_t CurlWebClient::inFlight() const {

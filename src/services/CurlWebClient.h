@@ -35,6 +35,10 @@ class CurlWebClient final : public WebClient {
     bool networkReachable() const override;
     std::size_t inFlight() const override;
 
+    // One request waited for on the spot (at most the given real seconds): for tools,
+    // automation and tests, never inside a frame.
+    static WebResponse FetchNow(WebRequest request, WebClientSettings settings = {}, double seconds = 10);
+
     // Tests and automation: answer networkReachable() with this instead of asking the device.
     void setReachableOverride(std::optional<bool> reachable) { reachable_ = reachable; }
     const WebClientSettings& settings() const { return settings_; }

@@ -8,6 +8,7 @@
 namespace corvel {
 namespace {
 
+// One client per thread, like the engine it is polled by.
 std::unique_ptr<WebClient>& slot() {
     thread_local std::unique_ptr<WebClient> client;
     return client;

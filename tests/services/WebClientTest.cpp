@@ -37,8 +37,7 @@ class WebClientTest : public ::testing::Test {
         ASSERT_TRUE(server.start(error)) << error;
     }
     WebResponse Get(const std::string& path, WebClientSettings settings = {}) {
-        CurlWebClient client(settings);
-        return Wait(client, client.Start(WebRequest::Get(server.baseUrl() + path)));
+        return CurlWebClient::FetchNow(WebRequest::Get(server.baseUrl() + path), settings);
     }
 
     ReferenceServer server{ServerConfig{}};
@@ -265,8 +264,7 @@ class WebTlsTest : public ::testing::Test {
         EXPECT_EQ(server.baseUrl().rfind("https://127.0.0.1:", 0), 0u);
         WebClientSettings s;
         if (trustCa) s.extraCaFile = certs->caCert.string();
-        CurlWebClient client(s);
-        return Wait(client, client.Start(WebRequest::Get(server.baseUrl() + "/time")));
+        return CurlWebClient::FetchNow(WebRequest::Get(server.baseUrl() + "/time"), s);
     }
     static corvel::testing::TempDir* dir;
     static corvel::testing::TestCertificates* certs;

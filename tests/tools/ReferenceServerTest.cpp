@@ -17,14 +17,7 @@ using namespace corvel::refserver;
 namespace {
 
 WebResponse Send(WebRequest request) {
-    CurlWebClient client;
-    auto call = client.Start(std::move(request));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!call->done() && std::chrono::steady_clock::now() < end) {
-        client.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return call->response();
+    return CurlWebClient::FetchNow(std::move(request));
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {

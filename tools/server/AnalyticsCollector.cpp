@@ -17,7 +17,7 @@ AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir) {
     if (!dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
-        file = (dataDir / "collector.db").string();
+        file = (dataDir / "server-collector.db").string();
     }
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) != SQLITE_OK ||

@@ -1,7 +1,7 @@
 #pragma once
 // The analytics collector: POST /collect takes a batch {"events": [record, ...]}, each record
 // with a unique "uuid". A record whose uuid it already has is a repeat (a batch sent again after
-// its answer was lost) and is ignored. Everything received is kept (in collector.db under the
+// its answer was lost) and is ignored. Everything received is kept (in server-collector.db in the
 // server's data folder, else in memory) and answers the control query "events".
 #include <mutex>
 #include <string>

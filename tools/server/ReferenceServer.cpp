@@ -145,6 +145,7 @@ bool ReferenceServer::listen(std::string& error) {
         s = std::make_unique<httplib::Server>();
     }
     s->set_payload_max_length(16u << 20);
+    s->set_tcp_nodelay(true);  // answers go out at once, not after the peer's delayed ACK
     s->set_keep_alive_max_count(100);
     auto route = [this](const httplib::Request& req, httplib::Response& res) {
         ServerRequest r;

@@ -6,6 +6,7 @@
 #include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/OnlineAutomation.h"
+#include "app/game/OnlineServices.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleAutomation.h"
 #include "app/game/PuzzleScene.h"
@@ -101,6 +102,12 @@ void BuildGame(const GameOptions& options) {
     scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
     // The hub first: it picks the language, so every text built after it is localised.
     BuildShell(scene.root());
+    // Servers before the SDKs: their start-up sends the first requests.
+    OnlineOptions online;
+    online.server = options.server;
+    online.serverCa = options.serverCa;
+    online.headless = options.headless;
+    StartOnlineServices(online);
     WireOnlineServices();
     // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
@@ -124,6 +131,7 @@ void BuildGame(const GameOptions& options) {
     RegisterShellAutomation();
     RegisterAdsAutomation();
     RegisterCashOutAutomation();
+    RegisterServerAutomation();
     RegisterExtrasAutomation();
     RegisterRewardAutomation();
     RegisterOnlineAutomation();

@@ -10,6 +10,8 @@ class UrlOpener;
 struct GameOptions {
     bool headless = false;
     std::string scene = "game";
+    std::string server;    // --server: every outside service at this URL
+    std::string serverCa;  // --server-ca
     bool debug = false;  // the debug console
     // The window's link opener; null: links are recorded.
     std::shared_ptr<UrlOpener> urlOpener;

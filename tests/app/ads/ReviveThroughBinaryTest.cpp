@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "sdk/AnalyticsQueue.h"
 #include "puzzle/SavedRound.h"
+#include "sdk/AnalyticsQueue.h"
 #include "support/GameProcess.h"
 
 using corvel::testing::GameProcess;
@@ -127,6 +128,8 @@ std::vector<json> QueuedTracks(const std::filesystem::path& file) {
 
 TEST(AnalyticsThroughBinary, EventsTrackedBeforeSigkillAreQueuedOnceAfterRestart) {
     TempDir data;
+    // The built-in collector answers "later", so what was tracked stays in the queue to be read.
+    std::ofstream(data.path() / "server-settings.json") << R"({"endpoints": {"/collect": {"status": 503}}})";
     const std::vector<std::string> args{"--data-dir", data.str(), "--seed",
                                         "3",          "--now",    "2026-03-01T10:00:00"};
     std::vector<std::string> tracked;

@@ -17,7 +17,10 @@ using corvel::testing::TempDir;
 using nlohmann::json;
 
 std::vector<std::string> Args(const TempDir& data) {
-    return {"--data-dir", data.str(), "--seed", "5", "--country", "US", "--now", "2026-05-04T09:00:00"};
+    // No server answers (a closed loopback port): the record holds only what these requests wrote.
+    return {
+        "--data-dir", data.str(),          "--seed", "5", "--country", "US", "--now", "2026-05-04T09:00:00",
+        "--server",   "http://127.0.0.1:9"};
 }
 
 // Each of these used to hang, overflow, wrap round or store a wrapped value.

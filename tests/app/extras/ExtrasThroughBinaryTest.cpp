@@ -17,7 +17,9 @@ namespace {
 TEST(ExtrasThroughBinary, AFreshInstallRegistersItsPlanAndTheNextLaunchShowsWhatFellDue) {
     TempDir data;
     {
-        GameProcess game({"--data-dir", data.str(), "--seed", "3", "--now", "2026-03-01T10:00:00"});
+        // Offline (a closed loopback port), so the plan is built from the built-in texts.
+        GameProcess game({"--data-dir", data.str(), "--seed", "3", "--now", "2026-03-01T10:00:00", "--server",
+                          "http://127.0.0.1:9"});
         game.send({{"op", "advance"}, {"seconds", 12}});
         const json n = game.send({{"op", "notifications"}});
         ASSERT_TRUE(n.value("ok", false)) << n.dump();

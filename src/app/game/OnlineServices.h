@@ -1,0 +1,22 @@
+#pragma once
+// The game's way to its outside services: installs the web client and fills the server
+// directory from --server, else the data folder's servers.json, else the reference server
+// started inside this process on a free loopback port (its answers kept in the data folder's
+// server-settings.json). Registers the automation ops "server", "collector", "track" and
+// "analytics_queue".
+#include <string>
+
+namespace corvel {
+
+struct OnlineOptions {
+    std::string server;     // base URL of every service; empty: settings, else embedded
+    std::string serverCa;   // extra trusted authority for HTTPS
+    bool headless = false;  // answers arrive on the next frame (virtual clock)
+};
+
+// False (logged) when the services cannot be reached as configured; the game still runs offline.
+bool StartOnlineServices(const OnlineOptions& options);
+void StopOnlineServices();
+void RegisterServerAutomation();
+
+}  // namespace corvel

@@ -1,0 +1,64 @@
+#pragma once
+// Sends the analytics queue to the collector in batches, one batch in flight at a time, oldest
+// first. A batch the collector took (2xx) is removed from the queue; one it refused (another
+// 4xx) is dropped with a counted log line; on a network error or any other status (5xx, and
+// 408/429, which only say "later") the batch stays and the next try waits longer each time,
+// up to a cap. Every record carries its uuid, so a batch sent again after a lost answer is
+// recognised by the collector and nothing counts twice.
+//
+// Stepped at the start of every frame (after the web client), on the engine's unscaled clock.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "sdk/AnalyticsQueue.h"
+#include "services/WebClient.h"
+
+namespace corvel {
+
+struct AnalyticsUploadSettings {
+    std::size_t batchSize = 200;
+    double firstRetrySeconds = 1.0;
+    double maxRetrySeconds = 60.0;
+};
+
+class AnalyticsUploader final : public FramePoller {
+  public:
+    static constexpr const char* kPath = "/collect";
+
+    // collectorUrl: the collector's base URL (the path is added).
+    AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl, AnalyticsUploadSettings settings = {});
+    ~AnalyticsUploader() override;
+    AnalyticsUploader(const AnalyticsUploader&) = delete;
+    AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
+
+    void pollFrame() override;
+
+    struct Stats {
+        std::int64_t uploaded = 0;  // records the collector took
+        std::int64_t refused = 0;   // records dropped on a refusal
+        std::int64_t failures = 0;  // batches kept for a later try
+    };
+    const Stats& stats() const { return stats_; }
+    bool busy() const { return call_ != nullptr; }
+    // Seconds (unscaled clock) until the next try is allowed; 0 when it may go now.
+    double waitLeft() const;
+    const std::string& url() const { return url_; }
+
+  private:
+    void finishBatch();
+    double now() const;
+
+    AnalyticsQueue& queue_;
+    std::string url_;
+    AnalyticsUploadSettings settings_;
+    std::shared_ptr<WebCall> call_;
+    std::int64_t batchLastSeq_ = 0;
+    std::size_t batchCount_ = 0;
+    double retryWait_ = 0;
+    double nextTryAt_ = 0;
+    Stats stats_;
+};
+
+}  // namespace corvel
