@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "economy/RewardConfig.h"
 #include "economy/ScrapingReward.h"
 #include "engine/Platform.h"

@@ -14,7 +14,7 @@ MODULES = {
     "ports": (["src/ports"], ["engine"]),
     "art": (["src/art"], ["engine"]),
     "sdl": (["src/sdl"], ["engine"]),
-    "player": (["src/player", "src/config", "src/time"], ["services", "ports"]),
+    "player": (["src/player"], ["services", "ports"]),
     "util": (["src/util"], ["player"]),
     "puzzle": (["src/puzzle"], ["util"]),
     "economy": (["src/economy"], ["util"]),

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"

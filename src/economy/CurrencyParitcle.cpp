@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "config/ResConfig.h"
+#include "player/ResConfig.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/FlyCurrencyNode.h"
 #include "engine/Engine.h"

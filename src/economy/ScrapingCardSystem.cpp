@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"

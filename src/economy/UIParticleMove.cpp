@@ -5,7 +5,7 @@
 #include <exception>
 #include <memory>
 
-#include "config/ResConfig.h"
+#include "player/ResConfig.h"
 #include "economy/FlyCurrencyNode.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"

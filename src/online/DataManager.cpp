@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "player/PropertyTable.h"
 #include "services/ObscuredStore.h"
-#include "time/DateTools.h"
+#include "player/DateTools.h"
 
 namespace corvel {
 namespace {

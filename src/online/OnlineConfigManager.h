@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "config/ConfigData.h"
+#include "player/ConfigData.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "player/PropertyTable.h"
@@ -12,7 +12,7 @@
 #include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
 #include "services/ObscuredStore.h"
-#include "time/DateTools.h"
+#include "player/DateTools.h"
 
 namespace corvel {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"

@@ -1,5 +1,5 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"

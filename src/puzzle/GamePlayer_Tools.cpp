@@ -1,5 +1,5 @@
 // GamePlayer: the rotate, refresh and undo tools and their charges.
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"

@@ -4,7 +4,7 @@
 
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 #include "debug/DebugUI.h"
 #include "debug/DeletAllPrefs.h"
 #include "engine/Engine.h"

@@ -38,7 +38,7 @@
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
-#include "time/DateTimeManager.h"
+#include "player/DateTimeManager.h"
 
 namespace corvel {
 

@@ -17,7 +17,7 @@
 #include "app/game/ShellScene.h"
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
-#include "config/ResConfig.h"
+#include "player/ResConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"

@@ -6,7 +6,7 @@
 #include "online/OnlineConfigManager.h"
 #include "online/RewardGiftSDK.h"
 #include "player/UserData.h"
-#include "time/DateTimeManager.h"
+#include "player/DateTimeManager.h"
 
 namespace corvel {
 namespace {

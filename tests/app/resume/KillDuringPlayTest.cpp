@@ -117,8 +117,10 @@ TEST(KillDuringPlay, EveryRestartResumesOneWholeMove) {
     for (int start = 0; (kills < wanted || before) && start < wanted * 3; ++start) {
         const bool fresh = !data;
         if (fresh) data.emplace();
+        // Offline (a closed loopback port): the reward gate stays shut, so no reward window covers
+        // the board between the moves this test plays.
         GameProcess game({"--data-dir", data->str(), "--seed", std::to_string(rng()), "--country", "US",
-                          "--now", "2026-05-04T09:00:00"});
+                          "--now", "2026-05-04T09:00:00", "--server", "http://127.0.0.1:9"});
         if (fresh) {
             ASSERT_TRUE(game.send({{"op", "set"}, {"key", "HelpStep"}, {"value", 8}})["ok"]);
         }

@@ -24,7 +24,7 @@
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
 #include "support/TestFolders.h"
-#include "time/DateTimeManager.h"
+#include "player/DateTimeManager.h"
 
 namespace corvel::test {
 

@@ -1,6 +1,6 @@
 // Economy tables, draws and the cash display forms.
-#include "config/GameConfig.h"
-#include "config/ResConfig.h"
+#include "player/GameConfig.h"
+#include "player/ResConfig.h"
 #include "engine/ArtTable.h"
 #include "player/record/RecordFixture.h"
 #include "util/MoneyFormat.h"

@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "player/record/RecordFixture.h"
 #include "services/ObscuredStore.h"
-#include "time/DateTools.h"
+#include "player/DateTools.h"
 
 namespace corvel::test {
 namespace {

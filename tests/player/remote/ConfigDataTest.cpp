@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/ConfigData.h"
+#include "player/ConfigData.h"
 
 using namespace corvel;
 

@@ -1,4 +1,4 @@
-#include "config/GameConfig.h"
+#include "player/GameConfig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "time/DateTimeManager.h"
+#include "player/DateTimeManager.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "time/DateTools.h"
+#include "player/DateTools.h"
 
 #include <cstdio>
 

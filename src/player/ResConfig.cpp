@@ -1,4 +1,4 @@
-#include "config/ResConfig.h"
+#include "player/ResConfig.h"
 
 #include "player/I18NManager.h"
 

@@ -1,4 +1,4 @@
-#include "config/ConfigData.h"
+#include "player/ConfigData.h"
 
 #include <nlohmann/json.hpp>
 
