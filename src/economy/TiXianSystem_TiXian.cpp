@@ -1,6 +1,5 @@
 #include "economy/TiXianSystem_TiXian.h"
 
-#include "config/GameConfig.h"
 #include "economy/CashOutServices.h"
 #include "economy/CurrencyDisplay.h"
 #include "economy/TiXianSystem.h"
@@ -8,6 +7,7 @@
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"

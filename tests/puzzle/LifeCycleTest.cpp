@@ -78,6 +78,21 @@ TEST_F(LifeCycleTest, GreyOutThenOfferWithItsEventsAndTip) {
     EXPECT_NEAR(Player().darkMask->color.a, 0.2f, 0.01f);
 }
 
+TEST_F(LifeCycleTest, TheFinishedRoundsBestIsStoredWithItsEnd) {
+    // Stored before any screen shows, so a kill during the grey-out keeps it.
+    struct Case {
+        int best, finalScore, stored;
+    } cases[] = {{1000, 1250, 1250}, {1000, 600, 1000}, {1000, 1000, 1000}};
+    for (const auto& c : cases) {
+        UserData::SetBestScoreByGameMode("classic", c.best);
+        StartGame();
+        LastMoveBeforeGameOver(c.finalScore - 4);
+        ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
+        EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), c.stored) << c.finalScore;
+        Engine::reset();
+    }
+}
+
 TEST_F(LifeCycleTest, TipIsClampedUpToOne) {
     StartGame();
     LastMoveBeforeGameOver(497);  // 501, best 0: offered
