@@ -17,7 +17,7 @@
 #include "player/UserData.h"
 #include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "util/UiBuild.h"
 
 namespace corvel {

@@ -16,7 +16,7 @@
 #include "ports/Shell.h"
 #include "util/LocalizationImage.h"
 #include "util/MoneyFormat.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {

@@ -21,7 +21,7 @@
 #include "ports/Wheel.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {

@@ -21,7 +21,7 @@
 #include "ports/Shell.h"
 #include "util/M_EventManager.h"
 #include "util/SceneTreeUtils.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {

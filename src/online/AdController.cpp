@@ -18,7 +18,7 @@
 #include "ports/Shell.h"
 #include "sdk/Attribution.h"
 #include "util/Math.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 

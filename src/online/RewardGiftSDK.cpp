@@ -14,7 +14,7 @@
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {

@@ -16,7 +16,7 @@
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/SharedInstance.h"
 #include "player/UserData.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
@@ -16,13 +17,7 @@
 namespace corvel {
 
 void DateTimeManager::awake() {
-    if (!ins) {
-        ins = this;
-    } else if (ins != this) {
-        Debug::Log("DateTimeManager already exists on " + ins->gameObject().name() + "; destroying " +
-                   gameObject().name());
-        Engine::instance().scene().destroy(&gameObject());
-    }
+    ClaimSharedInstance(ins, this, SecondInstance::Destroy);
 }
 
 void DateTimeManager::start() {
@@ -32,7 +27,7 @@ void DateTimeManager::start() {
 }
 
 void DateTimeManager::onDestroy() {
-    if (ins == this) ins = nullptr;
+    ReleaseSharedInstance(ins, this);
 }
 
 std::string DateTimeManager::GetServerDateTime() {

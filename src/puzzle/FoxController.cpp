@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Tweens.h"

@@ -7,7 +7,7 @@
 #include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "util/WindowTransition.h"
 
 namespace corvel {

@@ -6,6 +6,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -15,6 +16,14 @@
 #include "puzzle/QuadrelTrayMgr.h"
 
 namespace corvel {
+namespace {
+
+// The same form as the header's best line.
+std::string BestLine(int best) {
+    return Tr("Best : ") + std::to_string(best);
+}
+
+}  // namespace
 
 void GameOver::awake() {
     GameObject& o = gameObject();
@@ -58,7 +67,7 @@ void GameOver::Show(GameMode m, int score, int best) {
     }
     if (txtScore) txtScore->text = std::to_string(score);
     if (txtBest) {
-        txtBest->text = std::to_string(best);
+        txtBest->text = BestLine(best);
         txtBest->fontSize = I18NManager::area == Area::PHP ? 16 : 20;
     }
     if (txtNewScore) txtNewScore->text = std::to_string(best);
@@ -66,7 +75,7 @@ void GameOver::Show(GameMode m, int score, int best) {
 
     if (score > best) {
         newBest_ = true;
-        if (txtBest) txtBest->text = std::to_string(score);
+        if (txtBest) txtBest->text = BestLine(score);
         ports::Sound().PlayAudio("NewScore");
         ports::Sound().PlayAudio("Fireworks");
         UserData::SetBestScoreByGameMode(GameModeName(m), score);

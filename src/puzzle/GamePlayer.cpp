@@ -30,7 +30,7 @@
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/Tutorial.h"
 #include "util/Math.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"

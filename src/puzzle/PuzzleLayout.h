@@ -23,6 +23,7 @@ struct PuzzleLayout {
     static constexpr float kToolRowY = -602.f;
     static constexpr float kToolX = 420.5f;  // refresh at +x, rotate at -x
     static constexpr float kToolButtonSize = 150.f;
+    static constexpr float kSettingsButtonSize = 110.f;
 
     // Centre of a board cell relative to the board's centre.
     static constexpr Vec2 CellLocal(int row, int column) {

@@ -20,7 +20,7 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 
 namespace corvel {
 

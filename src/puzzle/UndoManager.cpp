@@ -4,7 +4,7 @@
 
 #include "engine/Graphic.h"
 
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/RecordTransaction.h"
 #include "player/UserData.h"

@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "player/UserData.h"

@@ -66,6 +66,9 @@ bool LoadingUI::CustomShow() {
     if (ParticleSystem* ps = ParticlesOf(psLeaf)) ps->play();
     SetOpacity(1.f);
     setLogoOpacity(1.f);
+    for (const ObjectRef* part : {&nodeProgress, &statement, &version})
+        if (GameObject* o = part->get())
+            if (auto* g = o->getComponent<CanvasGroup>()) g->alpha = 1.f;
     GameObject* bar = nodeProgress.get();
     Node* progress = bar ? bar->getComponent<Node>() : nullptr;
     auto finish = [this] {
@@ -95,6 +98,15 @@ bool LoadingUI::CustomHide() {
         Tweens::fade(*g, 0.f, 1.f);
     }
     if (ParticleSystem* ps = ParticlesOf(psLeaf)) ps->stop();
+    // The bar and the texts sit where the tray and the tool buttons come through; they go in
+    // the screen's first 0.2 s, so only the background and the logo cross-fade with the game.
+    for (const ObjectRef* part : {&nodeProgress, &statement, &version}) {
+        GameObject* o = part->get();
+        if (!o) continue;
+        auto* g = o->getComponent<CanvasGroup>();
+        if (!g) g = o->addComponent<CanvasGroup>();
+        Tweens::fade(*g, 0.f, kPartsFadeSeconds)->setTarget(&gameObject());
+    }
     Sequence({Delay(0.2f), Fade(2.f, 0.f), Delay(0.1f), Finish([this] {
                   isClose = true;
                   Destroy();

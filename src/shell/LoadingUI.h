@@ -13,6 +13,7 @@ class LoadingUI : public Screen {
   public:
     static constexpr const char* kTypeName = "LoadingUI";
     static constexpr float kProgressSeconds = 2.f;
+    static constexpr float kPartsFadeSeconds = 0.2f;  // bar, statement and version at hiding
 
     ObjectRef nodeProgress;  // the bar (a Node over a filled image)
     ObjectRef nodeLogo;      // the logo's node; its opacity fades out

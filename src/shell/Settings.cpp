@@ -1,9 +1,12 @@
 #include "shell/Settings.h"
 
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "shell/AudioManager.h"
 
@@ -56,7 +59,8 @@ GameObject* image(GameObject* parent, const char* name, const char* sprite, Vec2
     return o;
 }
 
-GameObject* label(GameObject* parent, const char* name, const char* text, Vec2 pos, Vec2 size, int fontSize) {
+GameObject* label(GameObject* parent, const char* name, const std::string& text, Vec2 pos, Vec2 size,
+                  int fontSize) {
     GameObject* o = Engine::instance().scene().createObject(name, parent);
     o->setAnchoredPosition(pos);
     o->setSize(size);
@@ -74,7 +78,7 @@ void row(GameObject* panel, const char* name, const char* icon, const char* titl
     r->setAnchoredPosition({0, y});
     r->setSize({760, 200});
     image(r, "Icon", icon, {-300, 40}, {90, 90})->getComponent<Image>()->color = Color::rgb(0x8e6cff);
-    label(r, "Title", title, {-60, 40}, {320, 80}, 52);
+    label(r, "Title", Tr(title), {-60, 40}, {320, 80}, 52);
     // The mute switch.
     GameObject* sw = image(r, "Toggle", "slider_bg", {260, 40}, {140, 70}, ImageType::Sliced);
     GameObject* knob = image(sw, "Knob", "slider_handle", {30, 0}, {62, 62});
@@ -113,7 +117,7 @@ Settings* Settings::Build(GameObject* parent) {
     GameObject* title = Engine::instance().scene().createObject("Title", header);
     title->stretchToParent();
     auto* tt = title->addComponent<Text>();
-    tt->text = "Settings";
+    tt->text = Tr("Settings");
     tt->fontSize = 64;
     tt->outline = Color::rgb(0xb8461c);
     auto* s = root->addComponent<Settings>();

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 
-#include "util/SharedInstance.h"
+#include "engine/SharedInstance.h"
 #include "engine/Log.h"
 #include "player/LocalizationManager.h"
 #include "shell/TipLayer.h"

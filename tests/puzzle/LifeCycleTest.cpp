@@ -1,7 +1,11 @@
 // Round life: the move test, game over, the revive offer and its countdown, the game-over
 // screen, retry.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "player/LocalizationManager.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/PlayFixture.h"
@@ -168,6 +172,40 @@ TEST_F(LifeCycleTest, VideoFinishingAfterTheCountdownWouldHaveEndedStillRevives)
     EXPECT_EQ((*LastEvent("gamerevive"))["result"], "adComplete");
 }
 
+// The game-over best line reads as the header's ("Best : 446"), and during a new best no part
+// of it shows on its own while the number waits for the reveal.
+TEST_F(LifeCycleTest, GameOverBestLineHasTheHeadersFormAndShowsWhole) {
+    LocalizationManager::Instance().SetLanguage("Indonesian");
+    I18NManager::area = Area::ID;
+    UserData::SetBestScoreByGameMode("classic", 440);
+    StartGame();
+    LastMoveBeforeGameOver(442);
+    driver_.Advance(1.8);
+    DeclineRevive();
+    ASSERT_TRUE(Screen().IsShown());
+    ASSERT_TRUE(Screen().ShowedNewBest());
+    auto visibleTexts = [this] {
+        std::vector<std::string> out;
+        std::vector<Text*> texts;
+        Screen().gameObject().getComponentsInChildren<Text>(texts, false);
+        for (Text* t : texts)
+            if (t->color.a > 0.01f && std::abs(t->gameObject().lossyScale().x) > 0.05f)
+                out.push_back(t->text);
+        return out;
+    };
+    for (int i = 0; i < 12; ++i) {  // the trophy's count and pause, before the reveal
+        driver_.Advance(0.2);
+        for (const std::string& t : visibleTexts()) EXPECT_NE(t, "Terbaik : ") << "at step " << i;
+    }
+    driver_.Advance(3.0);
+    ASSERT_TRUE(Screen().Revealed());
+    EXPECT_EQ(Screen().txtBest->text, "Terbaik : 446");
+    EXPECT_EQ(Player().txtBestScore->text, "Terbaik : 440");  // the same form, the old best until retry
+    const auto shown = visibleTexts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Terbaik : 446"), shown.end());
+    LocalizationManager::Instance().SetLanguage("English");
+}
+
 TEST_F(LifeCycleTest, GameOverScreenKeepsTheBestUnlessBeatenStrictly) {
     for (int finalScore : {600, 601}) {
         UserData::SetBestScoreByGameMode("classic", 600);
@@ -181,7 +219,7 @@ TEST_F(LifeCycleTest, GameOverScreenKeepsTheBestUnlessBeatenStrictly) {
         EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), newBest ? finalScore : 600);
         EXPECT_EQ(CueCount("Fireworks"), newBest ? 1 : 0);
         EXPECT_EQ(CueCount("GameOver"), newBest ? 0 : 1);
-        EXPECT_EQ(Screen().txtBest->text, std::to_string(newBest ? finalScore : 600));
+        EXPECT_EQ(Screen().txtBest->text, "Best : " + std::to_string(newBest ? finalScore : 600));
         driver_.Advance(4.0);
         EXPECT_TRUE(Screen().Revealed());
         Engine::reset();

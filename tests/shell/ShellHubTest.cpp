@@ -24,6 +24,14 @@ Text* TextOf(const ObjectRef& r) {
     return r.get() ? r->getComponent<Text>() : nullptr;
 }
 
+// The opacity an object is drawn with: the product of the canvas groups above it.
+float DrawnAlpha(const GameObject* o) {
+    float a = 1.f;
+    for (; o; o = o->parent())
+        if (auto* g = o->getComponent<CanvasGroup>()) a *= g->alpha;
+    return a;
+}
+
 }  // namespace
 
 TEST_F(ShellTest, StartupWaitsForBoardOperationsGateAndLoadingInOrder) {
@@ -90,6 +98,29 @@ TEST_F(ShellTest, LoadingRunsTwoSecondsThenFadesAndClosesOnce) {
     EXPECT_TRUE(UIManager::LoadingClosed());
     EXPECT_TRUE(ports::Shell().LoadingClosed());
     EXPECT_EQ(modes.size(), 1u);
+}
+
+// While the loading screen fades, the game comes through beneath it: the bar and the texts,
+// which sit over the tray and the tool buttons, are gone first; only the background and the
+// logo cross-fade. A second showing brings them back.
+TEST_F(ShellTest, LoadingFadeLeavesNoBarOrTextOverTheGame) {
+    UIManager& hub = BuildWithBoard();
+    LoadingUI* loading = hub.loadingUI;
+    e().runFrames(1);
+    ASSERT_TRUE(loading->IsShown());
+    const GameObject* parts[] = {loading->nodeProgress.get(), loading->statement.get(),
+                                 loading->version.get()};
+    e().advance(1.9);
+    for (const GameObject* p : parts) EXPECT_FLOAT_EQ(DrawnAlpha(p), 1.f) << p->name();
+    e().advance(0.2 + 0.25);  // hiding began; the screen itself has barely started its fade
+    ASSERT_FALSE(loading->IsShown());
+    EXPECT_GT(DrawnAlpha(&loading->gameObject()), 0.75f);
+    for (const GameObject* p : parts) EXPECT_EQ(DrawnAlpha(p), 0.f) << p->name();
+    e().advance(3.0);
+    ASSERT_TRUE(loading->isClose);
+    loading->Show();
+    e().runFrames(1);
+    for (const GameObject* p : parts) EXPECT_FLOAT_EQ(DrawnAlpha(p), 1.f) << p->name();
 }
 
 TEST_F(ShellTest, TwoTipsPlayAtOnceFromThePoolAndTheAutomationListsThem) {

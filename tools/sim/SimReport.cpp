@@ -14,13 +14,19 @@ nlohmann::json RoundRecord::ToJson() const {
     return j;
 }
 
-Totals Summarise(const std::vector<RoundRecord>& rounds, const RunInfo& info) {
+std::size_t RoundBlocks::size() const {
+    std::size_t n = 0;
+    for (const auto& block : blocks) n += block.size();
+    return n;
+}
+
+Totals Summarise(const RoundBlocks& rounds, const RunInfo& info) {
     Totals t;
-    if (rounds.empty()) return t;
+    if (rounds.size() == 0) return t;
     std::vector<int> scores;
     scores.reserve(rounds.size());
     double sum = 0;
-    for (const auto& r : rounds) {
+    rounds.ForEach([&](const RoundRecord& r) {
         scores.push_back(r.score);
         sum += r.score;
         t.maxScore = std::max(t.maxScore, r.score);
@@ -32,7 +38,7 @@ Totals Summarise(const std::vector<RoundRecord>& rounds, const RunInfo& info) {
         t.revives += r.revived ? 1 : 0;
         t.violations += r.violations;
         t.roundWallSeconds += r.wallSeconds;
-    }
+    });
     std::sort(scores.begin(), scores.end());
     const std::size_t n = scores.size();
     t.meanScore = sum / static_cast<double>(n);
@@ -45,10 +51,10 @@ Totals Summarise(const std::vector<RoundRecord>& rounds, const RunInfo& info) {
     return t;
 }
 
-void PrintText(const std::vector<RoundRecord>& rounds, const RunInfo& info, const Totals& t, bool perRound) {
+void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, bool perRound) {
     const bool full = info.mode == "full";
     if (perRound) {
-        for (const auto& r : rounds) {
+        rounds.ForEach([full](const RoundRecord& r) {
             std::printf("round %d: score %d, placements %d, lines %d, turns %d%s", r.index + 1, r.score,
                         r.placements, r.lines, r.turns, r.revived ? ", revived" : "");
             if (full)
@@ -56,7 +62,7 @@ void PrintText(const std::vector<RoundRecord>& rounds, const RunInfo& info, cons
                             static_cast<long long>(r.coins), static_cast<long long>(r.frames));
             std::printf(", %.4f s%s%s\n", r.wallSeconds, r.violations ? ", BROKEN: " : "",
                         r.violation.c_str());
-        }
+        });
     }
     std::printf("%s: %zu rounds, seed %llu, strategy %s, area %s%s, %d job%s\n", info.mode.c_str(),
                 rounds.size(), static_cast<unsigned long long>(info.seed), info.strategy.c_str(),
@@ -73,8 +79,7 @@ void PrintText(const std::vector<RoundRecord>& rounds, const RunInfo& info, cons
     if (t.violations) std::printf("BROKEN INVARIANTS: %d\n", t.violations);
 }
 
-nlohmann::json ToJson(const std::vector<RoundRecord>& rounds, const RunInfo& info, const Totals& t,
-                      bool perRound) {
+nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, bool perRound) {
     nlohmann::json j;
     j["mode"] = info.mode;
     j["games"] = rounds.size();
@@ -97,7 +102,7 @@ nlohmann::json ToJson(const std::vector<RoundRecord>& rounds, const RunInfo& inf
                    {"placementsPerSecond", t.placementsPerSecond}};
     if (perRound) {
         j["rounds"] = nlohmann::json::array();
-        for (const auto& r : rounds) j["rounds"].push_back(r.ToJson());
+        rounds.ForEach([&j](const RoundRecord& r) { j["rounds"].push_back(r.ToJson()); });
     }
     return j;
 }

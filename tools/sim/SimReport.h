@@ -39,10 +39,21 @@ struct Totals {
     double placementsPerSecond = 0;
 };
 
-Totals Summarise(const std::vector<RoundRecord>& rounds, const RunInfo& info);
-void PrintText(const std::vector<RoundRecord>& rounds, const RunInfo& info, const Totals& totals,
-               bool perRound);
-nlohmann::json ToJson(const std::vector<RoundRecord>& rounds, const RunInfo& info, const Totals& totals,
-                      bool perRound);
+// The rounds of a run in round order, one block per job: the blocks are read where they were
+// filled, never joined into one list while the run's clock runs.
+struct RoundBlocks {
+    std::vector<std::vector<RoundRecord>> blocks;
+
+    std::size_t size() const;
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (const auto& block : blocks)
+            for (const auto& r : block) f(r);
+    }
+};
+
+Totals Summarise(const RoundBlocks& rounds, const RunInfo& info);
+void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& totals, bool perRound);
+nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Totals& totals, bool perRound);
 
 }  // namespace corvel::sim

@@ -172,11 +172,11 @@ std::pair<int, int> JobBlock(const Options& o, int jobs, int j) {
     return {first, last - first};
 }
 
-// Each job plays its block on a thread of its own into its own record list; the lists are
-// joined in job order at the end, so nothing is shared while the rounds run. Each job's slot
+// Each job plays its block on a thread of its own into its own record list, which stays the
+// run's block for that job, so nothing is shared or copied while the rounds run. Each job's slot
 // has cache lines of its own: the threads write their slots' ends and flags as they go. The
 // engine, the managers and the services are per thread, so a job's game is its own.
-bool RunJobThreads(const Options& o, std::vector<RoundRecord>& rounds, std::string& error) {
+bool RunJobThreads(const Options& o, RoundBlocks& rounds, std::string& error) {
     struct alignas(64) Job {
         std::vector<RoundRecord> rounds;
         std::string error;
@@ -197,8 +197,7 @@ bool RunJobThreads(const Options& o, std::vector<RoundRecord>& rounds, std::stri
     }
     for (auto& job : results) {
         if (!job.ok) return error = job.error, false;
-        rounds.insert(rounds.end(), std::make_move_iterator(job.rounds.begin()),
-                      std::make_move_iterator(job.rounds.end()));
+        rounds.blocks.push_back(std::move(job.rounds));
     }
     return true;
 }
@@ -215,9 +214,15 @@ int main(int argc, char** argv) {
     }
     Logger::instance().setShowLog(false);
     const auto started = std::chrono::steady_clock::now();
-    std::vector<RoundRecord> rounds;
-    rounds.reserve(static_cast<std::size_t>(o.games));
-    const bool ok = o.jobs > 1 ? RunJobThreads(o, rounds, error) : RunBlock(o, 0, o.games, rounds, error);
+    RoundBlocks rounds;
+    bool ok = false;
+    if (o.jobs > 1) {
+        ok = RunJobThreads(o, rounds, error);
+    } else {
+        auto& block = rounds.blocks.emplace_back();
+        block.reserve(static_cast<std::size_t>(o.games));
+        ok = RunBlock(o, 0, o.games, block, error);
+    }
     if (!ok) {
         std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
         return 1;

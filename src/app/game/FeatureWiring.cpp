@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/Selectable.h"
 #include "online/AdController.h"
 #include "online/Appraise.h"
 #include "online/InteractiveAdManager.h"
@@ -21,6 +22,7 @@
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
 #include "online/UrlOpenerPort.h"
+#include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -38,7 +40,6 @@
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
-#include "player/DateTimeManager.h"
 
 namespace corvel {
 
@@ -327,7 +328,8 @@ class TimeServiceClock final : public ServerClockService {
   public:
     bool Known() override { return DateTimeManager::ins && DateTimeManager::ins->serverTimeComplete; }
     std::int64_t NowMs() override {
-        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs() : Platform::instance().clock().nowMs();
+        return DateTimeManager::ins ? DateTimeManager::ins->Now().toMs()
+                                    : Platform::instance().clock().nowMs();
     }
     void Refresh() override {
         if (DateTimeManager::ins) DateTimeManager::ins->GetServerDateTime();
@@ -415,7 +417,19 @@ void InstallRatingPrompt(RatingService* prompt) {
 
 void BuildSoundAndSettings(GameObject& canvas) {
     AudioManager::Build(&canvas);
-    Gameplay::Settings::Build(&canvas);
+    Gameplay::Settings* settings = Gameplay::Settings::Build(&canvas);
+    // The play screen's settings button opens the panel.
+    GameObject* buttonObject = Engine::instance().scene().find("btn_settings");
+    Button* button = buttonObject ? buttonObject->getComponent<Button>() : nullptr;
+    if (!button || !settings) return;
+    ObjectRef panel(&settings->gameObject());
+    button->onClick.add([panel] {
+        GameObject* o = panel.get();
+        auto* s = o ? o->getComponent<Gameplay::Settings>() : nullptr;
+        if (!s) return;
+        ports::Sound().PlayAudio("ButtonClick");
+        s->Show();
+    });
 }
 
 void WireOnlineServices() {

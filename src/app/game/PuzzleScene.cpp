@@ -19,6 +19,7 @@
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/UndoManager.h"
+#include "util/LocalizationImage.h"
 #include "util/WindowTransition.h"
 
 namespace corvel {
@@ -75,7 +76,14 @@ void BuildHeader(GameObject* root) {
         .setActive(false);
     Txt(Make("txtScorePopup", header, {260, 20}, {220, 80}), "", 48, Color::rgb(0xffe08a));
     Img(Make("CoinIcon", header, {-420, 110}, {80, 80}), "icon_coin");
-    Img(Make("MoneyIcon", header, {420, 110}, {80, 80}), "icon_money");
+    GameObject* moneyIcon = Make("MoneyIcon", header, {420, 110}, {80, 80});
+    Img(moneyIcon, "cash_usd")->preserveAspect = true;
+    // The market's own note: pesos and rupiah are not shown under a dollar bill.
+    auto* moneyPicture = moneyIcon->addComponent<LocalizationImage>();
+    moneyPicture->spEn = "cash_usd";
+    moneyPicture->spPh = "cash_php";
+    moneyPicture->spID = "cash_id";
+    moneyPicture->nativeSize = false;
     Img(Make("btn_piggyBank", header, {-420, -50}, {110, 110}), "btn_piggy");
     Img(Make("btn_collectBox", header, {420, -50}, {110, 110}), "btn_collectbox");
     Txt(Make("PiggyTip", header, {-420, 20}, {160, 60}), "", 40)->gameObject().setActive(false);
@@ -134,6 +142,8 @@ void BuildTools(GameObject* root) {
         Img(badge, "ad_badge");
         badge->setActive(false);
     }
+    // Settings between the two tools, in reach of the thumb; the wiring file opens the panel.
+    Btn("btn_settings", row, {0, 0}, {L::kSettingsButtonSize, L::kSettingsButtonSize}, "btn_settings", "");
     // Undo is counted but not a move in play; its button stays out of sight.
     Btn("btn_undo", row, {0, 0}, size, "btn_undo", "")->gameObject().setActive(false);
 }
@@ -201,13 +211,11 @@ void BuildGameOver(GameObject* root) {
     newScore->setActive(false);
     Txt(Make("ScoreText", screen, {0, 20}, {800, 160}), "0", 128);
     // The best line keeps the layout's small font sizes (16 / 20); its holder draws it at triple
-    // scale, so the text's own pop-in from 0 to 1 keeps that size.
-    GameObject* bestHolder = Make("BestHolder", screen, {0, -110}, {260, 40});
+    // scale, so the text's own pop-in from 0 to 1 keeps that size. Label and number are one text,
+    // so they read "Best : 446" as in the header and pop in together.
+    GameObject* bestHolder = Make("BestHolder", screen, {0, -110}, {320, 40});
     bestHolder->setLocalScale(3.f);
-    Txt(Make("BestLabel", bestHolder, {-70, 0}, {140, 40}), Tr("Best : "), 20, Color::rgb(0xc9d3ff))
-        ->alignment = TextAnchor::MiddleRight;
-    GameObject* best = Make("BestText", bestHolder, {60, 0}, {120, 40});
-    Txt(best, "0", 20)->alignment = TextAnchor::MiddleLeft;
+    Txt(Stretch(Make("BestText", bestHolder)), Tr("Best : ") + "0", 20, Color::rgb(0xc9d3ff));
     for (int i = 0; i < 2; ++i) {
         GameObject* c =
             Make("Confetti_" + std::to_string(i), screen, {i == 0 ? -300.f : 300.f, 700}, {10, 10});

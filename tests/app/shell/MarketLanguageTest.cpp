@@ -17,9 +17,12 @@ struct Market {
     const char* statementStart;
     const char* bestPrefix;
     const char* tutorialTip;
+    const char* moneyIcon;
 };
 
-void PrintTo(const Market& m, std::ostream* os) { *os << m.country << " " << m.area; }
+void PrintTo(const Market& m, std::ostream* os) {
+    *os << m.country << " " << m.area;
+}
 
 class MarketLanguage : public ::testing::TestWithParam<Market> {};
 
@@ -49,6 +52,10 @@ TEST_P(MarketLanguage, TextsFollowTheDeviceCountry) {
     EXPECT_NE(statement.find("Google"), std::string::npos);         // [Platform] filled in
     const std::string best = game.send({{"op", "find"}, {"name", "txtBestScore"}})["text"];
     EXPECT_EQ(best.rfind(m.bestPrefix, 0), 0u) << best;
+    // The header's money icon is the market's own note (either name the header binds).
+    json icon = game.send({{"op", "find"}, {"name", "transMoneyIcon"}});
+    if (!icon.value("ok", false)) icon = game.send({{"op", "find"}, {"name", "MoneyIcon"}});
+    EXPECT_EQ(icon.value("sprite", json()), m.moneyIcon) << icon.dump();
 
     // A first start is the tutorial: a tap on a shut tray slot asks to follow it.
     bool dealt = false;
@@ -64,9 +71,9 @@ TEST_P(MarketLanguage, TextsFollowTheDeviceCountry) {
 
 INSTANTIATE_TEST_SUITE_P(Markets, MarketLanguage,
                          ::testing::Values(Market{"US", "English", "USD", "All rewards",
-                                                  "Best : ", "Please follow the tutorial."},
+                                                  "Best : ", "Please follow the tutorial.", "cash_usd"},
                                            Market{"PH", "Tagalog", "PHP", "Ang lahat ng reward",
-                                                  "Pinakamataas : ", "Pakisundan ang tutorial."},
+                                                  "Pinakamataas : ", "Pakisundan ang tutorial.", "cash_php"},
                                            Market{"ID", "Indonesian", "ID", "Semua hadiah",
-                                                  "Terbaik : ", "Silakan ikuti tutorialnya."}),
+                                                  "Terbaik : ", "Silakan ikuti tutorialnya.", "cash_id"}),
                          [](const auto& info) { return std::string(info.param.area); });
