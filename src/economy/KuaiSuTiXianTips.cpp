@@ -10,12 +10,12 @@
 #include "economy/TiXianLayout.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 

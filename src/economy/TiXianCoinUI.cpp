@@ -9,12 +9,12 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "util/MoneyFormat.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {

@@ -5,11 +5,11 @@
 #include "engine/Graphic.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/TweenSequence.h"
 #include "engine/Tweens.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {

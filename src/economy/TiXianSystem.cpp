@@ -12,13 +12,13 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "util/ChangeSpriteFinished.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
-#include "util/SharedInstance.h"
 
 namespace corvel {
 namespace {
