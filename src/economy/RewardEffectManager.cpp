@@ -8,6 +8,8 @@
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ObjectPool.h"
+#include "engine/Particles.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
@@ -30,8 +32,46 @@ void SetText(ObjectRef& o, const std::string& text) {
     if (o) o->getComponent<Text>()->text = text;
 }
 
-std::string MoneySprite(Area area) {
-    return area == Area::ID ? "cash_id" : area == Area::PHP ? "cash_php" : "cash_usd";
+// What the icons of a pool show (the money pool follows the market at each flight).
+std::string IconSprite(RewardType type, Area area) {
+    switch (type) {
+        case RewardType::DiamondOrCoin:
+            return "coin";
+        case RewardType::AmazonCard:
+            return "wheel_amazon";
+        case RewardType::SephoraCard:
+            return "wheel_sephora";
+        default:
+            return Banknote(area);
+    }
+}
+
+// Rays turning behind the prize, a burst of banknotes from it and a few twinkles.
+GameObject* BuildExtraEffect(GameObject* parent) {
+    GameObject* fx = Node(parent, "extraEffect", {0, 240}, {640, 640});
+    Picture(fx, "rays", "light_rays", {}, {640, 640}, Color::rgb(0xffe27a).withAlpha(0.85f));
+    Emitter(fx, "banknotes", "cash_usd", {},
+            {.burstCount = 18,
+             .duration = 0.1f,
+             .lifetime = 1.4f,
+             .speedMin = 500,
+             .speedMax = 950,
+             .spreadDegrees = 110,
+             .gravity = -1400,
+             .sizeMin = 70,
+             .sizeMax = 100,
+             .endScale = 0.8f,
+             .aspect = 70.f / 110.f});
+    Emitter(fx, "twinkles", "sparkle", {},
+            {.loop = true,
+             .ratePerSecond = 8,
+             .lifetime = 1.2f,
+             .speedMin = 40,
+             .speedMax = 160,
+             .sizeMin = 28,
+             .sizeMax = 56});
+    fx->setActive(false);
+    return fx;
 }
 
 }  // namespace
@@ -47,6 +87,7 @@ RewardEffectManager* RewardEffectManager::Build(GameObject& parent) {
     GameObject* g = Picture(root, "scaleGroup", "panel", {0, 60}, {900, 1100});
     m->scaleGroup = g;
     Label(g, "title", Tr("Congratulations"), {0, 460}, {800, 110}, 72, Color::rgb(0x8a4b16));
+    m->extraEffect = BuildExtraEffect(g);
     m->prizeIcon = Picture(g, "prizeIcon", "cash_usd", {0, 240}, {330, 210});
     m->cardImage = Picture(g, "cardImage", "wheel_amazon", {0, 240}, {330, 240});
     m->interactiveImage = Picture(g, "interactiveImage", "wheel_interactive", {0, 200}, {360, 360});
@@ -74,6 +115,61 @@ RewardEffectManager* RewardEffectManager::Build(GameObject& parent) {
     return m;
 }
 
+const char* RewardEffectManager::IconPoolKey(RewardType type) {
+    switch (type) {
+        case RewardType::DiamondOrCoin:
+            return "RewardEffect/coin";
+        case RewardType::AmazonCard:
+            return "RewardEffect/amazon";
+        case RewardType::SephoraCard:
+            return "RewardEffect/sephora";
+        default:
+            return "RewardEffect/money";
+    }
+}
+
+void RewardEffectManager::awake() {
+    ObjectPool& pool = Engine::instance().pool();
+    for (RewardType t :
+         {RewardType::DiamondOrCoin, RewardType::Money, RewardType::AmazonCard, RewardType::SephoraCard}) {
+        const char* key = IconPoolKey(t);
+        if (pool.has(key)) continue;
+        const Vec2 size = t == RewardType::DiamondOrCoin ? Vec2{90, 90} : Vec2{110, 70};
+        pool.registerFactory(key, [t, size](GameObject* parent) {
+            return Picture(parent, "icon", IconSprite(t, Area::USD), {}, size);
+        });
+    }
+}
+
+void RewardEffectManager::ShowExtraEffect(bool on) {
+    if (!extraEffect) return;
+    GameObject& fx = *extraEffect;
+    fx.setActive(on);
+    std::vector<ParticleSystem*> systems;
+    fx.getComponentsInChildren<ParticleSystem>(systems, true);
+    for (ParticleSystem* ps : systems) ps->stop(true);
+    GameObject* rays = fx.find("rays");
+    if (rays) Tweens::kill(*rays);
+    if (!on) return;
+    if (GameObject* notes = fx.find("banknotes"))
+        notes->getComponent<ParticleSystem>()->sprite = Banknote(I18NManager::area);
+    for (ParticleSystem* ps : systems) ps->play();
+    if (rays) {
+        rays->setLocalRotation(0.f);
+        Tweens::rotate(*rays, -360.f, 8.f)->setLoops(-1);
+    }
+}
+
+void RewardEffectManager::ReleaseIcons() {
+    ObjectPool& pool = Engine::instance().pool();
+    for (ObjectRef& icon : flying_)
+        if (icon) {
+            Tweens::kill(*icon);
+            pool.release(icon.get());
+        }
+    flying_.clear();
+}
+
 std::string RewardEffectManager::TipText(int missingMoney, Area area) {
     const double shown = static_cast<double>(CurrencyDisplay::CashHundredths(missingMoney, area)) / 100.0;
     std::string tip = Tr(kTipTerm);
@@ -99,8 +195,9 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
     if (dim) dim->setActive(true);
     if (progressArea) progressArea->setActive(true);
     SetText(prizeText, "");
+    ReleaseIcons();
+    ShowExtraEffect(isShowExtraEffect && area != Area::USD);
     int current = 0;
-    std::string iconSprite = MoneySprite(area);
     switch (prize.Type) {
         case RewardType::Money:
             if (prizeIcon) prizeIcon->setActive(true);
@@ -109,10 +206,9 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         case RewardType::AmazonCard:
         case RewardType::SephoraCard: {
             const bool amazon = prize.Type == RewardType::AmazonCard;
-            iconSprite = amazon ? "wheel_amazon" : "wheel_sephora";
             if (cardImage) {
                 cardImage->setActive(true);
-                cardImage->getComponent<Image>()->sprite = iconSprite;
+                cardImage->getComponent<Image>()->sprite = IconSprite(prize.Type, area);
             }
             current = amazon ? UserData::Amazon() : UserData::Sephora();
             break;
@@ -123,7 +219,7 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         default:
             break;
     }
-    if (prizeIcon) prizeIcon->getComponent<Image>()->sprite = MoneySprite(area);
+    if (prizeIcon) prizeIcon->getComponent<Image>()->sprite = Banknote(area);
     if (scaleGroup) {
         scaleGroup->setLocalScale(0.f);
         Tweens::scale(*scaleGroup, 1.f, 0.5f)->setEase(Ease::OutBack);
@@ -144,10 +240,10 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
     SetText(tipText, TipText(missing, area));
 
     const bool money = prize.Type == RewardType::Money;
-    Tweens::delayedCall(0.5f, [this, money, iconSprite, current, area] {
+    Tweens::delayedCall(0.5f, [this, money, current, area] {
         const int count = prize_.Count;
         SetText(prizeText, CurrencyDisplay::PlainAmount(count, area));
-        FlyIcons(money ? 15 : 3, iconSprite);
+        FlyIcons(money ? 15 : 3, prize_.Type);
         if (prize_.Type == RewardType::AmazonCard)
             UserData::Amazon(UserData::Amazon() + count);
         else if (prize_.Type == RewardType::SephoraCard)
@@ -194,14 +290,18 @@ void RewardEffectManager::Fill(int before, int after) {
     });
 }
 
-void RewardEffectManager::FlyIcons(int count, const std::string& sprite) {
+void RewardEffectManager::FlyIcons(int count, RewardType type) {
     GameObject* layer = iconLayer.get();
     GameObject* target = ports::RewardScreenHost().Target(RewardTarget::MoneyCounter);
     if (!layer || !scaleGroup) return;
+    ObjectPool& pool = Engine::instance().pool();
+    const std::string sprite = IconSprite(type, I18NManager::area);
     const Vec2 half{450, 550};
     const Vec2 end = target ? target->worldPosition() : scaleGroup->worldPosition();
     for (int i = 0; i < count; ++i) {
-        GameObject* icon = Picture(layer, "icon", sprite, {}, {110, 70});
+        GameObject* icon = pool.get(IconPoolKey(type), layer);
+        if (!icon) return;
+        icon->getComponent<Image>()->sprite = sprite;
         icon->setWorldPosition(scaleGroup->worldPosition());
         icon->setAnchoredPosition(icon->anchoredPosition() + Vec2{Math::Random(-half.x, half.x) * 0.5f,
                                                                   Math::Random(-half.y, half.y) * 0.5f});
@@ -211,8 +311,11 @@ void RewardEffectManager::FlyIcons(int count, const std::string& sprite) {
         auto move = Tweens::moveWorld(*icon, end, seconds);
         move->setDelay(0.8f);
         ObjectRef ref(icon);
-        move->onComplete([ref] {
-            if (ref) ref->scene().destroy(ref.get());
+        flying_.push_back(ref);
+        move->onComplete([this, ref] {
+            if (!ref) return;
+            std::erase_if(flying_, [o = ref.get()](const ObjectRef& r) { return r.get() == o; });
+            Engine::instance().pool().release(ref.get());
         });
     }
 }
@@ -230,6 +333,8 @@ void RewardEffectManager::OnClaim(bool cashOut) {
         wheel->IconFly(prize_, from ? from->worldPosition() : Vec2{});
     }
     Tweens::kill(gameObject());
+    ShowExtraEffect(false);
+    ReleaseIcons();
     gameObject().setActive(false);
     if (wheel) wheel->Close();
 }

@@ -1,5 +1,6 @@
 #include "economy/RewardUi.h"
 
+#include "engine/Particles.h"
 #include "engine/Scene.h"
 
 namespace corvel::rewardui {
@@ -47,6 +48,32 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
 GameObject* Fill(GameObject* o) {
     if (o) o->stretchToParent();
     return o;
+}
+
+std::string Banknote(Area area) {
+    return area == Area::ID ? "cash_id" : area == Area::PHP ? "cash_php" : "cash_usd";
+}
+
+ParticleSystem* Emitter(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 pos,
+                        const EmitterLook& look) {
+    auto* ps = Node(parent, name, pos, {10, 10})->addComponent<ParticleSystem>();
+    ps->sprite = sprite;
+    ps->loop = look.loop;
+    ps->burstCount = look.burstCount;
+    ps->ratePerSecond = look.ratePerSecond;
+    ps->duration = look.duration;
+    ps->lifetime = look.lifetime;
+    ps->speedMin = look.speedMin;
+    ps->speedMax = look.speedMax;
+    ps->spreadDegrees = look.spreadDegrees;
+    ps->gravity = look.gravity;
+    ps->sizeMin = look.sizeMin;
+    ps->sizeMax = look.sizeMax;
+    ps->endScale = look.endScale;
+    ps->aspect = look.aspect;
+    ps->startColor = look.startColor;
+    ps->endColor = look.endColor;
+    return ps;
 }
 
 }  // namespace corvel::rewardui

@@ -6,6 +6,11 @@
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
+#include "player/Area.h"
+
+namespace corvel {
+class ParticleSystem;
+}
 
 namespace corvel::rewardui {
 
@@ -19,5 +24,20 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
                    const std::string& label, Vec2 pos, Vec2 size, int fontSize = 56);
 // Stretches an object over its parent.
 GameObject* Fill(GameObject* o);
+// The market's banknote: dollars in OTHER and USD, pesos in PHP, rupiah in ID.
+std::string Banknote(Area area);
+// How an emitter moves and looks: the particle system's settings of the same names (aspect:
+// height over width of each particle).
+struct EmitterLook {
+    bool loop = false;
+    int burstCount = 0;
+    float ratePerSecond = 0, duration = 1.f, lifetime = 1.f;
+    float speedMin = 100, speedMax = 200, spreadDegrees = 360, gravity = 0;
+    float sizeMin = 30, sizeMax = 60, endScale = 0.3f, aspect = 1.f;
+    Color startColor = Color::white(), endColor = Color::white().withAlpha(0);
+};
+// A stopped particle emitter of sprite at pos.
+ParticleSystem* Emitter(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 pos,
+                        const EmitterLook& look);
 
 }  // namespace corvel::rewardui

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "player/GameConfig.h"
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
@@ -11,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -40,7 +40,7 @@ std::string CellSprite(const ScrapingReward& r, Area area) {
         case RewardType::DiamondOrCoin:
             return "coin";
         case RewardType::Money:
-            return area == Area::ID ? "cash_id" : area == Area::PHP ? "cash_php" : "cash_usd";
+            return Banknote(area);
         case RewardType::RefreshTools:
             return "wheel_refresh";
         case RewardType::RotateTools:

@@ -10,6 +10,7 @@
 #include "economy/TiXianConfigMgr.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
@@ -51,6 +52,43 @@ std::vector<TurnplateUIConfig> DefaultLooks() {
     };
 }
 
+// A market's effect: its banknotes drifting down behind the wheel and twinkles bursting from
+// behind its rim in the market's colour.
+GameObject* BuildRegionEffect(GameObject* parent, const std::string& name, Area area, Color twinkle) {
+    GameObject* fx = Node(parent, name, {}, {1080, 1920});
+    fx->stretchToParent();
+    // Turned upside down at the top edge: the fan opens downwards and "gravity" pulls down.
+    Emitter(fx, "banknotes", Banknote(area), {0, 1020},
+            {.loop = true,
+             .burstCount = 4,
+             .ratePerSecond = 5,
+             .lifetime = 4.5f,
+             .speedMin = 300,
+             .speedMax = 650,
+             .spreadDegrees = 100,
+             .gravity = 150,
+             .sizeMin = 70,
+             .sizeMax = 110,
+             .endScale = 0.9f,
+             .aspect = 70.f / 110.f,
+             .endColor = Color::white().withAlpha(0.4f)})
+        ->gameObject()
+        .setLocalRotation(180.f);
+    Emitter(fx, "twinkles", "sparkle", {0, 160},
+            {.loop = true,
+             .ratePerSecond = 24,
+             .lifetime = 1.5f,
+             .speedMin = 330,
+             .speedMax = 430,
+             .sizeMin = 44,
+             .sizeMax = 84,
+             .endScale = 0.5f,
+             .startColor = twinkle,
+             .endColor = twinkle.withAlpha(0.f)});
+    fx->setActive(false);
+    return fx;
+}
+
 }  // namespace
 
 TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
@@ -64,9 +102,13 @@ TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
     sys->bg = veil;
     sys->ordinaryDecor = Picture(root, "ordinaryDecor", "wheel_rays", {0, 160}, {1080, 1080});
     sys->advancedDecor = Picture(root, "advancedDecor", "wheel_rays_gold", {0, 160}, {1080, 1080});
+    sys->usdEffect = BuildRegionEffect(root, "usdEffect", Area::USD, Color::rgb(0x9dffb8));
+    sys->idEffect = BuildRegionEffect(root, "idEffect", Area::ID, Color::rgb(0xffb3c4));
+    sys->phpEffect = BuildRegionEffect(root, "phpEffect", Area::PHP, Color::rgb(0xb8d4ff));
     GameObject* pop = Node(root, "popup", {0, 80}, {1000, 1500});
     sys->popup = pop;
-    sys->title = &Label(pop, "title", "", {0, 640}, {900, 130}, 80, Color::rgb(0xfff3b0))->gameObject();
+    // Clear of the close button beside it.
+    sys->title = &Label(pop, "title", "", {0, 640}, {720, 130}, 80, Color::rgb(0xfff3b0))->gameObject();
     sys->wheelBack = Picture(pop, "wheelBack", "wheel_back_free", {0, 80}, {900, 900});
     sys->wheelFront = Picture(pop, "wheelFront", "wheel_front_free", {0, 80}, {780, 780});
     sys->pointerBack = Picture(pop, "pointerBack", "wheel_pointer_back", {0, 80}, {170, 170});
@@ -132,6 +174,24 @@ std::string TurnplateSystem::SlotText(const CurrentRewardConfig& slot, Area area
     }
 }
 
+ObjectRef& TurnplateSystem::RegionEffect(Area area) {
+    return area == Area::ID ? idEffect : area == Area::PHP ? phpEffect : usdEffect;
+}
+
+void TurnplateSystem::ShowRegionEffect(Area area) {
+    ObjectRef* shown = &RegionEffect(area);
+    for (ObjectRef* fx : {&usdEffect, &idEffect, &phpEffect}) {
+        if (!*fx) continue;
+        (*fx)->setActive(fx == shown);
+        std::vector<ParticleSystem*> systems;
+        (*fx)->getComponentsInChildren<ParticleSystem>(systems, true);
+        for (ParticleSystem* ps : systems) {
+            ps->stop(true);
+            if (fx == shown) ps->play();
+        }
+    }
+}
+
 const TurnplateUIConfig* TurnplateSystem::LookOf(TurnplateType type) const {
     for (const auto& c : configs)
         if (c.turnplateType == type) return &c;
@@ -163,7 +223,8 @@ void TurnplateSystem::BuildSlots(int n, const TurnplateUIConfig& look) {
         for (int i = 0; i < n; ++i) {
             GameObject* s = Node(wheelFront.get(), "slot_" + std::to_string(i), {}, {780, 780});
             Picture(s, "icon", "", {0, 280}, {100, 100});
-            Label(s, "text", "", {0, 200}, {170, 60}, 42, Color::rgb(0x4a2511));
+            // Narrower than the gap to the next slot, so long rupiah amounts shrink instead of overlapping.
+            Label(s, "text", "", {0, 200}, {140, 60}, 42, Color::rgb(0x4a2511));
             slots.emplace_back(s);
         }
     }
@@ -178,6 +239,18 @@ void TurnplateSystem::SetUp(Vec2 startWorld) {
     const Area area = I18NManager::area;
     const int spins = UserData::UseTurnplateTimes();
     const TurnplateType kind = KindFor(spins, clickNothanksTimes, area);
+    const TurnplateUIConfig* look = LookOf(kind);
+    if (!look) {
+        // Without its visuals the wheel would show no button to spin or refuse and keep the
+        // board covered: it stays closed and keeps its previous slots.
+        Debug::LogError("找不到大转盘配置：" + std::to_string(static_cast<int>(kind)));
+        isRunning = false;
+        isFormStageGift = false;
+        onDone = {};
+        assignRewardConfig.reset();
+        return;
+    }
+    ShowRegionEffect(area);
     currentTurnpalte = kind;
     const bool advanced = kind == TurnplateType::Advanced;
     Shown(advancedDecor, advanced);
@@ -199,11 +272,6 @@ void TurnplateSystem::SetUp(Vec2 startWorld) {
     if (popup) popup->setLocalScale(0.f);
     gameObject().setActive(true);
 
-    const TurnplateUIConfig* look = LookOf(kind);
-    if (!look) {
-        Debug::LogError("找不到大转盘配置：" + std::to_string(static_cast<int>(kind)));
-        return;
-    }
     if (auto* im = bg ? bg->getComponent<Image>() : nullptr) {
         im->sprite = look->background;
         im->color = look->background.empty() ? Color{0, 0, 0, 0.7f} : Color::white();
@@ -392,7 +460,9 @@ void TurnplateSystem::IconFly(const CurrentRewardConfig& prize, Vec2 fromWorld) 
     CurrencyParitcleType kind = CurrencyParitcleType::MaxCount;
     switch (type) {
         case RewardType::DiamondOrCoin:
-            target = host.Target(isFormStageGift ? RewardTarget::PiggyButton : RewardTarget::CoinCounter);
+            // Cash prizes shown as coins (cash rewards off) land on the coin counter.
+            target = host.Target(isFormStageGift && !cashLike ? RewardTarget::PiggyButton
+                                                              : RewardTarget::CoinCounter);
             kind = CurrencyParitcleType::Coin;
             break;
         case RewardType::Money:

@@ -56,6 +56,8 @@ class TurnplateSystem : public Component {
     // ---- scene objects (built by Build)
     ObjectRef bg, popup, title, wheelBack, wheelFront, pointerBack, pointer, btnFree, btnAd, btnNoThanks,
         btnClose, hand, effectLayer, ordinaryDecor, advancedDecor;
+    // The market effects behind the wheel: dollars (OTHER and USD), rupiah (ID), pesos (PHP).
+    ObjectRef usdEffect, idEffect, phpEffect;
     std::vector<ObjectRef> slots;
     RewardEffectManager* rewardEffect = nullptr;
     CurrencyParitcle* particles = nullptr;
@@ -81,12 +83,15 @@ class TurnplateSystem : public Component {
     // Button texts of a slot: coins the count, money and cards symbol + trunc(count x rate),
     // others "x" + count.
     static std::string SlotText(const CurrentRewardConfig& slot, Area area);
+    // The market effect an area shows.
+    ObjectRef& RegionEffect(Area area);
 
     void awake() override;
     void onDestroy() override;
 
   private:
     void SetUp(Vec2 startWorld);
+    void ShowRegionEffect(Area area);
     void BuildSlots(int n, const TurnplateUIConfig& look);
     void StartSpin();
     void OnSpinEnd(int index);

@@ -32,6 +32,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
     float gravity = -600;
     float sizeMin = 16, sizeMax = 32;
     float endScale = 0.3f;
+    float aspect = 1.f;  // height over width of each particle (banknotes are wider than tall)
     Color startColor = Color::white();
     Color endColor = Color::white().withAlpha(0);
     int maxParticles = 200;

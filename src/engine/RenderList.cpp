@@ -158,7 +158,7 @@ void RenderList::addParticles(const ParticleSystem& ps, const GameObject& o, con
         if (size <= 0.01f) continue;
         DrawItem it;
         it.xf = xf * Affine::trs(p.position, p.rotation, {1, 1});
-        it.rect = {-size * 0.5f, -size * 0.5f, size, size};
+        it.rect = {-size * 0.5f, -size * ps.aspect * 0.5f, size, size * ps.aspect};
         it.color = col;
         it.sprite = &ps.sprite;
         it.clip = static_cast<std::int16_t>(clip);

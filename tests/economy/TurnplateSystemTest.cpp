@@ -2,12 +2,18 @@
 // spins, the refusals and their interstitials, payments and the closing triggers.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "economy/EconomyFixture.h"
 #include "economy/RewardEffectManager.h"
+#include "economy/RewardUi.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/ObjectPool.h"
+#include "engine/Particles.h"
 #include "engine/Selectable.h"
 #include "ports/RewardedVideo.h"
 #include "ports/Wheel.h"
@@ -18,10 +24,11 @@ namespace {
 
 struct Host final : RewardScreenHostService {
     std::vector<int> interstitials;
+    std::vector<RewardTarget> targets;
     int hints = 0;
     void CancelSelection() override {}
     bool FlyBoxRewardPanelOpen() override { return flyBoxOpen; }
-    GameObject* Target(RewardTarget) override { return nullptr; }
+    GameObject* Target(RewardTarget t) override { return targets.push_back(t), nullptr; }
     void RefreshToolButtons() override {}
     void OpenTiXian() override {}
     void OpenTiXianCoin() override {}
@@ -302,6 +309,164 @@ TEST_F(TurnplateSystemTest, TheFifthVideoSpinOfTheDayAsksForARatingOnClose) {
     Open();
     wheel_->Close();
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// The banknote emitter of an effect, when the effect is on screen and playing.
+const ParticleSystem* PlayingBanknotes(const ObjectRef& effect) {
+    if (!effect || !effect->activeInHierarchy()) return nullptr;
+    GameObject* notes = effect->find("banknotes");
+    const auto* ps = notes ? notes->getComponent<ParticleSystem>() : nullptr;
+    return ps && ps->isPlaying() ? ps : nullptr;
+}
+
+TEST_F(TurnplateSystemTest, EachMarketShowsItsOwnEffectWithItsBanknotesAndOnlyThatOne) {
+    struct Case {
+        Area area;
+        ObjectRef TurnplateSystem::*effect;
+        const char* banknote;
+    };
+    // Changing market between openings: the previous market's effect must go.
+    const Case cases[] = {{Area::PHP, &TurnplateSystem::phpEffect, "cash_php"},
+                          {Area::USD, &TurnplateSystem::usdEffect, "cash_usd"},
+                          {Area::ID, &TurnplateSystem::idEffect, "cash_id"},
+                          {Area::OTHER, &TurnplateSystem::usdEffect, "cash_usd"}};
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        Open();
+        using Effect = ObjectRef TurnplateSystem::*;
+        for (Effect fx :
+             {&TurnplateSystem::usdEffect, &TurnplateSystem::idEffect, &TurnplateSystem::phpEffect}) {
+            const ParticleSystem* notes = PlayingBanknotes(wheel_->*fx);
+            EXPECT_EQ(notes != nullptr, fx == c.effect) << AreaName(c.area);
+            if (notes) {
+                EXPECT_EQ(notes->sprite, c.banknote) << AreaName(c.area);
+            }
+        }
+        wheel_->Close();
+    }
+}
+
+TEST_F(TurnplateSystemTest, ThePrizePopupsExtraEffectShowsOutsideUsdWhileSwitchedOn) {
+    struct Case {
+        Area area;
+        bool enabled;
+        bool shown;
+    };
+    const Case cases[] = {{Area::PHP, true, true},
+                          {Area::USD, true, false},
+                          {Area::ID, true, true},
+                          {Area::OTHER, true, true},
+                          {Area::PHP, false, false}};
+    UserData::UseTurnplateTimes(10);
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        wheel_->rewardEffect->isShowExtraEffect = c.enabled;
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {},
+                     CurrentRewardConfig{1, RewardType::Money, RewardRange::Big, 1.f, 2});
+        Engine::instance().advance(0.6);
+        Spin();
+        ASSERT_TRUE(wheel_->rewardEffect->open()) << AreaName(c.area);
+        const ObjectRef& fx = wheel_->rewardEffect->extraEffect;
+        EXPECT_EQ(fx->activeInHierarchy(), c.shown) << AreaName(c.area) << " enabled " << c.enabled;
+        if (c.shown) {
+            const auto* notes = fx->find("banknotes")->getComponent<ParticleSystem>();
+            EXPECT_TRUE(notes->isAlive());
+            EXPECT_EQ(notes->sprite, rewardui::Banknote(c.area));
+        }
+        Claim();
+        EXPECT_FALSE(fx->activeSelf()) << "claiming puts the effect away";
+    }
+}
+
+TEST_F(TurnplateSystemTest, ThePopupsFlyingIconsComeFromThePoolOfTheirPrizeAndGoBack) {
+    struct Case {
+        RewardType type;
+        std::size_t icons;
+        const char* sprite;
+    };
+    UserData::UseTurnplateTimes(10);
+    ObjectPool& pool = Engine::instance().pool();
+    std::map<RewardType, std::set<const GameObject*>> seen;
+    for (const Case c :
+         {Case{RewardType::Money, 15, "cash_usd"}, Case{RewardType::AmazonCard, 3, "wheel_amazon"},
+          Case{RewardType::Money, 15, "cash_usd"}}) {
+        const std::string key = RewardEffectManager::IconPoolKey(c.type);
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {},
+                     CurrentRewardConfig{1, c.type, RewardRange::Big, 1.f, 20});
+        Engine::instance().advance(0.6);
+        Spin();
+        Engine::instance().advance(0.7);  // the pop-in has launched the icons
+        std::set<const GameObject*> flying;
+        for (const auto& icon : wheel_->rewardEffect->iconLayer->children())
+            if (icon->activeSelf()) flying.insert(icon.get());
+        ASSERT_EQ(flying.size(), c.icons) << RewardTypeName(c.type);
+        EXPECT_EQ(pool.liveCount(key), c.icons);
+        for (const GameObject* icon : flying) EXPECT_EQ(icon->getComponent<Image>()->sprite, c.sprite);
+        // The second money popup flies the first one's icons again: none is made anew.
+        if (seen.count(c.type)) {
+            EXPECT_EQ(flying, seen[c.type]);
+        }
+        seen[c.type] = flying;
+        Claim();
+        EXPECT_EQ(pool.liveCount(key), 0u) << RewardTypeName(c.type);
+        EXPECT_EQ(pool.idleCount(key), c.icons);
+    }
+}
+
+TEST_F(TurnplateSystemTest, PrizeIconsFlyToTheirBalanceAndCashShownAsCoinsToTheCoinCounter) {
+    struct Case {
+        RewardType type;
+        bool stage;
+        bool cashOff;
+        RewardTarget target;
+    };
+    const Case cases[] = {
+        {RewardType::DiamondOrCoin, false, false, RewardTarget::CoinCounter},
+        {RewardType::DiamondOrCoin, true, false, RewardTarget::PiggyButton},
+        {RewardType::Money, false, false, RewardTarget::MoneyCounter},
+        {RewardType::RefreshTools, false, false, RewardTarget::RefreshButton},
+        {RewardType::RotateTools, false, false, RewardTarget::RotateButton},
+        {RewardType::UndoTools, false, false, RewardTarget::UndoButton},
+        {RewardType::Gold, false, false, RewardTarget::MoneyText},
+        {RewardType::AmazonCard, false, false, RewardTarget::MoneyCounter},
+        {RewardType::SephoraCard, false, false, RewardTarget::MoneyCounter},
+        // With cash rewards off cash prizes fly as coins, to the coin counter even from a stage gift.
+        {RewardType::Money, true, true, RewardTarget::CoinCounter},
+        {RewardType::AmazonCard, false, true, RewardTarget::CoinCounter},
+    };
+    for (const Case& c : cases) {
+        services_->rewardClosed = [&c] { return c.cashOff; };
+        wheel_->isFormStageGift = c.stage;
+        host_.targets.clear();
+        wheel_->IconFly(CurrentRewardConfig{9, c.type, RewardRange::Small, 1.f, 2}, {});
+        EXPECT_EQ(host_.targets, std::vector<RewardTarget>{c.target})
+            << RewardTypeName(c.type) << (c.stage ? " stage" : "") << (c.cashOff ? " cash off" : "");
+        Engine::instance().advance(3.0);
+    }
+}
+
+TEST_F(TurnplateSystemTest, AKindWithoutItsLookLeavesTheWheelClosedWithItsSlotsAndTheBoardFree) {
+    UserData::UseTurnplateTimes(5);
+    Open();
+    const auto slots = wheel_->currentRewardList;
+    wheel_->Close();
+    std::erase_if(wheel_->configs,
+                  [](const TurnplateUIConfig& c) { return c.turnplateType == TurnplateType::Advanced; });
+    wheel_->clickNothanksTimes = 3;  // the next opening would be advanced
+    const std::size_t mark = Logger::instance().nextIndex();
+    wheel_->Show(TurnplateFrom::gameplay_top_stageGift, {}, true);
+    EXPECT_FALSE(wheel_->isRunning);
+    EXPECT_FALSE(wheel_->gameObject().activeSelf()) << "its veil would cover the board";
+    EXPECT_FALSE(wheel_->isFormStageGift);
+    EXPECT_EQ(wheel_->currentRewardList, slots);
+    bool logged = false;
+    for (const auto& e : Logger::instance().since(mark)) logged = logged || e.text == "找不到大转盘配置：2";
+    EXPECT_TRUE(logged);
+    // A kind that has its look still opens.
+    wheel_->clickNothanksTimes = 0;
+    Open();
+    EXPECT_TRUE(wheel_->isRunning);
+    EXPECT_EQ(wheel_->currentTurnpalte, TurnplateType::Ordinary);
 }
 
 }  // namespace
