@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-      libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libgif-dev libnotify-dev
+      libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libgif-dev libnotify-dev libsecret-1-dev
       libcpp-httplib-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-wqy-microhei clang libclang-rt-14-dev)
 missing=()

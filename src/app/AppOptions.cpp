@@ -27,7 +27,8 @@ const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
            "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
            "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
-           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]"
+           "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n"
+           "                     [--key-store auto|file]"
 #ifdef CORVEL_DEBUG_SWITCH
            " [--debug]"
 #endif
@@ -88,6 +89,14 @@ AppOptions AppOptions::parse(int argc, char** argv) {
                                      std::isalpha(static_cast<unsigned char>(v[1]));
                 if (!letters)
                     o.error = std::string("bad --country ") + v + ": give a two-letter country code";
+            }
+        } else if (a == "--key-store") {
+            if (auto v = need(i)) {
+                const std::string_view k = v;
+                if (k == "auto" || k == "file")
+                    o.secretService = k == "auto";
+                else
+                    o.error = std::string("bad --key-store ") + v + ": give auto or file";
             }
         } else if (a == "--scene") {
             if (auto v = need(i)) {

@@ -18,10 +18,11 @@ struct AppOptions {
     std::string serverCa;                 // an extra authority trusted for HTTPS servers
     int screenW = 1080, screenH = 1920;
     bool log = false;
-    bool debug = false;      // the debug console and the automation ops that write the record; absent from
-                             // release packages
-    std::string screenshot;  // headless: write one PNG and quit
-    double seconds = -1;     // headless without automation: virtual seconds to run
+    bool debug = false;         // the debug console and the automation ops that write the record; absent from
+                                // release packages
+    bool secretService = true;  // --key-store auto: the install key may go to the desktop's secret service
+    std::string screenshot;     // headless: write one PNG and quit
+    double seconds = -1;        // headless without automation: virtual seconds to run
     int windowW = 540, windowH = 960;
     std::string scene = "game";  // "demo": the engine showcase screen
     bool help = false;

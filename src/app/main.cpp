@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/EngineAutomation.h"
+#include "app/game/FeatureWiring.h"
 #include "app/game/GameAssembly.h"
 #include "app/game/OnlineServices.h"
 #include "debug/LogWriter.h"
@@ -18,6 +19,7 @@
 #include "engine/Platform.h"
 #include "services/DataFolderLock.h"
 #include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
 #include "services/UrlOpener.h"
 
 #ifdef CORVEL_HAS_SDL
@@ -65,6 +67,7 @@ std::string openDataFolder(const AppOptions& o, std::unique_ptr<DataFolderLock>&
     lock = DataFolderLock::Acquire(dir, error);
     if (!lock) return error;
     Platform::instance().setDataDir(dir);
+    InstallRecordKeyCustody(o.secretService);
     KeyValueStore& store = KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     if (!store.checkWritable(error)) return "cannot keep the player record in " + dir.string() + ": " + error;
     return {};
@@ -161,6 +164,12 @@ int main(int argc, char** argv) {
     AutomationRegistry::instance().setDebugEnabled(o.debug);
     // Every run keeps its log in the data folder ("log.txt", rotated).
     LogWriter::instance().InitWriter("log");
+    // The record's key is looked up once the log is running, so where it is kept is in the log.
+    if (std::string why; !ObscuredStore::shared().keyAvailable(why))
+        return stopAtStart(
+            o, "cannot open the player record in " + Platform::instance().dataDir().string() + ": " + why +
+                   ". Start the game where that secret service can be reached; the record is left "
+                   "as it is");
     Engine::instance().scene().setScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
     RegisterEngineAutomation();
 #ifdef CORVEL_HAS_SDL

@@ -405,9 +405,10 @@ Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
     UserData::Task_RoundTimes(SaturatingAdd(UserData::Task_RoundTimes(), 1));
     // A finished round is not resumed at the next start; a revive saves it again.
     UserData::GameState(0);
-    // Its score reaches the best together with its end, or a kill during the game-over screens
-    // would lose it; the screens still compare with the best the round started with.
-    const char* mode = GameModeName(GamePlayMode);
+    // The record's best goes in with the move that ended the round: the round is not resumed,
+    // so a crash before the game-over screen would lose it. BestScore keeps the round's start
+    // value for the screen's new-best check.
+    const std::string_view mode = GameModeName(GamePlayMode);
     if (Score > UserData::GetBestScoreByGameMode(mode)) UserData::SetBestScoreByGameMode(mode, Score);
     ports::FlyingGiftBox().Stop();
     On_GameOver_Reset_Mask();

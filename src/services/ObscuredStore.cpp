@@ -1,8 +1,6 @@
 #include "services/ObscuredStore.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -12,89 +10,19 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "services/KeyValueStore.h"
-
-#ifndef CORVEL_STORE_SECRET
-#error "CORVEL_STORE_SECRET must come from the build (CMake cache variable of the same name)"
-#endif
+#include "services/Sealing.h"
 
 namespace corvel {
 namespace {
 
-constexpr std::size_t kKeyLen = 32;
-constexpr std::size_t kNonceLen = 12;
-constexpr std::size_t kTagLen = 16;
-// 2: the value carries its write sequence. 1 (none) is still read, from older records.
-constexpr unsigned char kFormat = 2;
-constexpr unsigned char kFormatV1 = 1;
-// The install key's binding when the record keeps a manifest; the bare name: older records.
-constexpr std::string_view kInstallKeyAadV2 = "vexoObscuredKey/2";
+using sealing::kFormat;
+using sealing::kFormatV1;
+using sealing::kKeyLen;
 constexpr std::size_t kStorageHashBytes = 16;
 
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
-
-bool hmac(const unsigned char* key, std::size_t keyLen, std::string_view data, unsigned char out[32]) {
-    unsigned int len = 0;
-    return HMAC(EVP_sha256(), key, static_cast<int>(keyLen),
-                reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len) != nullptr &&
-           len == 32;
-}
-
-// format | nonce | ciphertext | tag, with `aad` authenticated alongside.
-bool seal(const unsigned char key[kKeyLen], std::string_view aad, std::string_view plain, std::string& out) {
-    unsigned char nonce[kNonceLen];
-    if (RAND_bytes(nonce, sizeof nonce) != 1) return false;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return false;
-    out.assign(1 + kNonceLen + plain.size() + kTagLen, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    o[0] = kFormat;
-    std::memcpy(o + 1, nonce, kNonceLen);
-    int len = 0;
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, nonce) != 1) return false;
-    if (!aad.empty() &&
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
-                          static_cast<int>(aad.size())) != 1)
-        return false;
-    unsigned char* ct = o + 1 + kNonceLen;
-    if (!plain.empty() &&
-        EVP_EncryptUpdate(ctx.get(), ct, &len, reinterpret_cast<const unsigned char*>(plain.data()),
-                          static_cast<int>(plain.size())) != 1)
-        return false;
-    if (EVP_EncryptFinal_ex(ctx.get(), ct + plain.size(), &len) != 1) return false;
-    return EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen),
-                               ct + plain.size()) == 1;
-}
-
-std::optional<std::string> open(const unsigned char key[kKeyLen], std::string_view aad, std::string_view blob,
-                                unsigned char* format = nullptr) {
-    if (blob.size() < 1 + kNonceLen + kTagLen) return std::nullopt;
-    const auto f = static_cast<unsigned char>(blob[0]);
-    if (f != kFormat && f != kFormatV1) return std::nullopt;
-    if (format) *format = f;
-    const auto* b = reinterpret_cast<const unsigned char*>(blob.data());
-    const std::size_t ctLen = blob.size() - 1 - kNonceLen - kTagLen;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return std::nullopt;
-    std::string plain(ctLen, '\0');
-    int len = 0;
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, b + 1) != 1) return std::nullopt;
-    if (!aad.empty() &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
-                          static_cast<int>(aad.size())) != 1)
-        return std::nullopt;
-    if (ctLen > 0 && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len,
-                                       b + 1 + kNonceLen, static_cast<int>(ctLen)) != 1)
-        return std::nullopt;
-    unsigned char tag[kTagLen];
-    std::memcpy(tag, b + 1 + kNonceLen + ctLen, kTagLen);
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag) != 1)
-        return std::nullopt;
-    if (EVP_DecryptFinal_ex(ctx.get(), nullptr, &len) != 1) return std::nullopt;
-    return plain;
-}
+using sealing::Hmac;
+using sealing::Open;
+using sealing::Seal;
 
 std::string base64Url(const unsigned char* data, std::size_t n) {
     static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -124,13 +52,6 @@ std::uint64_t getLE(std::string_view in, std::size_t at, int bytes) {
     return v;
 }
 
-// Wrapping key for the per-install key, from the build's secret.
-bool wrapKey(unsigned char out[kKeyLen]) {
-    static constexpr std::string_view kSecret = CORVEL_STORE_SECRET;
-    return hmac(reinterpret_cast<const unsigned char*>(kSecret.data()), kSecret.size(),
-                "corvel obscured wrap v1", out);
-}
-
 }  // namespace
 
 ObscuredStore& ObscuredStore::shared() {
@@ -138,41 +59,60 @@ ObscuredStore& ObscuredStore::shared() {
     return store;
 }
 
+void ObscuredStore::useSecretService(std::unique_ptr<InstallKeyCustody> custody) {
+    secret_ = std::move(custody);
+    loaded_ = false;  // the key is looked up again at the next access
+}
+
+bool ObscuredStore::keyAvailable(std::string& why) {
+    sync();
+    if (!ready_) why = keyProblem_.empty() ? "the install key could not be made" : keyProblem_;
+    return ready_;
+}
+
 void ObscuredStore::sync() {
     KeyValueStore& kv = KeyValueStore::shared();
-    if (ready_ && kv.generation() == generation_) return;
+    if (loaded_ && kv.generation() == generation_) return;
     entries_.clear();
     generation_ = kv.generation();
+    loaded_ = true;
     ready_ = loadInstallKey();
 }
 
 bool ObscuredStore::loadInstallKey() {
+    using Outcome = InstallKeyCustody::Outcome;
     KeyValueStore& kv = KeyValueStore::shared();
-    unsigned char wrap[kKeyLen];
-    if (!wrapKey(wrap)) {
-        Debug::LogError("obscured store: cannot derive the wrapping key");
-        return false;
-    }
-    unsigned char install[kKeyLen];
-    bool have = false, legacy = false;
+    WrappedInstallKey wrapped;
+    NoSecretService none;
+    InstallKeyCustody& secret = secret_ ? *secret_ : none;
+    keyProblem_.clear();
     manifestExpected_ = false;
-    if (const std::string* blob = kv.findString(kInstallKeyName)) {
-        auto plain = open(wrap, kInstallKeyAadV2, *blob);
-        if (plain) {
-            manifestExpected_ = true;
-        } else if ((plain = open(wrap, kInstallKeyName, *blob))) {
-            legacy = true;
-        }
-        if (plain && plain->size() == kKeyLen) {
-            std::memcpy(install, plain->data(), kKeyLen);
+    InstallKeyCustody::Key install{};
+    bool have = false, olderForm = false, inSecret = false;
+    if (const std::string* row = kv.findString(kInstallKeyName)) {
+        inSecret = InstallKeyCustody::IsSecretServiceRow(*row);
+        auto found = (inSecret ? secret : wrapped).Recover(*row);
+        if (found.outcome == Outcome::Found) {
+            install = found.key;
+            OPENSSL_cleanse(found.key.data(), found.key.size());
             have = true;
+            olderForm = found.olderForm;
+            manifestExpected_ = !olderForm;
+        } else if (found.outcome == Outcome::Unreachable) {
+            // Nothing is written: the record stays whole for when its key can be had again.
+            keyProblem_ =
+                "the player record's key is kept in the desktop's secret service, which cannot give it now "
+                "(" +
+                found.why + ")";
+            Debug::LogError("obscured store: " + keyProblem_);
+            return false;
         } else {
             // Everything sealed with the old key is unreadable now; its bytes are kept, never written over.
-            Debug::LogError(
-                "obscured store: the install key does not authenticate; it is kept aside and a new "
-                "record is started");
-            keepAside(kInstallKeyName, *blob);
+            Debug::LogError("obscured store: the install key cannot be recovered (" + found.why +
+                            "); it is kept aside and a new record is started");
+            keepAside(kInstallKeyName, *row);
             signalTamper(kInstallKeyName);
+            inSecret = false;
         }
     } else if (kv.hasKey(kInstallKeyName)) {
         Debug::LogError(
@@ -183,27 +123,53 @@ bool ObscuredStore::loadInstallKey() {
         signalTamper(kInstallKeyName);
     }
     const bool fresh = !have;
-    if (fresh && RAND_bytes(install, sizeof install) != 1) {
+    if (fresh && RAND_bytes(install.data(), static_cast<int>(install.size())) != 1) {
         Debug::LogError("obscured store: no random bytes for an install key");
         return false;
     }
-    const bool ok =
-        hmac(install, kKeyLen, "value v1", valueKey_) && hmac(install, kKeyLen, "name v1", nameKey_);
-    std::string keyBlob;
-    const bool sealed = seal(wrap, kInstallKeyAadV2,
-                             std::string_view(reinterpret_cast<const char*>(install), kKeyLen), keyBlob);
-    OPENSSL_cleanse(install, sizeof install);
-    OPENSSL_cleanse(wrap, sizeof wrap);
-    if (!ok || !sealed) {
+    if (!Hmac(install.data(), kKeyLen, "value v1", valueKey_) ||
+        !Hmac(install.data(), kKeyLen, "name v1", nameKey_)) {
+        OPENSSL_cleanse(install.data(), install.size());
         Debug::LogError("obscured store: key derivation failed");
         return false;
     }
-    if (fresh || legacy) {
+    // The key row to write (empty: it stays). A key the data folder keeps goes to the secret
+    // service when one can be reached; it is the same key, so nothing sealed changes.
+    std::string row;
+    if (!inSecret) {
+        std::string why;
+        if (secret.Reachable(why)) {
+            row = secret.Keep(install, why);
+            if (!row.empty()) {
+                auto check = secret.Recover(row);
+                if (check.outcome != Outcome::Found || check.key != install) {
+                    why = check.why.empty() ? "it gave back another key" : check.why;
+                    row.clear();
+                }
+                OPENSSL_cleanse(check.key.data(), check.key.size());
+            }
+        }
+        if (!row.empty()) {
+            Debug::Log(fresh ? "obscured store: the install key is kept in the desktop's secret service"
+                             : "obscured store: the install key moved to the desktop's secret service");
+        } else {
+            Debug::LogWarning("obscured store: no secret service for the install key (" + why +
+                              "); it stays in the data folder, wrapped with the build secret");
+            if (fresh || olderForm) row = wrapped.Keep(install, why);
+            if ((fresh || olderForm) && row.empty()) {
+                OPENSSL_cleanse(install.data(), install.size());
+                Debug::LogError("obscured store: " + why);
+                return false;
+            }
+        }
+    }
+    OPENSSL_cleanse(install.data(), install.size());
+    if (fresh || olderForm) {
         // A new record starts with an empty manifest; an older one gets one for what it holds.
         manifest_ = {};
-        if (legacy) loadManifest();
+        if (olderForm) loadManifest();
         KeyValueStore::Batch batch(kv);
-        if (!kv.setString(kInstallKeyName, keyBlob) || !writeManifest() || !batch.commit())
+        if (!kv.setString(kInstallKeyName, row) || !writeManifest() || !batch.commit())
             Debug::LogError(
                 "obscured store: the install key could not be stored; this run's values will not "
                 "be readable after a restart");
@@ -211,6 +177,10 @@ bool ObscuredStore::loadInstallKey() {
         return true;
     }
     loadManifest();
+    // Failing here leaves the wrapped key in its row; the next start moves it again, to the same item.
+    if (!row.empty() && !kv.setString(kInstallKeyName, row))
+        Debug::LogError(
+            "obscured store: the install key's new place could not be noted; the data folder keeps it");
     return true;
 }
 
@@ -226,7 +196,7 @@ void ObscuredStore::keepAside(const std::string& storageKey, std::string_view by
 void ObscuredStore::loadManifest() {
     KeyValueStore& kv = KeyValueStore::shared();
     if (const std::string* blob = kv.findString(kManifestKey)) {
-        if (auto plain = open(valueKey_, kManifestKey, *blob)) {
+        if (auto plain = Open(valueKey_, kManifestKey, *blob)) {
             if (auto m = DecodeManifest(*plain)) {
                 manifest_ = std::move(*m);
                 return;
@@ -245,7 +215,7 @@ void ObscuredStore::loadManifest() {
             continue;
         const std::string* blob = kv.findString(key);
         unsigned char format = 0;
-        auto plain = blob ? open(valueKey_, key, *blob, &format) : std::nullopt;
+        auto plain = blob ? Open(valueKey_, key, *blob, &format) : std::nullopt;
         if (!plain) continue;
         if (auto d = DecodeValue(*plain, format == kFormat)) {
             manifest_.sequences[key] = d->sequence;
@@ -258,7 +228,7 @@ void ObscuredStore::loadManifest() {
 bool ObscuredStore::writeManifest() {
     std::string blob;
     const std::string plain = EncodeManifest(manifest_);
-    if (!seal(valueKey_, kManifestKey, plain, blob)) return false;
+    if (!Seal(valueKey_, kManifestKey, plain, blob)) return false;
     return KeyValueStore::shared().setString(kManifestKey, blob);
 }
 
@@ -337,7 +307,7 @@ ObscuredStore::Entry& ObscuredStore::entry(std::string_view key) {
     if (it == entries_.end()) {
         Entry e;
         unsigned char mac[32];
-        if (ready_ && hmac(nameKey_, kKeyLen, key, mac)) {
+        if (ready_ && Hmac(nameKey_, kKeyLen, key, mac)) {
             e.storageKey.push_back('~');
             e.storageKey += base64Url(mac, kStorageHashBytes);
         }
@@ -362,7 +332,7 @@ ObscuredStore::Entry& ObscuredStore::entry(std::string_view key) {
             manifest_.sequences.erase(listed);
             signalTamper(key);
         }
-    } else if (auto plain = open(valueKey_, e.storageKey, *blob, &format); !plain) {
+    } else if (auto plain = Open(valueKey_, e.storageKey, *blob, &format); !plain) {
         e.state = State::Broken;
     } else if (auto d = DecodeValue(*plain, format == kFormat); !d) {
         e.state = State::Broken;
@@ -461,7 +431,7 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
             break;
     }
     std::string blob;
-    if (!seal(valueKey_, e.storageKey, plain, blob)) {
+    if (!Seal(valueKey_, e.storageKey, plain, blob)) {
         Debug::LogError("obscured store: sealing " + std::string(key) + " failed; not written");
         return false;
     }

@@ -4,7 +4,9 @@
 // a slot's stored key is a keyed hash of its name, its value is sealed with AES-256-GCM and
 // bound to that stored key, so an edited value, or another slot's value copied over it, fails
 // authentication. Such a slot reads as the caller's default, is logged, and raises the tamper
-// signal. The per-install key lives in the store, wrapped with the build's store secret.
+// signal. The per-install key lives in the desktop's secret service when one can be reached, else
+// in the store wrapped with the build's store secret (InstallKeyCustody.h); a key the store kept
+// moves to the secret service when one appears.
 //
 // Every sealed value carries its write sequence, and a sealed manifest lists each slot with the
 // sequence of its last write (written in the same transaction). An older value copied back over
@@ -18,12 +20,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "services/InstallKeyCustody.h"
 
 namespace corvel {
 
@@ -50,6 +55,13 @@ class ObscuredStore {
     static std::string EncodeManifest(const Manifest& manifest);
 
     static ObscuredStore& shared();
+
+    // Where install keys go besides the data folder: the secret service (null: none, the
+    // default). The key is looked up again at the next access.
+    void useSecretService(std::unique_ptr<InstallKeyCustody> custody);
+    // False, with what to tell the player, when the record's key cannot be had now (kept in a
+    // secret service that cannot be reached); nothing is read or written then.
+    bool keyAvailable(std::string& why);
 
     int getInt(std::string_view key, int defaultValue = 0);
     bool getBool(std::string_view key, bool defaultValue = false);
@@ -114,7 +126,10 @@ class ObscuredStore {
     void signalTamper(std::string_view key);
 
     std::uint64_t generation_ = 0;
+    bool loaded_ = false;
     bool ready_ = false;
+    std::unique_ptr<InstallKeyCustody> secret_;
+    std::string keyProblem_;
     unsigned char valueKey_[32] = {};
     unsigned char nameKey_[32] = {};
     std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;

@@ -82,21 +82,6 @@ TEST_F(LifeCycleTest, GreyOutThenOfferWithItsEventsAndTip) {
     EXPECT_NEAR(Player().darkMask->color.a, 0.2f, 0.01f);
 }
 
-TEST_F(LifeCycleTest, TheFinishedRoundsBestIsStoredWithItsEnd) {
-    // Stored before any screen shows, so a kill during the grey-out keeps it.
-    struct Case {
-        int best, finalScore, stored;
-    } cases[] = {{1000, 1250, 1250}, {1000, 600, 1000}, {1000, 1000, 1000}};
-    for (const auto& c : cases) {
-        UserData::SetBestScoreByGameMode("classic", c.best);
-        StartGame();
-        LastMoveBeforeGameOver(c.finalScore - 4);
-        ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
-        EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), c.stored) << c.finalScore;
-        Engine::reset();
-    }
-}
-
 TEST_F(LifeCycleTest, TipIsClampedUpToOne) {
     StartGame();
     LastMoveBeforeGameOver(497);  // 501, best 0: offered
@@ -268,6 +253,36 @@ TEST_F(LifeCycleTest, GameOverLeavesNoRoundToResume) {
     EXPECT_EQ(PuzzleDriver::BoardText(), std::string(100, '.'));
     EXPECT_EQ(Player().Score, 0);
     EXPECT_FALSE(Player().revived);
+}
+
+// The move that ends the round carries the round's best with it: the round is not resumed, so
+// a crash before the game-over screen must not leave the best short of the final score. The
+// screen still celebrates against the best the round started with.
+TEST_F(LifeCycleTest, MoveThatEndsTheRoundKeepsTheNewBestThroughACrash) {
+    struct Case {
+        int best, finalScore, bestAfter;
+    };
+    for (const Case c : {Case{100, 300, 300}, Case{600, 300, 600}, Case{300, 300, 300}}) {
+        SCOPED_TRACE(std::to_string(c.best) + " -> " + std::to_string(c.finalScore));
+        UserData::SetBestScoreByGameMode("classic", c.best);
+        StartGame();
+        LastMoveBeforeGameOver(c.finalScore - 4);
+        ASSERT_EQ(Player().GetGameState(), GameState::GameOver);
+        Relaunch();  // killed during the grey-out, before the revive offer
+        EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), c.bestAfter);
+        EXPECT_EQ(Player().BestScore, c.bestAfter);
+        EXPECT_EQ(Player().Score, 0);
+        Engine::reset();
+    }
+    UserData::SetBestScoreByGameMode("classic", 100);
+    StartGame();
+    LastMoveBeforeGameOver(296);
+    driver_.Advance(1.8);
+    DeclineRevive();
+    ASSERT_TRUE(Screen().IsShown());
+    EXPECT_TRUE(Screen().ShowedNewBest());
+    EXPECT_EQ(CueCount("Fireworks"), 1);
+    EXPECT_EQ(UserData::GetBestScoreByGameMode("classic"), 300);
 }
 
 // Retry, then leave before the first move: the empty round comes back with 0, not the old score.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,11 @@ GameProcess::GameProcess(std::vector<std::string> args, bool debug, const std::f
     const std::string bin = binary().string();
     std::vector<std::string> argv{bin, "--automation"};
     if (debug) argv.push_back("--debug");
+    // Test games keep their keys in their throw-away folders, never in the desktop's keyring.
+    if (std::find(args.begin(), args.end(), "--key-store") == args.end()) {
+        argv.push_back("--key-store");
+        argv.push_back("file");
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     static int counter = 0;
     errFile_ = std::filesystem::temp_directory_path() /

@@ -36,6 +36,8 @@
 #include "sdk/AdMediation.h"
 #include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
+#include "services/SecretServiceKey.h"
 #include "shell/AudioManager.h"
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
@@ -413,6 +415,10 @@ void UninstallDeviceServices(const DeviceServiceProviders& p) {
 
 void InstallRatingPrompt(RatingService* prompt) {
     RatingPort::Install(prompt);
+}
+
+void InstallRecordKeyCustody(bool secretService) {
+    ObscuredStore::shared().useSecretService(secretService ? std::make_unique<SecretServiceKey>() : nullptr);
 }
 
 void BuildSoundAndSettings(GameObject& canvas) {

@@ -30,6 +30,10 @@ void UninstallDeviceServices(const DeviceServiceProviders& providers);
 // The rating prompt, built with the scene.
 void InstallRatingPrompt(RatingService* prompt);
 
+// Where the player record's install key may go besides the data folder: the desktop's secret
+// service (the game), or nowhere (tests, tools, --key-store file). Before the store is read.
+void InstallRecordKeyCustody(bool secretService);
+
 // Builds the sound and settings managers under the canvas.
 void BuildSoundAndSettings(GameObject& canvas);
 

@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "support/GameProcess.h"
+#include "support/StoreRows.h"
 
 namespace corvel::test {
 namespace {
@@ -95,6 +97,34 @@ TEST(DataFolder, AFolderThatCannotKeepTheRecordStopsTheStart) {
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// A record whose key the desktop's secret service keeps, started where none can be reached:
+// the start stops with the reason and writes nothing to the record.
+TEST(DataFolder, ARecordWhoseKeyCannotBeHadStopsTheStartAndIsLeftAsItIs) {
+    TempDir data;
+    {
+        GameProcess make(Args(data.path()));
+        ASSERT_TRUE(make.send({{"op", "set"}, {"key", "Coin"}, {"value", 40}})["ok"]);
+    }
+    const auto db = data.path() / "prefs.db";
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "UPDATE kv SET value = 'secret-service:0123456789abcdef0123456789abcdef' "
+                           "WHERE key = 'vexoObscuredKey'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(h), 1);
+    sqlite3_close(h);
+    const auto rows = corvel::testing::StoreRows(db);
+
+    GameProcess game(Args(data.path()));
+    EXPECT_EQ(game.quit(), 1);
+    const std::string err = game.errors();
+    EXPECT_NE(err.find("cannot open the player record in " + data.str()), std::string::npos) << err;
+    EXPECT_NE(err.find("kept in the desktop's secret service"), std::string::npos) << err;
+    EXPECT_EQ(corvel::testing::StoreRows(db), rows);
 }
 
 TEST(DataFolder, AGivenFolderWorksWithNoHomeAndNoWorkingFolder) {
