@@ -9,6 +9,7 @@
 #include "economy/Scratchers.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/GameConfig.h"
 #include "player/I18NManager.h"
@@ -21,7 +22,6 @@
 #include "ports/Wheel.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -47,21 +47,6 @@ std::string CellSprite(const ScrapingReward& r, Area area) {
             return "wheel_rotate";
         default:
             return "scratch_empty";
-    }
-}
-
-std::string CellText(const ScrapingReward& r, Area area) {
-    switch (r.type) {
-        case RewardType::DiamondOrCoin:
-            return MoneyFormat::GetNumTxt(r.count);
-        case RewardType::Money:
-            return CurrencyDisplay::Symbol(area) +
-                   CurrencyDisplay::TwoDecimals(CurrencyDisplay::CashHundredths(r.count, area));
-        case RewardType::RefreshTools:
-        case RewardType::RotateTools:
-            return "x" + std::to_string(r.count);
-        default:
-            return "";
     }
 }
 
@@ -128,6 +113,21 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
     s->videoCount = &Label(&video->gameObject(), "count", "", {210, 0}, {120, 70}, 44)->gameObject();
     root->setActive(false);
     return s;
+}
+
+std::string ScrapingCardSystem::CellText(const ScrapingReward& r, Area area) {
+    switch (r.type) {
+        case RewardType::DiamondOrCoin:
+            return MoneyFormat::GetNumTxt(r.count);
+        case RewardType::Money:
+            // The market's banknote beside it says which currency: the number alone.
+            return GameConfig::WithdrawalMoneyFormaV2(r.count, area);
+        case RewardType::RefreshTools:
+        case RewardType::RotateTools:
+            return "x" + std::to_string(r.count);
+        default:
+            return "";
+    }
 }
 
 void ScrapingCardSystem::awake() {

@@ -10,6 +10,7 @@
 #include "economy/ScrapingReward.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "player/Area.h"
 
 namespace corvel {
 
@@ -35,6 +36,9 @@ class ScrapingCardSystem : public Component {
     static GameObject* BuildHeaderButton(GameObject& header);
     // The badge: red dot and hand while used < allowance, the number allowance - used.
     static void ScrapingTips(int usedToday);
+    // A cell's text: coins grouped, money in the market's cash-out form, tools "x" + count,
+    // nothing for an empty cell.
+    static std::string CellText(const ScrapingReward& r, Area area);
 
     void Show();
     // The back button: a touched card is paid at once, without the "+" texts.

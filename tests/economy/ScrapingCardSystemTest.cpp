@@ -207,5 +207,39 @@ TEST_F(ScrapingCardSystemTest, TheHeaderBadgeCountsTheCardsLeftToday) {
     EXPECT_FALSE(ScrapingCardSystem::BuildHeaderButton(*other)->activeSelf());
 }
 
+TEST_F(ScrapingCardSystemTest, MoneyCellsShowTheMarketsBanknoteAndItsCashOutForm) {
+    struct Case {
+        ScrapingReward cell;
+        Area area;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{RewardType::Money, 2}, Area::USD, "2.00"},
+        {{RewardType::Money, 2}, Area::PHP, "97"},
+        {{RewardType::Money, 150}, Area::PHP, "7308"},
+        {{RewardType::Money, 2}, Area::ID, "29056"},
+        {{RewardType::DiamondOrCoin, 7500}, Area::ID, "7,500"},
+        {{RewardType::RefreshTools, 2}, Area::PHP, "x2"},
+        {{RewardType::Empty, 0}, Area::USD, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScrapingCardSystem::CellText(c.cell, c.area), c.text)
+            << RewardTypeName(c.cell.type) << " " << c.cell.count << " in " << AreaName(c.area);
+
+    // The dealt card's cells use them, with the market's banknote.
+    I18NManager::area = Area::PHP;
+    screen_->Show();
+    int moneyCells = 0;
+    for (std::size_t p = 0; p < screen_->rewardDic.size(); ++p) {
+        const ScrapingReward& r = screen_->rewardDic[p];
+        GameObject& cell = *screen_->cells->children()[p];
+        EXPECT_EQ(cell.find("count")->getComponent<Text>()->text, ScrapingCardSystem::CellText(r, Area::PHP));
+        if (r.type != RewardType::Money) continue;
+        ++moneyCells;
+        EXPECT_EQ(cell.find("icon")->getComponent<Image>()->sprite, "cash_php");
+    }
+    EXPECT_GE(moneyCells, 2);
+}
+
 }  // namespace
 }  // namespace corvel

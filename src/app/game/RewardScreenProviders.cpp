@@ -99,7 +99,8 @@ void PlayScreenRewardHost::TiXianTipAnim() {
 }
 
 void PlayScreenRewardHost::Vibrate() {
-    M_VibrationManager::Instance().Vibrate(50);
+    // A one-millisecond tick when the wheel stops on a prize.
+    M_VibrationManager::Instance().Vibrate(1);
 }
 
 void PlayScreenRewardHost::ShowInterstitial(int ivFromType) {
