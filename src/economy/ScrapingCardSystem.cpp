@@ -317,7 +317,7 @@ void ScrapingCardSystem::OnClickCard() {
 }
 
 GameObject* ScrapingCardSystem::BuildHeaderButton(GameObject& header) {
-    if (GameObject* found = header.find("scrapingCardBtn")) return found;
+    if (GameObject* found = header.findDeep("scrapingCardBtn")) return found;
     Button* b = MakeButton(&header, "scrapingCardBtn", "scratch_card", "", {-250, 755}, {140, 120});
     b->onClick.add([] {
         ports::Sound().PlayAudio("ButtonClick");
@@ -344,7 +344,7 @@ void ScrapingCardSystem::ScrapingTips(int usedToday) {
     if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more);
     if (GameObject* txt = btn->find("scrapingRemainingTxt")) {
         txt->setActive(more);
-        txt->getComponent<Text>()->text = std::to_string(allowance - usedToday);
+        txt->getComponent<Text>()->text = std::to_string(std::max(0, allowance - usedToday));
     }
 }
 

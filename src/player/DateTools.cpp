@@ -26,4 +26,15 @@ std::optional<LocalDateTime> DateTools::ParseDateTimeText(std::string_view text)
     return LocalDateTime::parse(text);
 }
 
+std::optional<LocalDateTime> DateTools::ParseDay(std::string_view text) {
+    if (text.size() != 10) return std::nullopt;
+    const auto t = LocalDateTime::parse(text);
+    if (!t) return std::nullopt;
+    return t->date();
+}
+
+double DateTools::DaysSince(const LocalDateTime& now, const LocalDateTime& day) {
+    return static_cast<double>(now.toMs() - day.date().toMs()) / 86400000.0;
+}
+
 }  // namespace corvel

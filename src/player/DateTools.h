@@ -21,6 +21,10 @@ class DateTools {
     static std::optional<LocalDateTime> ParseDateTimeText(std::string_view text);
     // "yyyy-MM-dd".
     static std::string ToDayString(const LocalDateTime& t) { return t.dayText(); }
+    // A "yyyy-MM-dd" day (its midnight); nullopt when the text is no such day.
+    static std::optional<LocalDateTime> ParseDay(std::string_view text);
+    // now - the midnight of day, in days (fractional; negative before that day).
+    static double DaysSince(const LocalDateTime& now, const LocalDateTime& day);
     // The smallest date-time, as text (the default of never-written date-time slots).
     static std::string MinDateTimeText() { return "0001-01-01T00:00:00.000"; }
 };

@@ -27,6 +27,7 @@
     X(INT, TodayRemainingScrapingCardTimes, K(TodayRemainingScrapingCardTimes), 5) \
     X(INT, UsedScrapingCardTimes, K(UsedScrapingCardTimes), 0)                     \
     X(INT, GetFragmentTimes, K(GetFragmentTimes), 0)                               \
+    X(BOOL, FirstOpenFragmentGuide, K(FirstOpenFragmentGuide), true)               \
     X(INT, UseTurnplateTimes, K(FreeTurnplateTimes), 0)                            \
     X(INT, TodayUsedTurnplateCount, K(TodayUsedTurnplateCount), 0)                 \
     X(TEXT, TiXianProgress, K(TiXianProgress), "")                                 \

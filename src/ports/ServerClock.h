@@ -2,6 +2,7 @@
 // The server-corrected clock as features see it: whether the time server has answered, the
 // time now, and a request to ask it again.
 #include <cstdint>
+#include <functional>
 
 #include "ports/Port.h"
 
@@ -14,6 +15,8 @@ class ServerClockService {
     // Unix milliseconds, as the clock reckons local time.
     virtual std::int64_t NowMs() = 0;
     virtual void Refresh() = 0;
+    // Runs fn once the first answer of the run is in (at once when it already is).
+    virtual void WhenKnown(std::function<void()> fn) = 0;
 };
 
 // Without a time service the server time is never known.
@@ -22,6 +25,7 @@ class NullServerClockService final : public ServerClockService {
     bool Known() override { return false; }
     std::int64_t NowMs() override { return 0; }
     void Refresh() override { detail::WarnUnwired("ServerClock", "Refresh"); }
+    void WhenKnown(std::function<void()>) override { detail::WarnUnwired("ServerClock", "WhenKnown"); }
 };
 
 using ServerClockPort = Port<ServerClockService, NullServerClockService>;

@@ -27,8 +27,8 @@ namespace corvel {
 
 namespace {
 
-constexpr const char* kPoolGiftBox = "Board.GiftBox";
-constexpr const char* kPoolGiftBoxPHP = "Board.GiftBoxPHP";
+constexpr const char* kPoolGiftBox = QuadrelManager::kPoolGiftBox;
+constexpr const char* kPoolGiftBoxPHP = QuadrelManager::kPoolGiftBoxPHP;
 constexpr const char* kPoolButterfly = "Board.Butterfly";
 constexpr const char* kPoolCoinSpark = "Board.CoinSpark";
 constexpr const char* kPoolMoneySpark = "Board.MoneySpark";
@@ -531,6 +531,16 @@ void QuadrelManager::DestroyGiftBox(GameObject* visual) {
         Engine::instance().pool().release(visual);
     }
     hasBox = false;
+}
+
+void QuadrelManager::ReturnGiftItem(GameObject* visual) {
+    if (!visual) return;
+    for (BlockData& d : BlockList)
+        if (d.giftBox.get() == visual) {
+            d.isGiftBox = false;
+            d.giftBox = {};
+        }
+    DestroyGiftBox(visual);
 }
 
 void QuadrelManager::Forget(std::vector<ObjectRef>& list, const GameObject* visual) {

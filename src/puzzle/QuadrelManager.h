@@ -23,6 +23,10 @@ class QuadrelManager : public ComponentOf<QuadrelManager> {
     static constexpr const char* kTypeName = "QuadrelManager";
     static inline thread_local QuadrelManager* ins = nullptr;
 
+    // Pool kinds of the gift items (the gift features put their own looks on these).
+    static constexpr const char* kPoolGiftBox = "Board.GiftBox";
+    static constexpr const char* kPoolGiftBoxPHP = "Board.GiftBoxPHP";
+
     static constexpr int TotalRows = 10;
     static constexpr int TotalColumns = 10;
 
@@ -69,6 +73,8 @@ class QuadrelManager : public ComponentOf<QuadrelManager> {
     void CreateLightSpotForQuadrel(int count);
     void CreateSpeCoinForBlock(Vec2 startWorld, int count);
     void DestroyGiftBox(GameObject* visual);
+    // A gift item tapped on the board leaves its cell and goes back to the pool.
+    void ReturnGiftItem(GameObject* visual);
     void DestroyItemForPool(GameObject* visual, float delay);
     void CreateSmallLightSpotForCollect(Vec2 startWorld, std::function<void()> onArrive);
     GameObject* CreateCoinLightSpot();

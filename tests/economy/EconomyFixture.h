@@ -10,11 +10,11 @@
 
 #include "economy/TiXianConfigMgr.h"
 #include "engine/Platform.h"
-#include "player/UserData.h"
-#include "services/KeyValueStore.h"
 #include "player/I18NManager.h"
-#include "ports/Port.h"
 #include "player/LocalizationManager.h"
+#include "player/UserData.h"
+#include "ports/Port.h"
+#include "services/KeyValueStore.h"
 #include "support/TestFolders.h"
 
 namespace corvel::test {

@@ -33,6 +33,9 @@ class DeviceServerClock final : public ServerClockService {
     bool Known() override { return true; }
     std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
     void Refresh() override {}
+    void WhenKnown(std::function<void()> fn) override {
+        if (fn) fn();
+    }
 };
 
 // Owns the device components for the life of the scene and keeps them installed.

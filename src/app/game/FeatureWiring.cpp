@@ -2,11 +2,20 @@
 
 #include "app/game/RewardScreenProviders.h"
 #include "debug/DebugUI.h"
+#include "economy/ButterflyGift.h"
+#include "economy/CarrierPorts.h"
 #include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/DailyGiftMgr.h"
+#include "economy/FlyGiftBox.h"
+#include "economy/FlyingButterfly.h"
 #include "economy/KuaiSuTiXianTips.h"
+#include "economy/PiggyBankMgr.h"
+#include "economy/RewardButtons.h"
+#include "economy/RewardLedger.h"
 #include "economy/TiXianHeaderButtons.h"
 #include "economy/ScrapingCardSystem.h"
+#include "economy/StageGiftMgr.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -31,8 +40,11 @@
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
+#include "puzzle/CollectBox.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/GamePlayer.h"
+#include "puzzle/GuideLayer.h"
+#include "puzzle/QuadrelManager.h"
 #include "sdk/AdMediation.h"
 #include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
@@ -46,6 +58,18 @@
 namespace corvel {
 
 namespace {
+
+// Where the effects of the board fly: the hub's effect layer, else the board's spot layer.
+GameObject& EffectLayer() {
+    if (UIManager::ins && UIManager::ins->effectRootTf) return *UIManager::ins->effectRootTf.get();
+    GameObject* layer = Engine::instance().scene().find("SpotLayer", false);
+    return layer ? *layer : Engine::instance().scene().root();
+}
+
+Vec2 WorldOf(const char* name) {
+    GameObject* o = Engine::instance().scene().find(name, false);
+    return o ? o->worldCenter() : Vec2{};
+}
 
 // ---- sound and analytics
 
@@ -168,6 +192,7 @@ class GamePlayerScreen final : public PlayScreenService {
     bool Exists() override { return Engine::instance().scene().find("GamePlayer") != nullptr; }
     void CheckRewardSDKState(bool rewardsOn) override {
         Debug::Log(std::string("play screen: rewards ") + (rewardsOn ? "on" : "off"));
+        if (RewardButtons::ins) RewardButtons::ins->CheckRewardSDKState(rewardsOn);
         if (TiXianHeaderButtons::ins) TiXianHeaderButtons::ins->CheckRewardSDKState(rewardsOn);
     }
     void SelectGameMode(const std::string& mode) override {
@@ -212,9 +237,10 @@ class CurrencyHeaderService final : public HeaderService {
         if (CurrencyHeader::ins) CurrencyHeader::ins->HeadCurrencyShake(icon == "money");
     }
     void ScratchCardBadge(int usedToday) override { ScrapingCardSystem::ScrapingTips(usedToday); }
-    // Not built yet: said once, like an unwired port.
-    void StartOfferwallCheck() override { detail::WarnUnwired("Header", "StartOfferwallCheck"); }
-    void WireHeaderButtons() override { detail::WarnUnwired("Header", "WireHeaderButtons"); }
+    // The offerwall's availability check never says yes yet: its button stays hidden.
+    void StartOfferwallCheck() override {}
+    // The reward buttons wire their own presses when they start.
+    void WireHeaderButtons() override {}
     void ShowInteractiveIcon(GameObject* anchor) override {
         if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
     }
@@ -245,8 +271,9 @@ class BoardRewardEffects final : public RewardEffectsService {
         if (!layer) layer = &Engine::instance().scene().root();
         DestroyAddMoney::ShowAt(layer, cellWorld, money);
     }
-    void ScoreTokenToScoreText(Vec2) override {
-        detail::WarnUnwired("RewardEffects", "ScoreTokenToScoreText");
+    void ScoreTokenToScoreText(Vec2 fromWorld) override {
+        FlyingButterfly::Launch(FlyingButterfly::kPoolToken, EffectLayer(), fromWorld, WorldOf("txtScore"),
+                                0.6f);
     }
     void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
 };
@@ -311,19 +338,135 @@ class TiXianRecordPage final : public CashOutService {
     }
 };
 
-// What reward screens are up, for the prompts that wait for them.
-class RewardScreensOnDisplay final : public RewardScreensService {
-  public:
-    // The wheel and the scratch cards answer once they are built.
-    bool WheelRunning() override { return false; }
-    bool ScratchCardOpen() override { return false; }
-    bool QuickCashOutTipShown() override { return KuaiSuTiXianTips::ins && KuaiSuTiXianTips::ins->IsShown(); }
-};
-
 GameCashOutServices& CashOutProvider() {
     static thread_local GameCashOutServices provider;
     return provider;
 }
+
+// ---- reward carriers of the play screen
+
+class ButterflyGauge final : public ButterflyMeterService {
+  public:
+    void Restart() override {
+        if (auto* g = ButterflyGift::ins) g->Restart();
+    }
+    void SetScore(int score) override {
+        if (auto* g = ButterflyGift::ins) g->SetProgress(score);
+    }
+    void AddScore(int delta) override {
+        if (auto* g = ButterflyGift::ins) g->AddScore(delta);
+    }
+    void UpdateProgress() override {
+        if (auto* g = ButterflyGift::ins) g->UpdateProgress();
+    }
+    void KillProgressAnim() override {
+        if (auto* g = ButterflyGift::ins) g->KillProgressAnim();
+    }
+    void GoldenButterflyToMeter(Vec2 fromWorld) override {
+        if (auto* g = ButterflyGift::ins)
+            FlyingButterfly::Launch(FlyingButterfly::kPoolButterfly, EffectLayer(), fromWorld,
+                                    g->gameObject().worldCenter(), 0.8f);
+    }
+};
+
+class StageGifts final : public StageGiftService {
+  public:
+    void AddScore(int delta) override {
+        if (auto* m = StageGiftMgr::ins) m->AddScore(delta);
+    }
+    void UpdateData() override {
+        if (auto* m = StageGiftMgr::ins) m->UpdateData();
+    }
+    void NewGame() override {
+        if (auto* m = StageGiftMgr::ins) m->StartGame();
+    }
+    void SetProgressBar(GameObject* bar) override {
+        if (auto* m = StageGiftMgr::ins) m->SetProgressBar(bar);
+    }
+    void FlowersToTarget(Vec2 fromWorld, int amount) override {
+        const Vec2 to = WorldOf("StageGiftProgress");
+        for (int i = 0; i < amount; ++i)
+            FlyingButterfly::Launch(FlyingButterfly::kPoolFlower, EffectLayer(), fromWorld, to,
+                                    0.5f + 0.05f * i);
+    }
+};
+
+class PiggyBank final : public PiggyBankService {
+  public:
+    // No piggy bank on the screen, no special coins for it.
+    bool GenSpeCoin() override {
+        const bool granted = PiggyBankMgr::ins && PiggyBankMgr::GenSpeCoin();
+        if (granted) RewardLedger::Shown("SpecialCoin");
+        return granted;
+    }
+    void CollectCoin(int coins) override { PiggyBankMgr::CollectCoin(coins); }
+    void CollectCoinFromGameAd(int coins) override { PiggyBankMgr::CollectCoinFromGameAd(coins); }
+    bool WantsAttention() override { return PiggyBankMgr::ins && PiggyBankMgr::ins->NeedShowTipAnim(); }
+    bool HoldsCoins() override { return PiggyBankMgr::ShownCoins() > 0; }
+    void Swing() override {
+        if (RewardButtons* b = RewardButtons::ins; b && b->btnPiggy) b->SetYoyoAnim(*b->btnPiggy.get());
+    }
+};
+
+class DailyGift final : public DailyGiftService {
+  public:
+    void OpenIfReceivable() override {
+        if (RewardButtons::ins) RewardButtons::ins->OpenDailyGiftIfReceivable();
+    }
+    bool WantsAttention() override { return DailyGiftMgr::ins && DailyGiftMgr::ins->NeedShowTipAnim(); }
+    void Swing() override {
+        if (RewardButtons* b = RewardButtons::ins; b && b->btnDailyGift)
+            b->SetYoyoAnim(*b->btnDailyGift.get());
+    }
+};
+
+class FlyingBox final : public FlyingGiftBoxService {
+  public:
+    void Show() override {
+        if (FlyGiftBox::ins) FlyGiftBox::ins->gameObject().setActive(true);
+    }
+    void Stop() override {
+        if (FlyGiftBox::ins) FlyGiftBox::ins->Stop();
+    }
+    void StartIn(float delaySeconds) override {
+        if (FlyGiftBox::ins) FlyGiftBox::ins->Fly(delaySeconds);
+    }
+};
+
+class HeaderCollectBox final : public CollectBoxService {
+  public:
+    bool IsIdle() override { return CollectBox::ins && CollectBox::ins->IsIdle(); }
+    void SetIdle() override {
+        if (CollectBox::ins) CollectBox::ins->SetIdle();
+    }
+    void Advance() override {
+        if (CollectBox::ins) CollectBox::ins->Update_Collect_box();
+    }
+    void Redraw() override {
+        if (CollectBox::ins) CollectBox::ins->Update_Collect_box();
+    }
+};
+
+class PlayScreenCarrierHost final : public CarrierHost {
+  public:
+    bool NetworkReachable() const override { return true; }
+    bool GameInPlay() const override {
+        return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Play;
+    }
+    void ReturnBoardItem(GameObject& item) override {
+        if (QuadrelManager::ins) QuadrelManager::ins->ReturnGiftItem(&item);
+    }
+    void ShowSpotlight(GameObject& target, Done onOpen) override {
+        GuideLayer* layer = GuideLayer::Ins;
+        if (!layer) return;
+        layer->onOpen = std::move(onOpen);
+        layer->onCancel = nullptr;
+        layer->Open(&target);
+    }
+    // The availability check never says yes yet: the button stays hidden.
+    bool OfferwallAvailable() const override { return false; }
+    void OpenOfferwall() override { OfferwallManager::ShowOfferwall(); }
+};
 
 // The time service's clock for the features that read server time.
 class TimeServiceClock final : public ServerClockService {
@@ -335,6 +478,16 @@ class TimeServiceClock final : public ServerClockService {
     }
     void Refresh() override {
         if (DateTimeManager::ins) DateTimeManager::ins->GetServerDateTime();
+    }
+    // Without a time service there is no first answer to wait for: said once, never run.
+    void WhenKnown(std::function<void()> fn) override {
+        if (!fn) return;
+        if (Known())
+            fn();
+        else if (DateTimeManager::ins)
+            DateTimeManager::ins->timeInitAction.add(std::move(fn));
+        else
+            detail::WarnUnwired("ServerClock", "WhenKnown");
     }
 };
 
@@ -351,6 +504,23 @@ constexpr const char* kProgressNotSaved =
     "Your progress cannot be saved right now. Check the free disk space.";
 
 }  // namespace
+
+void InstallCarrierServices() {
+    static thread_local ButterflyGauge butterfly;
+    static thread_local StageGifts stageGifts;
+    static thread_local PiggyBank piggy;
+    static thread_local DailyGift daily;
+    static thread_local FlyingBox flyingBox;
+    static thread_local HeaderCollectBox collectBox;
+    static thread_local PlayScreenCarrierHost host;
+    ButterflyMeterPort::Install(&butterfly);
+    StageGiftPort::Install(&stageGifts);
+    PiggyBankPort::Install(&piggy);
+    DailyGiftPort::Install(&daily);
+    FlyingGiftBoxPort::Install(&flyingBox);
+    CollectBoxPort::Install(&collectBox);
+    CarrierHostPort::Install(&host);
+}
 
 void InstallServices() {
     static thread_local AudioManagerSound sound;
@@ -376,6 +546,7 @@ void InstallServices() {
     static thread_local TiXianRecordPage recordPage;
     CashOutServices::Install(&CashOutProvider());
     CashOutPort::Install(&recordPage);
+    InstallCarrierServices();
     static thread_local TurnplateWheel wheel;
     static thread_local PlayScreenRewardHost rewardHost;
     WheelPort::Install(&wheel);
@@ -394,9 +565,7 @@ void InstallServices() {
             Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
     });
     // The device services and the rating prompt are installed here too, when the scene builds
-    // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
-    // providers answer: ButterflyMeter, StageGift, PiggyBank, DailyGift, FlyingGiftBox,
-    // CollectBox, QuickCashOutHint.
+    // them (InstallDeviceServices, InstallRatingPrompt, below).
 }
 
 void InstallDeviceServices(const DeviceServiceProviders& p) {

@@ -13,6 +13,8 @@ class RatingService;
 // Installs every provider. The providers forward to the managers' shared instances when they
 // are called, so installing them before the managers exist is safe (a call then does nothing).
 void InstallServices();
+// The reward carriers' part of it (the simulator wires only these and the round).
+void InstallCarrierServices();
 
 // Automation: the device's network as the cash-out screens see it.
 void SetCashOutNetwork(bool reachable);

@@ -1,6 +1,7 @@
 #include "app/game/GameAssembly.h"
 
 #include "app/game/AdsAutomation.h"
+#include "app/game/CarrierScene.h"
 #include "app/game/CashOutAutomation.h"
 #include "app/game/CashOutScene.h"
 #include "app/game/ExtrasWiring.h"
@@ -114,8 +115,10 @@ void BuildGame(const GameOptions& options) {
     std::string error;
     if (!BuildPuzzleScene(&error))
         Debug::LogError("play screen not built: " + error);
-    else if (GameObject* playScreen = scene.find("GamePlayer"))
+    else if (GameObject* playScreen = scene.find("GamePlayer")) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
+        BuildRewardCarriers(*playScreen);
+    }
     BuildSoundAndSettings(scene.root());
     BuildCashOut(scene.root());
     BuildRewardScreens();

@@ -1,5 +1,6 @@
 #include "app/game/PuzzleScene.h"
 
+#include "app/game/SceneParts.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
@@ -27,43 +28,7 @@ namespace corvel {
 namespace {
 
 using L = PuzzleLayout;
-
-GameObject* Make(const std::string& name, GameObject* parent, Vec2 pos = {}, Vec2 size = {100, 100}) {
-    GameObject* o = Engine::instance().scene().createObject(name, parent);
-    o->setAnchoredPosition(pos);
-    o->setSize(size);
-    return o;
-}
-
-GameObject* Stretch(GameObject* o) {
-    o->stretchToParent();
-    return o;
-}
-
-Image* Img(GameObject* o, const std::string& sprite, Color color = Color::white(), bool raycast = false) {
-    auto* img = o->addComponent<Image>();
-    img->sprite = sprite;
-    img->color = color;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-Text* Txt(GameObject* o, const std::string& text, int fontSize, Color color = Color::white()) {
-    auto* t = o->addComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
-
-Button* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& sprite,
-            const std::string& label, int fontSize = 56) {
-    GameObject* o = Make(name, parent, pos, size);
-    Img(o, sprite, Color::white(), true);
-    auto* b = o->addComponent<Button>();
-    if (!label.empty()) Txt(Stretch(Make("Label", o)), Tr(label), fontSize);
-    return b;
-}
+using namespace scene_parts;
 
 void BuildHeader(GameObject* root) {
     GameObject* header = Make("Header", root, {0, 0}, {1080, 330});

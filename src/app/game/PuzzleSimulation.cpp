@@ -2,12 +2,14 @@
 
 #include <stdlib.h>
 
+#include "app/game/CarrierScene.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
 #include "app/game/PlayerRecordStart.h"
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
+#include "economy/RewardLedger.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -19,6 +21,7 @@
 #include "ports/Feedback.h"
 #include "ports/RewardedVideo.h"
 #include "ports/Rewards.h"
+#include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
@@ -33,18 +36,41 @@ namespace corvel {
 
 namespace {
 
-// Revive videos play to the end when the bot watches them, and are never there otherwise.
+// Revive videos play to the end when the bot watches them, and are never there otherwise;
+// the reward videos of the carriers always play to the end.
 class SimAds final : public RewardedVideoService {
   public:
     bool fill = false;
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override {
         const std::string name(RvFromTypeName(from));
-        if (fill)
+        if (fill || from != RvFromType::RV_gameOverRevive_clickAdBtn)
             onComplete(name);
         else
             onError(name);
     }
 };
+
+// The reward gate as the operations client would answer it.
+class SimOperations final : public OperationsService {
+  public:
+    bool Exists() override { return true; }
+    bool IsRewardClosed() override { return RewardGiftSDK::Instance().IsRewardClosed(); }
+};
+
+// No time server in a simulation: the device's virtual clock counts as its first answer.
+class SimServerClock final : public ServerClockService {
+  public:
+    bool Known() override { return true; }
+    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
+    void Refresh() override {}
+    void WhenKnown(std::function<void()> fn) override {
+        if (fn) fn();
+    }
+};
+
+bool Shown(GameObject* o) {
+    return o && o->activeInHierarchy();
+}
 
 const char* CountryOf(Area area) {
     switch (area) {
@@ -66,12 +92,17 @@ struct PuzzleSimulation::Impl {
     FullSimOptions options;
     std::filesystem::path dir;
     SimAds ads;
+    SimOperations operations;
+    SimServerClock serverClock;
     std::unique_ptr<PuzzleDriver> driver;
     Rng botRng;
     bool firstRound = true;
     bool started = false;
 
     FullRoundFigures Play(int index);
+    // Answers whatever the reward carriers show, as a player would: takes the daily gift and
+    // the piggy bank, watches the reward panel's video, taps the flying box and gift items.
+    void ServeCarriers();
     void CheckSave(FullRoundFigures& f, bool relaunch);
     bool Rebuild(std::string* error);
     void Broken(FullRoundFigures& f, const std::string& what) {
@@ -130,8 +161,12 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     // The tutorial teaches people, not bots.
     UserData::HelpStep(8);
     s.ads.fill = options.revive;
+    InstallCarrierServices();
+    OperationsPort::Install(&s.operations);
+    ServerClockPort::Install(&s.serverClock);
     RewardedVideoService::Install(&s.ads);
     if (!BuildPuzzleScene(error)) return false;
+    if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
     s.driver = std::make_unique<PuzzleDriver>(options.step);
     s.driver->RunFrames(3);
     return GamePlayer::ins && QuadrelTrayMgr::ins && QuadrelManager::ins;
@@ -139,6 +174,72 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
 
 FullRoundFigures PuzzleSimulation::PlayRound(int index) {
     return impl_->Play(index);
+}
+
+void PuzzleSimulation::Impl::ServeCarriers() {
+    Scene& scene = Engine::instance().scene();
+    PuzzleDriver& d = *driver;
+    bool acted = false;
+    auto tapIn = [&](const char* window, const char* button) {
+        GameObject* w = scene.find(window, false);
+        if (!Shown(w)) return false;
+        GameObject* b = w->findDeep(button);
+        if (!Shown(b)) return false;
+        d.Tap(b);
+        d.RunFrames(2);
+        acted = true;
+        return true;
+    };
+    for (int guard = 0; guard < 6; ++guard) {
+        if (tapIn("DailyGiftUI", "btn_receive") || tapIn("DailyGiftUI", "btn_close")) {
+            d.Advance(0.5);
+            continue;
+        }
+        if (tapIn("FlyBoxReward", "btn_video")) {
+            d.Advance(0.8);
+            continue;
+        }
+        if (tapIn("PiggyBankUI", "btn_receive")) continue;
+        if (tapIn("PiggyBankUI", "btn_close")) {
+            d.Advance(0.5);
+            continue;
+        }
+        break;
+    }
+    // The piggy bank on the day its coins can be taken out.
+    if (UserData::PiggyCanReceive())
+        if (GameObject* piggy = scene.find("btn_piggyBank", false); Shown(piggy)) {
+            d.Tap(piggy);
+            d.RunFrames(2);
+            tapIn("PiggyBankUI", "btn_receive");
+            tapIn("PiggyBankUI", "btn_close");
+            d.Advance(0.5);
+        }
+    // The flying box is tapped as soon as it is on the screen (it would also be in the way of the
+    // next drag when it passes over the tray).
+    if (GameObject* box = scene.find("FlyGiftBox", false); Shown(box)) {
+        GameObject* button = box->find("Button");
+        const Vec2 at = button ? button->worldCenter() : Vec2{};
+        const float edge = 960.f;
+        if (button && at.y > -edge && at.y < edge) {
+            d.Tap(button);
+            d.RunFrames(2);
+            acted = true;
+        }
+    }
+    if (GameObject* layer = scene.find("GiftBoxLayer", false); Shown(layer) && botRng.rangeInt(0, 1) == 0)
+        for (std::size_t i = 0; i < layer->childCount(); ++i) {
+            GameObject* item = layer->child(i);
+            if (!Shown(item) || !item->getComponent<Button>()) continue;
+            d.Tap(item);
+            d.RunFrames(2);
+            acted = true;
+            break;
+        }
+    for (int guard = 0; guard < 3; ++guard)
+        if (!tapIn("FlyBoxReward", "btn_video")) break;
+    // Closing windows finish before the next drag.
+    if (acted) d.Advance(0.6);
 }
 
 bool PuzzleSimulation::Impl::Rebuild(std::string* error) {
@@ -150,6 +251,7 @@ bool PuzzleSimulation::Impl::Rebuild(std::string* error) {
     KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     Platform::instance().rng().seed(options.seed);
     if (!BuildPuzzleScene(error)) return false;
+    if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
     driver->RunFrames(3);
     Platform::instance().rng() = roundStream;
     return GamePlayer::ins && QuadrelTrayMgr::ins && QuadrelManager::ins;
@@ -206,10 +308,15 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     QuadrelTrayMgr* trayp = QuadrelTrayMgr::ins;
     QuadrelManager* boardp = QuadrelManager::ins;
     std::int64_t frames = 0;
-    std::int64_t cash = -gpp->CreditedMoney();
-    std::int64_t coins = -gpp->CreditedCoins();
+    std::int64_t cash = -gpp->CreditedMoney() - RewardLedger::TotalMoney();
+    std::int64_t coins = -gpp->CreditedCoins() - RewardLedger::TotalCoins();
+    const std::int64_t money0 = UserData::Money();
+    const std::int64_t coin0 = UserData::Coin();
 
     botRng.seed(RoundSeed(options.seed ^ 0xB07B07ull, index));
+    // Every fifth round starts on the next day: the daily gift comes back, the piggy bank opens.
+    const bool newDay = index > 0 && index % 5 == 0;
+    if (newDay) Platform::instance().clock().setNow(Platform::instance().clock().now().addDays(1));
     const int checkAt = botRng.rangeInt(1, 12);
     const bool relaunchAt = options.checkResume && index % 10 == 0;
     GamePlayer& gp0 = *gpp;
@@ -230,6 +337,12 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     Platform::instance().rng().seed(RoundSeed(options.seed, index));
     frames = -Engine::instance().time().frameCount();
     d.RunUntil([&] { return !tray0.RefillPending() && !tray0.AllEmpty(); }, 5.0);
+    if (newDay)
+        if (GameObject* piggy = Engine::instance().scene().find("btn_piggyBank", false); Shown(piggy)) {
+            d.Tap(piggy);  // a look into the piggy bank on the new day
+            d.RunFrames(2);
+            ServeCarriers();
+        }
 
     bool checked = !options.checkResume;
     while (true) {
@@ -305,6 +418,7 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
             ++f.placements;
             f.cellsPlaced += piece.CellCount();
             f.lines += lines.count;
+            if (gp.GetGameState() == GameState::Play) ServeCarriers();
             continue;
         }
         // Game over: the offer or the game-over screen comes up.
@@ -328,8 +442,13 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
         break;
     }
     f.score = gpp->Score;
-    f.cash = cash + gpp->CreditedMoney();
-    f.coins = coins + gpp->CreditedCoins();
+    f.cash = cash + gpp->CreditedMoney() + RewardLedger::TotalMoney();
+    f.coins = coins + gpp->CreditedCoins() + RewardLedger::TotalCoins();
+    // Every payout reported what it credited: the record moved by exactly that much.
+    if (UserData::Money() - money0 != f.cash || UserData::Coin() - coin0 != f.coins)
+        Broken(f, "balances moved by " + std::to_string(UserData::Money() - money0) + " cash, " +
+                      std::to_string(UserData::Coin() - coin0) + " coins; payouts reported " +
+                      std::to_string(f.cash) + " and " + std::to_string(f.coins));
     f.frames = frames + Engine::instance().time().frameCount();
     return f;
 }

@@ -49,6 +49,8 @@ class ReviveThroughBinary : public ::testing::Test {
         for (const json& set :
              {json{{"key", "HelpStep"}, {"value", 8}}, json{{"key", "GameState"}, {"value", 1}},
               json{{"key", "GameData"}, {"value", NearlyFullBoard()}},
+              // today's daily gift is taken: its window does not open over the revive offer
+              json{{"key", "dailyGiftNextReceiveTime"}, {"value", "2099-01-01"}},
               json{{"key", "NextBlocks"}, {"value", corvel::SavedRound::EncodeNextBlocks({1, 18, 18})}}}) {
             json req = set;
             req["op"] = "set";

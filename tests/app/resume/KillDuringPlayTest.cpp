@@ -137,6 +137,9 @@ TEST(KillDuringPlay, EveryRestartResumesOneWholeMove) {
                           "--now", "2026-05-04T09:00:00", "--server", "http://127.0.0.1:9"});
         if (fresh) {
             ASSERT_TRUE(game.send({{"op", "set"}, {"key", "HelpStep"}, {"value", 8}})["ok"]);
+            // Today's daily gift is taken, so its window does not open over the board at the first move.
+            ASSERT_TRUE(game.send(
+                {{"op", "set"}, {"key", "dailyGiftNextReceiveTime"}, {"value", "2099-01-01"}})["ok"]);
         }
         game.send({{"op", "advance"}, {"seconds", 5}});
         Snapshot now = Read(game);

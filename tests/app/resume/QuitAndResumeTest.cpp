@@ -37,6 +37,11 @@ TEST(QuitAndResume, ARoundLeftInPlayComesBackWhole) {
         GameProcess game(Args(data));
         ASSERT_TRUE(
             game.send({{"op", "set"}, {"key", "HelpStep"}, {"value", 8}})["ok"]);  // past the tutorial
+        // Today's daily gift is taken, so its window does not open at the first move.
+        ASSERT_TRUE(
+            game.send({{"op", "set"}, {"key", "dailyGiftNextReceiveTime"}, {"value", "2099-01-01"}})["ok"]);
+        // The fragment spotlight has been seen, so it does not stop the moves below.
+        ASSERT_TRUE(game.send({{"op", "set"}, {"key", "FirstOpenFragmentGuide"}, {"value", false}})["ok"]);
         game.send({{"op", "advance"}, {"seconds", 5}});
         ASSERT_EQ(game.send({{"op", "state"}})["state"], "Play");
         ASSERT_EQ(PlaySomeMoves(game, 4), 4);

@@ -27,6 +27,9 @@ class FakeServerClock final : public ServerClockService {
     bool Known() override { return known; }
     std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
     void Refresh() override { ++refreshes; }
+    void WhenKnown(std::function<void()> fn) override {
+        if (fn) fn();
+    }
 };
 
 class BarrageTest : public ::testing::Test {

@@ -82,6 +82,7 @@ TEST_F(UserDataTest, EveryLiveKeyHasItsDefaultAndItsOwnSlot) {
         {"TodayUsedScrapingCardTimes", V(0)},
         {"UsedScrapingCardTimes", V(0)},
         {"GetFragmentTimes", V(0)},
+        {"FirstOpenFragmentGuide", V(true)},
         {"FreeTurnplateTimes", V(0)},
         {"TodayUsedTurnplateCount", V(0)},
         {"TiXianProgress", V(none)},
@@ -316,7 +317,8 @@ struct DayCase {
 };
 
 void PrintTo(const DayCase& c, std::ostream* os) {
-    *os << (c.last ? c.last : "fresh install") << " -> " << c.now << (c.developmentLog ? ", development log" : "");
+    *os << (c.last ? c.last : "fresh install") << " -> " << c.now
+        << (c.developmentLog ? ", development log" : "");
 }
 
 class DayBookkeepingTest : public RecordTest, public ::testing::WithParamInterface<DayCase> {};
@@ -415,7 +417,7 @@ TEST_F(UserDataTest, LiveKeysByNameAreTyped) {
                 EXPECT_TRUE(std::holds_alternative<std::string>(*v)) << k.key;
         }
     }
-    EXPECT_EQ(seen.size(), 79u);
+    EXPECT_EQ(seen.size(), 80u);
     EXPECT_TRUE(UserData::SetValue("UseTurnplateTimes", RecordValue(5)));
     EXPECT_EQ(std::get<int>(*UserData::GetValue("FreeTurnplateTimes")), 5);
     EXPECT_FALSE(UserData::SetValue("Coin", RecordValue(true)));

@@ -45,7 +45,9 @@ struct Market {
     Area area;
 };
 
-inline void PrintTo(const Market& m, std::ostream* os) { *os << m.country; }
+inline void PrintTo(const Market& m, std::ostream* os) {
+    *os << m.country;
+}
 
 inline std::string BitsText(BoardBits bits) {
     std::string s(board::kCells, '.');

@@ -261,7 +261,9 @@ struct SkipCase {
     int step;
 };
 
-void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.market.country << " step " << c.step; }
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << c.market.country << " step " << c.step;
+}
 
 class SkipFromStep : public TutorialRoundTest, public ::testing::WithParamInterface<SkipCase> {};
 

@@ -39,7 +39,9 @@ struct BinaryMarket {
     Area area;
 };
 
-void PrintTo(const BinaryMarket& m, std::ostream* os) { *os << m.country; }
+void PrintTo(const BinaryMarket& m, std::ostream* os) {
+    *os << m.country;
+}
 
 class TutorialThroughBinary : public ::testing::TestWithParam<BinaryMarket> {
   protected:

@@ -1,0 +1,51 @@
+#pragma once
+// The daily-gift and piggy-bank windows: a dim background, a panel that pops in, the amounts,
+// and a receive button with its glow (or a "tomorrow" look). The pop-up banner shows while one
+// is open.
+#include <functional>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace corvel {
+
+class Button;
+class Text;
+
+class RewardWindow : public Component {
+  public:
+    bool IsOpen() const { return gameObject().activeSelf() && !closing_; }
+    virtual void Show();
+    virtual void Close();
+
+  protected:
+    GameObject* Part(const char* name) const { return gameObject().findDeep(name); }
+    Text* TextPart(const char* name) const;
+    Button* ButtonPart(const char* name) const;
+    void Wire(const char* button, std::function<void()> action);
+    void PopIn();
+    bool closing_ = false;
+};
+
+class DailyGiftUI : public RewardWindow {
+  public:
+    static constexpr const char* kTypeName = "DailyGiftUI";
+    void Show() override;
+    void UpdateData();
+    void OnReceive();
+    void awake() override;
+};
+
+class PiggyBankUI : public RewardWindow {
+  public:
+    static constexpr const char* kTypeName = "PiggyBankUI";
+    void Show() override;
+    void Close() override;
+    void UpdateData();
+    void OnReceive();
+    void OnHelp();
+    void OnHelpClose();
+    void awake() override;
+};
+
+}  // namespace corvel

@@ -1,0 +1,87 @@
+// The butterfly gauge: fills with score, opens the wheel once when full and empties.
+#include "economy/ButterflyGift.h"
+#include "economy/CarrierFixture.h"
+
+namespace corvel::test {
+namespace {
+
+class ButterflyGiftTest : public CarrierTest {
+  protected:
+    void SetUp() override {
+        CarrierTest::SetUp();
+        GameObject* gauge = Make("ButterflyGift", nullptr, {640, 36});
+        fill_ = Fill(gauge);
+        Make("ProgressText", gauge)->addComponent<Text>();
+        GameObject* fly = Make("Butterfly", gauge);
+        fly->addComponent<Image>();
+        fly->addComponent<Button>();
+        gift_ = gauge->addComponent<ButterflyGift>();
+        Run(0.05);
+    }
+    std::string ProgressText() const {
+        return gift_->gameObject().findDeep("ProgressText")->getComponent<Text>()->text;
+    }
+    Image* fill_ = nullptr;
+    ButterflyGift* gift_ = nullptr;
+};
+
+TEST_F(ButterflyGiftTest, From480To530OpensTheWheelOnceAndEmpties) {
+    gift_->SetProgress(480);
+    EXPECT_FLOAT_EQ(fill_->fillAmount, 0.96f);
+    gift_->AddScore(50);
+    EXPECT_EQ(UserData::GetButterflyScore(), 530);
+    gift_->UpdateProgress();
+    gift_->UpdateProgress();  // the clear's update after the placement's
+    Run(1.05);
+    ASSERT_EQ(wheel_.openings.size(), 1u);
+    EXPECT_EQ(wheel_.openings[0].from, TurnplateFrom::gameplay_top_butterfly);
+    EXPECT_TRUE(wheel_.openings[0].fromStageGift) << "its coin prizes go to the piggy bank";
+    EXPECT_EQ(gift_->score, 0) << "the 30 extra points are dropped";
+    EXPECT_EQ(UserData::GetButterflyScore(), 0);
+    EXPECT_EQ(gift_->count, 1);
+    Run(1.05);
+    EXPECT_FLOAT_EQ(fill_->fillAmount, 0.f);
+    EXPECT_EQ(ProgressText(), "0/500");
+    wheel_.running = false;
+    gift_->UpdateProgress();
+    Run(1.05);
+    EXPECT_EQ(wheel_.openings.size(), 1u);
+}
+
+TEST_F(ButterflyGiftTest, BelowTheTargetItOnlyFills) {
+    gift_->AddScore(120);
+    gift_->UpdateProgress();
+    Run(1.05);
+    EXPECT_FLOAT_EQ(fill_->fillAmount, 0.24f);
+    EXPECT_TRUE(wheel_.openings.empty());
+    EXPECT_EQ(ProgressText(), "120/500");
+}
+
+TEST_F(ButterflyGiftTest, ARestartOnTheWayEmptiesItWithoutAWheel) {
+    gift_->AddScore(600);
+    gift_->UpdateProgress();
+    Run(0.5);
+    gift_->Restart();
+    Run(1.0);
+    EXPECT_TRUE(wheel_.openings.empty());
+    EXPECT_EQ(UserData::GetButterflyScore(), 0);
+    EXPECT_FLOAT_EQ(fill_->fillAmount, 0.f);
+}
+
+TEST_F(ButterflyGiftTest, TheScoreSurvivesInTheRecord) {
+    gift_->AddScore(75);
+    Engine::instance().scene().destroy(&gift_->gameObject());
+    Run(0.05);
+    GameObject* again = Make("ButterflyGift");
+    Fill(again);
+    EXPECT_EQ(again->addComponent<ButterflyGift>()->score, 75);
+}
+
+TEST_F(ButterflyGiftTest, TappingTheButterflyExplainsTheTarget) {
+    gift_->OnButterflyClick();
+    ASSERT_EQ(tips_.size(), 1u);
+    EXPECT_NE(tips_[0].find("500"), std::string::npos) << tips_[0];
+}
+
+}  // namespace
+}  // namespace corvel::test
