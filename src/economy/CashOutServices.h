@@ -18,10 +18,8 @@ class CashOutServices {
     static void Uninstall(CashOutServices* provider);
 
     // ---- the play screen
-    virtual bool RoundInPlay() = 0;                 // the game state is Play
-    virtual void CancelPieceSelection() = 0;        // drops a piece held over the board
-    virtual bool CoinCashOutWantsAttention() = 0;   // the piggy bank's NeedShowCoinTiXianTipAnim
-    virtual bool MoneyCashOutWantsAttention() = 0;  // its NeedShowMoneyTiXianTipAnim
+    virtual bool RoundInPlay() = 0;           // the game state is Play
+    virtual void CancelPieceSelection() = 0;  // drops a piece held over the board
     virtual bool OfferwallAllowed() = 0;
     // ---- the shell
     virtual void ShowTipTerm(const std::string& term, float seconds) = 0;
@@ -47,8 +45,6 @@ class NullCashOutServices final : public CashOutServices {
   public:
     bool RoundInPlay() override { return warn("RoundInPlay"), false; }
     void CancelPieceSelection() override { warn("CancelPieceSelection"); }
-    bool CoinCashOutWantsAttention() override { return false; }
-    bool MoneyCashOutWantsAttention() override { return false; }
     bool OfferwallAllowed() override { return false; }
     void ShowTipTerm(const std::string&, float) override { warn("ShowTipTerm"); }
     void PlayClick() override {}

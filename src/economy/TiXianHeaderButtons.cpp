@@ -2,6 +2,7 @@
 
 #include "economy/CashOutServices.h"
 #include "economy/KuaiSuTiXianTips.h"
+#include "economy/PiggyBankMgr.h"
 #include "engine/Graphic.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
@@ -84,24 +85,24 @@ void TiXianHeaderButtons::BuildMissing(GameObject& header) {
     auto pill = [&](ObjectRef& ref, const char* name, Vec2 pos, const char* sprite, const char* icon,
                     const std::string& label) {
         if (ref) return;
-        GameObject* o = make(name, &header, pos, {236, 96});
+        GameObject* o = make(name, &header, pos, {160, 68});
         image(o, sprite, true)->type = ImageType::Sliced;
         o->addComponent<Button>();
-        image(make("icon", o, {-78, 2}, {64, 64}), icon, false)->preserveAspect = true;
-        GameObject* l = make("Label", o, {30, 2}, {150, 70});
+        image(make("icon", o, {-52, 2}, {46, 46}), icon, false)->preserveAspect = true;
+        GameObject* l = make("Label", o, {20, 2}, {104, 52});
         auto* t = l->addComponent<Text>();
         t->text = label;
-        t->fontSize = t->maxSize = 34;
+        t->fontSize = t->maxSize = 30;
         t->bestFit = true;
         t->minSize = 20;
         t->fontStyle = FontStyle::Bold;
         t->outline = Color::rgb(0x1d5c33);
         ref = o;
     };
-    // Under the counters: coin cash-out on the coin side, cash-out on the cash side, inside the
-    // piggy bank and the chest.
-    pill(btn_openTiXian, "btn_openTiXian", {238, -50}, "btn_green", "icon_wallet", Tr("Cash Out"));
-    pill(btnOpenTiXianCoin, "btnOpenTiXianCoin", {-238, -50}, "btn_yellow", "icon_coin", Tr("Redeem"));
+    // Between the score and the reward buttons of each side: coin cash-out on the coin side,
+    // cash-out on the cash side.
+    pill(btn_openTiXian, "btn_openTiXian", {215, -2}, "btn_green", "icon_wallet", Tr("Cash Out"));
+    pill(btnOpenTiXianCoin, "btnOpenTiXianCoin", {-215, -2}, "btn_yellow", "icon_coin", Tr("Redeem"));
     auto tip = [&](ObjectRef& ref, const char* name, Vec2 pos) {
         if (ref) return;
         GameObject* o = make(name, &header, pos, {330, 110});
@@ -114,13 +115,13 @@ void TiXianHeaderButtons::BuildMissing(GameObject& header) {
     tip(cashCoinTipBtn, "cashCoinTipBtn", {-330, 110});
     auto hand = [&](ObjectRef& ref, const char* name, Vec2 pos) {
         if (ref) return;
-        GameObject* o = make(name, &header, pos, {110, 110});
+        GameObject* o = make(name, &header, pos, {84, 84});
         image(o, "help_hand", false)->preserveAspect = true;
         o->setActive(false);
         ref = o;
     };
-    hand(transMoneyHand, "transMoneyHand", {300, -110});
-    hand(transCoinHand, "transCoinHand", {-176, -110});
+    hand(transMoneyHand, "transMoneyHand", {265, -45});
+    hand(transCoinHand, "transCoinHand", {-165, -45});
 }
 
 void TiXianHeaderButtons::Wire() {
@@ -178,7 +179,6 @@ std::shared_ptr<TweenSequence> TiXianHeaderButtons::Pulse(GameObject& hand) {
 }
 
 void TiXianHeaderButtons::TiXianTipAnim() {
-    CashOutServices& s = CashOutServices::Get();
     auto evaluate = [&](ObjectRef& hand, std::shared_ptr<TweenSequence>& seq, bool wanted) {
         if (seq) seq->kill();
         seq.reset();
@@ -189,8 +189,8 @@ void TiXianHeaderButtons::TiXianTipAnim() {
         else
             o->setActive(false);
     };
-    evaluate(transCoinHand, seqCoinTiXianTipAnim, s.CoinCashOutWantsAttention());
-    evaluate(transMoneyHand, seqMoneyTiXianTipAnim, s.MoneyCashOutWantsAttention());
+    evaluate(transCoinHand, seqCoinTiXianTipAnim, PiggyBankMgr::NeedShowCoinTiXianTipAnim());
+    evaluate(transMoneyHand, seqMoneyTiXianTipAnim, PiggyBankMgr::NeedShowMoneyTiXianTipAnim());
 }
 
 void TiXianHeaderButtons::HideCashOutHand() {

@@ -20,8 +20,6 @@ class RecordingServices final : public CashOutServices {
   public:
     bool RoundInPlay() override { return inPlay; }
     void CancelPieceSelection() override { ++cancelledSelections; }
-    bool CoinCashOutWantsAttention() override { return coinAttention; }
-    bool MoneyCashOutWantsAttention() override { return moneyAttention; }
     bool OfferwallAllowed() override { return false; }
     void ShowTipTerm(const std::string& term, float) override { tips.push_back(term); }
     void PlayClick() override { ++clicks; }
@@ -37,7 +35,7 @@ class RecordingServices final : public CashOutServices {
     void Note(const std::string& name, const nlohmann::json& p) override { noted.push_back({name, p}); }
     void ReportOnce(const std::string& property, bool value) override { once.push_back({property, value}); }
 
-    bool inPlay = true, coinAttention = false, moneyAttention = false, network = true, rewardClosed = false;
+    bool inPlay = true, network = true, rewardClosed = false;
     int cancelledSelections = 0, clicks = 0, cashScreenOpens = 0, coinScreenOpens = 0, bannerHides = 0,
         bannerRestores = 0;
     std::vector<std::string> tips;

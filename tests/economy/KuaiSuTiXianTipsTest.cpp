@@ -157,8 +157,9 @@ TEST_F(HintTest, HeaderButtonsFollowThePlayStateAndTheRewardGate) {
     EXPECT_EQ(services.coinScreenOpens, 1);
     EXPECT_EQ(services.tracked.back().second["button_id"], "openTiXianCoin");
 
-    // The hands ask for attention where the piggy bank says so, once the wheel was spun enough.
-    services.moneyAttention = true;
+    // After four spins the hands point at the cash-outs not yet opened.
+    UserData::TixianCoinOpened(true);
+    UserData::TixianMoneyOpened(false);
     UserData::UseTurnplateTimes(3);
     buttons_->CheckRewardSDKState(true);
     EXPECT_FALSE(buttons_->transMoneyHand->activeSelf());
@@ -168,9 +169,27 @@ TEST_F(HintTest, HeaderButtonsFollowThePlayStateAndTheRewardGate) {
     EXPECT_FALSE(buttons_->transCoinHand->activeSelf());
     e().advance(0.6);
     EXPECT_GT(buttons_->transMoneyHand->localScale().x, 1.f);
-    buttons_->CheckRewardSDKState(false);
+    buttons_->OpenTiXian(true);
+    EXPECT_FALSE(buttons_->transMoneyHand->activeSelf()) << "opening the screen hides the hand";
+    buttons_->CheckRewardSDKState(true);
+    EXPECT_TRUE(buttons_->transMoneyHand->activeSelf()) << "the screen was not opened for real";
+    UserData::TixianMoneyOpened(true);
+    buttons_->TiXianTipAnim();
     EXPECT_FALSE(buttons_->transMoneyHand->activeSelf());
-    EXPECT_FALSE(buttons_->btn_openTiXian->activeSelf());
+}
+
+TEST_F(HintTest, TheRewardStateShowsTheCashOutButtonsAndHidesTheHands) {
+    UserData::UseTurnplateTimes(10);
+    for (bool on : {true, false, true}) {
+        buttons_->CheckRewardSDKState(on);
+        EXPECT_EQ(buttons_->btn_openTiXian->activeSelf(), on) << on;
+        EXPECT_EQ(buttons_->cashTipBtn->activeSelf(), on) << on;
+        EXPECT_EQ(buttons_->cashCoinTipBtn->activeSelf(), on) << on;
+        // The coin button stays: with rewards off it still opens from 1,000,000 coins.
+        EXPECT_TRUE(buttons_->btnOpenTiXianCoin->activeSelf()) << on;
+        EXPECT_EQ(buttons_->transMoneyHand->activeSelf(), on) << on;
+        EXPECT_EQ(buttons_->transCoinHand->activeSelf(), on) << on;
+    }
 }
 
 }  // namespace

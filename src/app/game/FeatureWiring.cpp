@@ -13,9 +13,9 @@
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardButtons.h"
 #include "economy/RewardLedger.h"
-#include "economy/TiXianHeaderButtons.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
+#include "economy/TiXianHeaderButtons.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -288,9 +288,6 @@ class GameCashOutServices final : public CashOutServices {
     void CancelPieceSelection() override {
         if (GamePlayer::ins) GamePlayer::ins->Cancel_Selected_Object();
     }
-    // The piggy bank's NeedShowCoinTiXianTipAnim / NeedShowMoneyTiXianTipAnim, once it is built.
-    bool CoinCashOutWantsAttention() override { return false; }
-    bool MoneyCashOutWantsAttention() override { return false; }
     // The play screen never allows the offerwall from the coin screen.
     bool OfferwallAllowed() override { return false; }
     void ShowTipTerm(const std::string& term, float seconds) override {
@@ -553,6 +550,8 @@ void InstallServices() {
     RewardScreenHostPort::Install(&rewardHost);
     static thread_local RewardScreensOnScreen onScreen;
     RewardScreensPort::Install(&onScreen);
+    static thread_local QuickCashOutTip quickCashOut;
+    QuickCashOutHintPort::Install(&quickCashOut);
     static thread_local InteractiveBigIcon bigIcon;
     InteractiveAdPort::Install(&bigIcon);
     ServerClockPort::Install(&serverClock);
