@@ -4,6 +4,9 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 CI_FLAGS := $(if $(CI),-DCORVEL_WERROR=ON,)
 
+# Every program the README shows how to run; `make play` builds them all.
+PROGRAMS := corvel-puzzle corvel-sim corvel-server artgen
+
 .PHONY: deps configure build test play bench fuzz format clean
 
 deps:
@@ -25,7 +28,7 @@ test: deps
 
 play: deps
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/release -j $(JOBS) --target corvel-puzzle
+	cmake --build build/release -j $(JOBS) --target $(PROGRAMS)
 	./build/release/corvel-puzzle $(ARGS)
 
 bench: deps

@@ -21,8 +21,8 @@ struct AppOptions {
     bool debug = false;         // the debug console and the automation ops that write the record; absent from
                                 // release packages
     bool secretService = true;  // --key-store auto: the install key may go to the desktop's secret service
-    std::string screenshot;     // headless: write one PNG and quit
-    double seconds = -1;        // headless without automation: virtual seconds to run
+    std::string screenshot;     // write one PNG of the screen and quit
+    double seconds = -1;        // without automation: seconds to run (virtual headless, real in a window)
     int windowW = 540, windowH = 960;
     std::string scene = "game";  // "demo": the engine showcase screen
     bool help = false;

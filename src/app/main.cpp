@@ -122,20 +122,27 @@ int runAutomation() {
     return 0;
 }
 
+// Seconds a run without automation lasts: as asked, else 5 headless, 3 for a screenshot, and a
+// window stays until it is closed.
+double runSeconds(const AppOptions& o) {
+    if (o.seconds >= 0) return o.seconds;
+    if (!o.screenshot.empty()) return 3.0;
+    return o.headless ? 5.0 : -1.0;
+}
+
+// The --screenshot file, written through the automation op as a request would write it.
+int writeScreenshot(const AppOptions& o) {
+    if (o.screenshot.empty()) return 0;
+    Json reply = AutomationRegistry::instance().handle(Json{{"op", "screenshot"}, {"file", o.screenshot}});
+    if (reply.value("ok", false)) return 0;
+    std::fprintf(stderr, "corvel-puzzle: screenshot failed: %s\n",
+                 reply.value("error", std::string("?")).c_str());
+    return 1;
+}
+
 int runHeadless(const AppOptions& o) {
-    auto& e = Engine::instance();
-    const double seconds = o.seconds >= 0 ? o.seconds : (o.screenshot.empty() ? 5.0 : 3.0);
-    e.advance(seconds);
-    int rc = 0;
-    if (!o.screenshot.empty()) {
-        Json reply =
-            AutomationRegistry::instance().handle(Json{{"op", "screenshot"}, {"file", o.screenshot}});
-        if (!reply.value("ok", false)) {
-            std::fprintf(stderr, "corvel-puzzle: screenshot failed: %s\n",
-                         reply.value("error", std::string("?")).c_str());
-            rc = 1;
-        }
-    }
+    Engine::instance().advance(runSeconds(o));
+    const int rc = writeScreenshot(o);
     LeaveGame();
     return rc;
 }
@@ -193,7 +200,8 @@ int main(int argc, char** argv) {
         rc = runHeadless(o);
     else {
 #ifdef CORVEL_HAS_SDL
-        rc = RunWindow(o.windowW, o.windowH);
+        rc = RunWindow(o.windowW, o.windowH, runSeconds(o));
+        if (rc == 0) rc = writeScreenshot(o);  // the last frame the window showed
 #else
         std::fprintf(stderr, "corvel-puzzle: this build has no window support; run with --headless\n");
         rc = 1;

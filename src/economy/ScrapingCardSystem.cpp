@@ -30,6 +30,7 @@ using namespace rewardui;
 
 constexpr const char* kAdsFailed = "Ads loading failed, Please try again later.";
 constexpr Vec2 kCardRest{0, 40};
+constexpr Vec2 kPointRest{-120, -70};  // the pointing hand at the video button's play mark
 
 Text* TextOf(ObjectRef& o) {
     return o ? o->getComponent<Text>() : nullptr;
@@ -111,6 +112,9 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
     s->btnVideo = &video->gameObject();
     s->videoLabel = Picture(&video->gameObject(), "label", "scratch_watch", {-40, 0}, {400, 110});
     s->videoCount = &Label(&video->gameObject(), "count", "", {210, 0}, {120, 70}, 44)->gameObject();
+    GameObject* point = Picture(&video->gameObject(), "guaka_anniu_texiao", "hand", kPointRest, {130, 130});
+    point->setActive(false);
+    s->videoPoint = point;
     root->setActive(false);
     return s;
 }
@@ -147,6 +151,7 @@ void ScrapingCardSystem::Show() {
     ports::Analytics().TrackEvent("open_scrapingCardSystem", nlohmann::json::object());
     ports::Banners().HideAdBanner();
     if (btnMoney) btnMoney->setActive(!ports::Operations().IsRewardClosed());
+    if (moneyIcon) moneyIcon->getComponent<Image>()->sprite = Banknote(I18NManager::area);
     if (!scratchers->mask())
         DealCard();
     else if (UserData::RemainingScrapingCardTimes() > 0 && revealed())
@@ -313,7 +318,22 @@ void ScrapingCardSystem::OnClickCard() {
     if (UserData::RemainingScrapingCardTimes() > 0) return;
     if (UserData::TodayUsedScrapingCardTimes() >= UserData::TodayRemainingScrapingCardTimes()) return;
     ports::Shell().ShowTipTerm("scrapingTips_Watch", 2.f);
-    if (btnVideo) ports::Shell().StartAttentionAnimation(*btnVideo);
+    if (!videoPoint) return;
+    // The hand pokes at the video button three times, then goes.
+    GameObject& hand = *videoPoint;
+    Tweens::kill(hand);
+    hand.setActive(true);
+    hand.setAnchoredPosition(kPointRest);
+    auto seq = Tweens::sequence();
+    for (int i = 0; i < 3; ++i) {
+        seq->append(Tweens::moveAnchored(hand, kPointRest + Vec2{-30, 30}, 0.25f));
+        seq->append(Tweens::moveAnchored(hand, kPointRest, 0.25f));
+    }
+    ObjectRef ref(&hand);
+    seq->onComplete([ref] {
+        if (ref) ref->setActive(false);
+    });
+    seq->setTarget(&hand);
 }
 
 GameObject* ScrapingCardSystem::BuildHeaderButton(GameObject& header) {

@@ -27,7 +27,7 @@ class ScrapingCardSystem : public Component {
     std::vector<std::string> backgrounds{"scratch_bg_0", "scratch_bg_1", "scratch_bg_2"};
 
     ObjectRef btnBack, btnVideo, videoGroup, videoLabel, videoCount, txtCoin, txtMoney, txtCoinAdd,
-        txtMoneyAdd, coinIcon, moneyIcon, btnMoney, btnCoin, card, cardBg, cells, hand;
+        txtMoneyAdd, coinIcon, moneyIcon, btnMoney, btnCoin, card, cardBg, cells, hand, videoPoint;
     Scratchers* scratchers = nullptr;
 
     // Builds the screen (hidden) under parent.

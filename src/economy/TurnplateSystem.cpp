@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
@@ -22,7 +23,6 @@
 #include "ports/Shell.h"
 #include "util/M_EventManager.h"
 #include "util/SceneTreeUtils.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -135,14 +135,15 @@ TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
     close->onClick.add([sys] { sys->OnClickNothanks(); });
     sys->btnClose = &close->gameObject();
     sys->hand = Picture(pop, "hand", "hand", {0, 0}, {150, 150});
-    GameObject* fx = Node(root, "effectLayer", {}, {1080, 1920});
+    sys->rewardEffect = RewardEffectManager::Build(*root);
+    // Prize icons fly on after the wheel has closed: their layer lies beside the wheel, above it.
+    GameObject* fx = Node(&parent, "TurnplateEffectLayer", {}, {1080, 1920});
     fx->stretchToParent();
     sys->effectLayer = fx;
     sys->particles = fx->addComponent<CurrencyParitcle>();
     // Gold shows the gold art; undo prizes fly the undo icon to the undo button.
     sys->particles->sprites[CurrencyParitcleType::ItemCorvel] = "wheel_tubiao_gold";
     sys->particles->sprites[CurrencyParitcleType::Power] = "icon_tool_undo";
-    sys->rewardEffect = RewardEffectManager::Build(*root);
     root->setActive(false);
     return sys;
 }

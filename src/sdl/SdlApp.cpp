@@ -71,11 +71,15 @@ class Window {
         if (window_) SDL_DestroyWindow(window_);
     }
 
-    int run() {
+    int run(double seconds) {
         Engine& engine = Engine::instance();
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        // Counted on the game's clock, so a slow first frame shows the same moment a run
+        // without a window would.
+        const double begin = engine.time().unscaledTime();
         while (running_ && !engine.quitRequested()) {
+            if (seconds >= 0 && engine.time().unscaledTime() - begin >= seconds) break;
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             pump(engine);
             if (!running_) break;
@@ -210,10 +214,13 @@ class Window {
 
 }  // namespace
 
-int RunWindow(int width, int height) {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!w || !*w)) {
+int RunWindow(int width, int height, double seconds) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // SDL_VIDEODRIVER picks a driver that may need no display (offscreen, for tests).
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         std::fprintf(
             stderr,
             "corvel-puzzle needs a display to open its window, and none was found (DISPLAY is not set).\n"
@@ -227,7 +234,7 @@ int RunWindow(int width, int height) {
         if (win.open(width, height)) {
             InstallSdlAudio();
             SDL_StartTextInput();
-            rc = win.run();
+            rc = win.run(seconds);
         }
     }
     ShutdownSdlAudio();

@@ -14,8 +14,9 @@ class Scene;
 class SdlRenderer;
 
 // The desktop window: runs the engine's frame loop on real time, maps mouse, touch and keys
-// to engine input, draws every frame and plays sound. Returns the process exit code.
-int RunWindow(int width, int height);
+// to engine input, draws every frame and plays sound, until it is closed or, with seconds of 0
+// or more, until that much time has run. Returns the process exit code.
+int RunWindow(int width, int height, double seconds = -1);
 
 // A message box for a start that cannot go on (no window of the game's own yet).
 void ShowStartError(const std::string& message);

@@ -164,8 +164,14 @@ TEST_F(ScrapingCardSystemTest, TappingTheCoveredCardWithNoneInHandPointsAtTheVid
     UserData::RemainingScrapingCardTimes(0);
     screen_->Show();
     EXPECT_FALSE(screen_->scratchers->isCanScrapeCard);
+    GameObject* point = screen_->btnVideo->find("guaka_anniu_texiao");
+    ASSERT_NE(point, nullptr);
+    EXPECT_FALSE(point->activeSelf());
     screen_->OnClickCard();
     EXPECT_EQ(tips_, std::vector<std::string>{"scrapingTips_Watch"});
+    EXPECT_TRUE(point->activeSelf()) << "the hand points at the video button";
+    Engine::instance().advance(3.1);
+    EXPECT_FALSE(point->activeSelf()) << "and goes after its pokes";
     EXPECT_EQ(screen_->videoLabel->getComponent<Image>()->sprite, "scratch_watch");
     I18NManager::area = Area::ID;
     screen_->Refresh();
@@ -226,9 +232,10 @@ TEST_F(ScrapingCardSystemTest, MoneyCellsShowTheMarketsBanknoteAndItsCashOutForm
         EXPECT_EQ(ScrapingCardSystem::CellText(c.cell, c.area), c.text)
             << RewardTypeName(c.cell.type) << " " << c.cell.count << " in " << AreaName(c.area);
 
-    // The dealt card's cells use them, with the market's banknote.
+    // The dealt card's cells use them, with the market's banknote, as does the balance they fly to.
     I18NManager::area = Area::PHP;
     screen_->Show();
+    EXPECT_EQ(screen_->moneyIcon->getComponent<Image>()->sprite, "cash_php");
     int moneyCells = 0;
     for (std::size_t p = 0; p < screen_->rewardDic.size(); ++p) {
         const ScrapingReward& r = screen_->rewardDic[p];

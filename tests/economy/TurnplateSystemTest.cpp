@@ -445,6 +445,23 @@ TEST_F(TurnplateSystemTest, PrizeIconsFlyToTheirBalanceAndCashShownAsCoinsToTheC
     }
 }
 
+TEST_F(TurnplateSystemTest, APrizesIconsStayInSightWhileTheyFlyAfterTheWheelHasClosed) {
+    UserData::UseTurnplateTimes(10);
+    wheel_->Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {}, false, {},
+                 CurrentRewardConfig{2, RewardType::DiamondOrCoin, RewardRange::Small, 1.f, 500});
+    Engine::instance().advance(0.6);
+    Spin();
+    ASSERT_FALSE(wheel_->isRunning);
+    ASSERT_FALSE(wheel_->gameObject().activeInHierarchy());
+    int shown = 0;
+    for (const auto& icon : wheel_->effectLayer->children()) shown += icon->activeInHierarchy() ? 1 : 0;
+    EXPECT_GE(shown, 15) << "a small coin prize flies 15 to 25 icons";
+    EXPECT_LE(shown, 25);
+    EXPECT_EQ(UserData::Coin(), 0) << "paid when the first icon lands";
+    Engine::instance().advance(6.0);
+    EXPECT_EQ(UserData::Coin(), 500);
+}
+
 TEST_F(TurnplateSystemTest, AKindWithoutItsLookLeavesTheWheelClosedWithItsSlotsAndTheBoardFree) {
     UserData::UseTurnplateTimes(5);
     Open();
