@@ -26,7 +26,7 @@ void KuaiSuTiXianTips::awake() {
 void KuaiSuTiXianTips::Bind() {
     ClaimSharedInstance(ins, this);
     GameObject& root = gameObject();
-    bg = root.findDeep("bg");
+    bg = root.findDeep("kuaiSuTiXianBg");
     card = root.findDeep("card");
     txtCollectMore = root.findDeep("txtCollectMore");
     coinImg = root.findDeep("coinImg");

@@ -365,7 +365,7 @@ TiXianCoinUI* TiXianLayout::BuildTiXianCoinUI(GameObject& parent) {
 KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     GameObject* root = Stretch(Make("KuaiSuTiXianTips", &parent));
     root->setActive(false);
-    GameObject* bg = Stretch(Make("bg", root));
+    GameObject* bg = Stretch(Make("kuaiSuTiXianBg", root));
     Img(bg, "white", true)->color = Color::black().withAlpha(0.72f);
     bg->addComponent<Button>()->pressedScale = 1.f;
     GameObject* card = Make("card", root, {0, 60}, {820, 620});

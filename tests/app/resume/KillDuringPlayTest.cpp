@@ -307,9 +307,9 @@ bool ActiveObject(GameProcess& game, const char* name) {
 bool PlayOutRewardWindows(GameProcess& game) {
     static constexpr const char* kWheel[] = {"btnFree", "btnClaim", "btnNoThanks", "btnClose"};
     // The spotlight that points at a carrier (it can open over the wheel, so it goes first), gift
-    // windows, the cash-out screen.
-    static constexpr const char* kWindows[] = {"MaskButton", "btn_receive", "btn_redeem", "btn_nothanks",
-                                               "btn_close",  "btnClaim",    "btnBack"};
+    // windows, the quick cash-out hint (its tap opens the cash-out screen), the cash-out screen.
+    static constexpr const char* kWindows[] = {"MaskButton",     "btn_receive", "btn_redeem", "btn_nothanks",
+                                               "kuaiSuTiXianBg", "btn_close",   "btnClaim",   "btnBack"};
     for (int i = 0; i < 12; ++i) {
         const json w = game.send({{"op", "wheel"}});
         const bool wheel = w.value("running", false);
