@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 CI_FLAGS := $(if $(CI),-DCORVEL_WERROR=ON,)
+# A clean build on a small CI machine compiles in batches; UNITY=ON does the same here.
+UNITY ?= $(if $(CI),ON,OFF)
 
 # Every program the README shows how to run; `make play` builds them all.
 PROGRAMS := corvel-puzzle corvel-sim corvel-server artgen
@@ -22,7 +24,7 @@ build: configure
 
 # Tests run in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
 test: deps
-	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON
+	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 

@@ -1,10 +1,10 @@
 #!/bin/sh
-# Runs the given test binary's real secret-service test against a throw-away GNOME Keyring on a
-# private session bus, so the desktop's own keyring is never touched. Exit 77 (skipped) when
-# dbus-run-session or gnome-keyring-daemon is not installed.
-#   scripts/secret_service_test.sh build/test/tests/test_services
+# Runs the tests of the real secret service (the store's custodian, and the game through it)
+# against a throw-away GNOME Keyring on a private session bus, so the desktop's own keyring is
+# never touched. Exit 77 (skipped) when dbus-run-session or gnome-keyring-daemon is missing.
+#   scripts/secret_service_test.sh build/test/tests
 set -eu
-bin=${1:?give the test_services binary}
+tests=${1:?give the folder of the test binaries}
 if [ "${CORVEL_IN_KEYRING:-}" = 1 ]; then
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
@@ -12,9 +12,11 @@ if [ "${CORVEL_IN_KEYRING:-}" = 1 ]; then
     export HOME="$home" XDG_RUNTIME_DIR="$home/run"
     # A new login keyring, unlocked with a throw-away password.
     eval "$(printf '%s' corvel-test | gnome-keyring-daemon --unlock --components=secrets)"
-    CORVEL_REQUIRE_SECRET_SERVICE=1 exec "$bin" --gtest_filter='SecretServiceKeyTest.*'
+    export CORVEL_REQUIRE_SECRET_SERVICE=1
+    "$tests/test_services" --gtest_filter='SecretServiceKeyTest.*'
+    exec "$tests/test_app" --gtest_filter='DataFolder.WithASecretService*'
 fi
 for tool in dbus-run-session gnome-keyring-daemon; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
-CORVEL_IN_KEYRING=1 exec dbus-run-session -- "$0" "$bin"
+CORVEL_IN_KEYRING=1 exec dbus-run-session -- "$0" "$tests"

@@ -10,6 +10,7 @@
 #include "player/record/RecordFixture.h"
 #include "services/ObscuredStore.h"
 #include "services/SecretServiceKey.h"
+#include "support/SecretService.h"
 #include "support/StoreRows.h"
 
 namespace corvel::test {
@@ -253,11 +254,8 @@ TEST_F(InstallKeyTest, KeyThatCannotBeHadLeavesTheRecordAloneAndOneGoneStartsAfr
 // under its own session bus); skipped elsewhere.
 TEST(SecretServiceKeyTest, KeepsFetchesAndForgetsAKeyInTheRealService) {
     SecretServiceKey service;
+    CORVEL_NEED_SECRET_SERVICE(service);
     std::string why;
-    if (!service.Reachable(why)) {
-        if (std::getenv("CORVEL_REQUIRE_SECRET_SERVICE")) FAIL() << "no secret service: " << why;
-        GTEST_SKIP() << "no secret service: " << why;
-    }
     Key key{};
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
     const std::string row = service.Keep(key, why);

@@ -126,6 +126,7 @@ TEST(OutsideInput, BadCommandLinesStopWithAMessage) {
         {{"--seconds", "-1"}, "bad --seconds"},
         {{"--country", ""}, "bad --country"},
         {{"--scene", "other"}, "bad --scene"},
+        {{"--key-store", "keyring"}, "bad --key-store"},
         {{"--data-dir", ""}, "--data-dir needs"},
         {{"--seed"}, "missing value"},
     };

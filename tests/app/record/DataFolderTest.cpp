@@ -10,7 +10,9 @@
 #include <fstream>
 #include <map>
 
+#include "services/SecretServiceKey.h"
 #include "support/GameProcess.h"
+#include "support/SecretService.h"
 #include "support/StoreRows.h"
 
 namespace corvel::test {
@@ -125,6 +127,31 @@ TEST(DataFolder, ARecordWhoseKeyCannotBeHadStopsTheStartAndIsLeftAsItIs) {
     EXPECT_NE(err.find("cannot open the player record in " + data.str()), std::string::npos) << err;
     EXPECT_NE(err.find("kept in the desktop's secret service"), std::string::npos) << err;
     EXPECT_EQ(corvel::testing::StoreRows(db), rows);
+}
+
+// The game where the desktop runs a secret service (scripts/secret_service_test.sh starts a
+// throw-away one; skipped elsewhere): the record's key goes there, the folder keeps only the
+// item's name, and the next start reads the record back.
+TEST(DataFolder, WithASecretServiceTheRecordKeyLivesThereAndComesBack) {
+    SecretServiceKey service;
+    CORVEL_NEED_SECRET_SERVICE(service);
+    std::string why;
+    TempDir data;
+    auto args = Args(data.path());
+    args.insert(args.end(), {"--key-store", "auto"});
+    {
+        GameProcess game(args);
+        ASSERT_TRUE(game.send({{"op", "set"}, {"key", "Money"}, {"value", 77}})["ok"]);
+        EXPECT_EQ(game.quit(), 0) << game.errors();
+    }
+    const std::string row = corvel::testing::StoreRows(data.path() / "prefs.db")["vexoObscuredKey"];
+    EXPECT_TRUE(InstallKeyCustody::IsSecretServiceRow(row)) << row.size() << " bytes, not an item name";
+    {
+        GameProcess game(args);
+        EXPECT_EQ(game.send({{"op", "get"}, {"key", "Money"}})["value"], 77);
+        EXPECT_EQ(game.quit(), 0) << game.errors();
+    }
+    EXPECT_TRUE(service.Forget(row, why)) << why;
 }
 
 TEST(DataFolder, AGivenFolderWorksWithNoHomeAndNoWorkingFolder) {

@@ -39,6 +39,21 @@ class PlayScreenRender : public PlayTest {
             }
         return s;
     }
+    // Area ID, a round 4 points short of a best of 100, ended by a placement that leaves no fit;
+    // 2.5 s later the revive offer stands.
+    void EndRoundNearBest() {
+        I18NManager::area = Area::ID;
+        UserData::SetBestScoreByGameMode("classic", 100);
+        StartGame();
+        std::vector<std::string> rows(10, std::string(10, '#'));
+        for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
+        rows[0][1] = rows[0][5] = rows[5][0] = '.';
+        SetBoard(rows);
+        Deal(1, 18, 18);
+        Player().Score = 96;
+        ASSERT_TRUE(driver_.Place(0, 0, 0));
+        driver_.Advance(2.5);
+    }
 };
 
 TEST_F(PlayScreenRender, PlayScreenIsNotBlank) {
@@ -119,17 +134,8 @@ TEST_F(PlayScreenRender, PlacedPieceChangesExactlyItsCells) {
 }
 
 TEST_F(PlayScreenRender, RevivePanelAppearsAtGameOver) {
-    I18NManager::area = Area::ID;
-    UserData::SetBestScoreByGameMode("classic", 100);
-    StartGame();
-    std::vector<std::string> rows(10, std::string(10, '#'));
-    for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
-    rows[0][1] = rows[0][5] = rows[5][0] = '.';
-    SetBoard(rows);
-    Deal(1, 18, 18);
-    Player().Score = 96;
-    ASSERT_TRUE(driver_.Place(0, 0, 0));
-    driver_.Advance(2.5);
+    EndRoundNearBest();
+    if (HasFatalFailure()) return;
     GameObject* button = Engine::instance().scene().find("btn_revive", false);
     ASSERT_NE(button, nullptr) << "the revive offer is open";
     SDL_Surface* s = Shot("revive");
@@ -144,17 +150,8 @@ TEST_F(PlayScreenRender, RevivePanelAppearsAtGameOver) {
 // The screens a round ends on and the quit question draw their own art: no stand-in picture
 // and no title without its label.
 TEST_F(PlayScreenRender, GameOverReviveAndQuitScreensHaveTheirArt) {
-    I18NManager::area = Area::ID;
-    UserData::SetBestScoreByGameMode("classic", 100);
-    StartGame();
-    std::vector<std::string> rows(10, std::string(10, '#'));
-    for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '.';
-    rows[0][1] = rows[0][5] = rows[5][0] = '.';
-    SetBoard(rows);
-    Deal(1, 18, 18);
-    Player().Score = 96;
-    ASSERT_TRUE(driver_.Place(0, 0, 0));
-    driver_.Advance(2.5);
+    EndRoundNearBest();
+    if (HasFatalFailure()) return;
     Shot("revive_title");
     driver_.Advance(3.1);
     ASSERT_TRUE(driver_.Tap(&Player().revivePanel->btnNo->gameObject()));

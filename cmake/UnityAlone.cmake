@@ -1,0 +1,23 @@
+# Sources a batch build compiles on their own: each declares a file-local name that another
+# source of its batch declares too.
+set(CORVEL_UNITY_ALONE
+    src/app/game/OnlineAutomation.cpp
+    src/app/game/ShellScene.cpp
+    src/economy/TiXianConfigMgr.cpp
+    src/economy/TurnplateSystem.cpp
+    src/engine/Engine.cpp
+    src/engine/TweenSequence.cpp
+    src/sdk/Attribution.cpp
+    src/services/WebClient.cpp
+    tests/economy/TurnplateSystemTest.cpp
+    tests/engine/TweenTest.cpp
+    tests/puzzle/tutorial/StepTableTest.cpp
+    tests/shell/ShellHubTest.cpp
+)
+
+# Marks the listed sources of this folder's targets; called where the targets are made.
+function(corvel_unity_alone)
+  foreach(f ${CORVEL_UNITY_ALONE})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
