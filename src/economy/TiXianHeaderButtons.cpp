@@ -15,7 +15,7 @@
 namespace corvel {
 namespace {
 
-void OnClick(const ObjectRef& r, std::function<void()> fn) {
+void ReplaceClick(const ObjectRef& r, std::function<void()> fn) {
     GameObject* o = r.get();
     if (!o) return;
     if (auto* b = o->getComponent<Button>()) {
@@ -24,12 +24,12 @@ void OnClick(const ObjectRef& r, std::function<void()> fn) {
     }
 }
 
-void Press(const ObjectRef& r) {
+void PressButton(const ObjectRef& r) {
     if (GameObject* o = r.get())
         if (auto* b = o->getComponent<Button>()) b->click();
 }
 
-void SetActive(const ObjectRef& r, bool on) {
+void ShowObject(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
 }
 
@@ -42,8 +42,8 @@ void TiXianHeaderButtons::awake() {
 void TiXianHeaderButtons::start() {
     if (Bind(gameObject().scene().root()) > 0) BuildMissing(gameObject());
     Wire();
-    SetActive(transCoinHand, false);
-    SetActive(transMoneyHand, false);
+    ShowObject(transCoinHand, false);
+    ShowObject(transMoneyHand, false);
 }
 
 void TiXianHeaderButtons::onDestroy() {
@@ -125,10 +125,10 @@ void TiXianHeaderButtons::BuildMissing(GameObject& header) {
 }
 
 void TiXianHeaderButtons::Wire() {
-    OnClick(btn_openTiXian, [this] { OnCashOutButton(); });
-    OnClick(cashTipBtn, [this] { Press(btn_openTiXian); });
-    OnClick(btnOpenTiXianCoin, [this] { OnCoinCashOutButton(); });
-    OnClick(cashCoinTipBtn, [this] { Press(btnOpenTiXianCoin); });
+    ReplaceClick(btn_openTiXian, [this] { OnCashOutButton(); });
+    ReplaceClick(cashTipBtn, [this] { PressButton(btn_openTiXian); });
+    ReplaceClick(btnOpenTiXianCoin, [this] { OnCoinCashOutButton(); });
+    ReplaceClick(cashCoinTipBtn, [this] { PressButton(btnOpenTiXianCoin); });
 }
 
 void TiXianHeaderButtons::OnCashOutButton() {
@@ -158,9 +158,9 @@ void TiXianHeaderButtons::OnCoinCashOutButton() {
 void TiXianHeaderButtons::CheckRewardSDKState(bool rewardsOn) {
     HideCashOutHand();
     HideCoinHand();
-    SetActive(cashCoinTipBtn, rewardsOn);
-    SetActive(btn_openTiXian, rewardsOn);
-    SetActive(cashTipBtn, rewardsOn);
+    ShowObject(cashCoinTipBtn, rewardsOn);
+    ShowObject(btn_openTiXian, rewardsOn);
+    ShowObject(cashTipBtn, rewardsOn);
     if (rewardsOn && UserData::UseTurnplateTimes() > 3) TiXianTipAnim();
 }
 
@@ -196,13 +196,13 @@ void TiXianHeaderButtons::TiXianTipAnim() {
 void TiXianHeaderButtons::HideCashOutHand() {
     if (seqMoneyTiXianTipAnim) seqMoneyTiXianTipAnim->kill();
     seqMoneyTiXianTipAnim.reset();
-    SetActive(transMoneyHand, false);
+    ShowObject(transMoneyHand, false);
 }
 
 void TiXianHeaderButtons::HideCoinHand() {
     if (seqCoinTiXianTipAnim) seqCoinTiXianTipAnim->kill();
     seqCoinTiXianTipAnim.reset();
-    SetActive(transCoinHand, false);
+    ShowObject(transCoinHand, false);
 }
 
 void TiXianHeaderButtons::ShowTiXianBtnAni() {

@@ -26,7 +26,7 @@ bool Active(const ObjectRef& r) {
     return o && o->activeInHierarchy();
 }
 
-Json Screen() {
+Json CashOutScreenJson() {
     TiXianSystem* s = TiXianSystem::ins;
     UIManager* hub = UIManager::ins;
     GameObject* screen = hub ? hub->tiXianSystem.get() : nullptr;
@@ -59,7 +59,7 @@ Json Screen() {
 
 void RegisterCashOutAutomation() {
     auto& reg = AutomationRegistry::instance();
-    reg.add("cashout", [](const Json&) { return Screen(); });
+    reg.add("cashout", [](const Json&) { return CashOutScreenJson(); });
     reg.add("cashout_type", [](const Json& r) {
         if (!r.contains("text") || !r["text"].is_string())
             return automationError("cashout_type needs \"text\"");
