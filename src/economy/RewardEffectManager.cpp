@@ -4,6 +4,7 @@
 
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
@@ -249,7 +250,7 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         else if (prize_.Type == RewardType::SephoraCard)
             UserData::Sephora(UserData::Sephora() + count);
         else
-            UserData::AddMoney(count, 0.f, false, false);
+            RewardLedger::Paid("Wheel", 0, UserData::AddMoney(count, 0.f, false, false) ? count : 0);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
         Fill(current, current + count);
         // The prize counts up from 0 over 1 s, then the claim button pops in.

@@ -6,6 +6,7 @@
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/RewardEffectManager.h"
+#include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
 #include "economy/TiXianConfigMgr.h"
 #include "engine/Engine.h"
@@ -335,6 +336,7 @@ void TurnplateSystem::SetUp(Vec2 startWorld) {
                                   {{"form", std::string(TurnplateFromName(from))},
                                    {"turnplate_type", std::string(TurnplateTypeName(kind))},
                                    {"use_count", spins}});
+    RewardLedger::Shown("Wheel");
     ports::RewardScreenHost().ShowPopBanner();
 }
 
@@ -521,8 +523,10 @@ void TurnplateSystem::ClaimReward(bool fromStageGift) {
         case RewardType::DiamondOrCoin:
             if (fromStageGift) {
                 ports::PiggyBank().CollectCoin(r.Count);
+                RewardLedger::Paid("Wheel", 0, 0);
             } else {
-                UserData::AddCoin(r.Count);
+                const bool credited = UserData::AddCoin(r.Count);
+                RewardLedger::Paid("Wheel", credited ? r.Count : 0, 0);
                 M_EventManager::Instance().DispatchEvent(M_EventID::ChangeCoin);
             }
             break;
@@ -532,14 +536,17 @@ void TurnplateSystem::ClaimReward(bool fromStageGift) {
         case RewardType::RefreshTools:
             UserData::RefreshTimes(UserData::RefreshTimes() + r.Count);
             ports::RewardScreenHost().RefreshToolButtons();
+            RewardLedger::Paid("Wheel", 0, 0, r.Count);
             break;
         case RewardType::RotateTools:
             UserData::RotateTimes(UserData::RotateTimes() + r.Count);
             ports::RewardScreenHost().RefreshToolButtons();
+            RewardLedger::Paid("Wheel", 0, 0, r.Count);
             break;
         case RewardType::UndoTools:
             UserData::UndoTimes(UserData::UndoTimes() + r.Count);
             ports::RewardScreenHost().RefreshToolButtons();
+            RewardLedger::Paid("Wheel", 0, 0, r.Count);
             break;
         case RewardType::Gold:
             UserData::Gold(UserData::Gold() + r.Count);

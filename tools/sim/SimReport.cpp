@@ -74,6 +74,11 @@ void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, 
         std::printf(", cash credited %lld, coins credited %lld, frames %lld", static_cast<long long>(t.cash),
                     static_cast<long long>(t.coins), static_cast<long long>(t.frames));
     std::printf("\n");
+    if (full && !(rounds.size() == 0)) {
+        const double n = static_cast<double>(rounds.size());
+        std::printf("per round: cash %.2f, coins %.1f\n", static_cast<double>(t.cash) / n,
+                    static_cast<double>(t.coins) / n);
+    }
     std::printf("wall %.3f s, %.1f rounds/s (%.1f per core), %.0f placements/s\n", info.wallSeconds,
                 t.roundsPerSecond, t.roundsPerCoreSecond, t.placementsPerSecond);
     if (t.violations) std::printf("BROKEN INVARIANTS: %d\n", t.violations);
@@ -88,18 +93,23 @@ nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Tota
     j["area"] = info.area;
     j["revive"] = info.revive;
     j["jobs"] = info.jobs;
-    j["totals"] = {{"score", {{"mean", t.meanScore}, {"median", t.medianScore}, {"max", t.maxScore}}},
-                   {"placements", t.placements},
-                   {"lines", t.lines},
-                   {"revives", t.revives},
-                   {"cash", t.cash},
-                   {"coins", t.coins},
-                   {"frames", t.frames},
-                   {"violations", t.violations},
-                   {"wallSeconds", info.wallSeconds},
-                   {"roundsPerSecond", t.roundsPerSecond},
-                   {"roundsPerCoreSecond", t.roundsPerCoreSecond},
-                   {"placementsPerSecond", t.placementsPerSecond}};
+    j["totals"] = {
+        {"score", {{"mean", t.meanScore}, {"median", t.medianScore}, {"max", t.maxScore}}},
+        {"placements", t.placements},
+        {"lines", t.lines},
+        {"revives", t.revives},
+        {"cash", t.cash},
+        {"coins", t.coins},
+        {"cashPerRound",
+         (rounds.size() == 0) ? 0.0 : static_cast<double>(t.cash) / static_cast<double>(rounds.size())},
+        {"coinsPerRound",
+         (rounds.size() == 0) ? 0.0 : static_cast<double>(t.coins) / static_cast<double>(rounds.size())},
+        {"frames", t.frames},
+        {"violations", t.violations},
+        {"wallSeconds", info.wallSeconds},
+        {"roundsPerSecond", t.roundsPerSecond},
+        {"roundsPerCoreSecond", t.roundsPerCoreSecond},
+        {"placementsPerSecond", t.placementsPerSecond}};
     if (perRound) {
         j["rounds"] = nlohmann::json::array();
         rounds.ForEach([&j](const RoundRecord& r) { j["rounds"].push_back(r.ToJson()); });

@@ -9,7 +9,10 @@
 #include "app/game/PuzzleDriver.h"
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
+#include "app/game/RewardScreenProviders.h"
+#include "economy/RewardEffectManager.h"
 #include "economy/RewardLedger.h"
+#include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -68,6 +71,14 @@ class SimServerClock final : public ServerClockService {
     }
 };
 
+// The play screen with its reward carriers and the wheel above it.
+bool BuildSimScene(std::string* error) {
+    if (!BuildPuzzleScene(error)) return false;
+    if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
+    BuildRewardScreens();
+    return true;
+}
+
 bool Shown(GameObject* o) {
     return o && o->activeInHierarchy();
 }
@@ -97,6 +108,7 @@ struct PuzzleSimulation::Impl {
     std::unique_ptr<PuzzleDriver> driver;
     Rng botRng;
     bool firstRound = true;
+    bool piggyVisit = false;  // a new day began: the bot looks into the piggy bank once
     bool started = false;
 
     FullRoundFigures Play(int index);
@@ -165,8 +177,7 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     OperationsPort::Install(&s.operations);
     ServerClockPort::Install(&s.serverClock);
     RewardedVideoService::Install(&s.ads);
-    if (!BuildPuzzleScene(error)) return false;
-    if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
+    if (!BuildSimScene(error)) return false;
     s.driver = std::make_unique<PuzzleDriver>(options.step);
     s.driver->RunFrames(3);
     return GamePlayer::ins && QuadrelTrayMgr::ins && QuadrelManager::ins;
@@ -190,27 +201,54 @@ void PuzzleSimulation::Impl::ServeCarriers() {
         acted = true;
         return true;
     };
-    for (int guard = 0; guard < 6; ++guard) {
-        if (tapIn("DailyGiftUI", "btn_receive") || tapIn("DailyGiftUI", "btn_close")) {
-            d.Advance(0.5);
-            continue;
+    // The wheel spins with whichever button its kind offers and its prize is taken.
+    auto serveWheel = [&] {
+        TurnplateSystem* w = TurnplateSystem::ins;
+        if (!w || !w->isRunning) return false;
+        d.Advance(0.6);  // the popup flies in
+        GameObject* spin = Shown(w->btnFree.get()) ? w->btnFree.get() : w->btnAd.get();
+        if (!Shown(spin)) return false;
+        d.Tap(spin);
+        d.RunUntil([w] { return !w->spinning(); }, 20.0);
+        d.RunFrames(2);
+        if (RewardEffectManager* prize = w->rewardEffect; prize && prize->gameObject().activeInHierarchy()) {
+            GameObject* claim = prize->btnClaim.get();
+            d.RunUntil([claim] { return Shown(claim) && claim->localScale().x > 0.99f; }, 5.0);
+            if (Shown(claim)) d.Tap(claim);
         }
-        if (tapIn("FlyBoxReward", "btn_video")) {
-            d.Advance(0.8);
-            continue;
+        d.RunUntil([w] { return !w->isRunning; }, 3.0);
+        d.Advance(1.5);  // the prize's icons land
+        acted = true;
+        return true;
+    };
+    auto serveWindows = [&] {
+        for (int guard = 0; guard < 6; ++guard) {
+            if (serveWheel()) continue;
+            if (tapIn("DailyGiftUI", "btn_receive") || tapIn("DailyGiftUI", "btn_close")) {
+                d.Advance(0.5);
+                continue;
+            }
+            if (tapIn("FlyBoxReward", "btn_video")) {
+                d.Advance(0.8);
+                continue;
+            }
+            if (tapIn("PiggyBankUI", "btn_receive")) continue;
+            if (tapIn("PiggyBankUI", "btn_close")) {
+                d.Advance(0.5);
+                continue;
+            }
+            break;
         }
-        if (tapIn("PiggyBankUI", "btn_receive")) continue;
-        if (tapIn("PiggyBankUI", "btn_close")) {
-            d.Advance(0.5);
-            continue;
-        }
-        break;
-    }
-    // The piggy bank on the day its coins can be taken out.
-    if (UserData::PiggyCanReceive())
+    };
+    serveWindows();
+    // The piggy bank is looked at once on each new day (opening it evaluates it) and whenever
+    // its coins can be taken out.
+    if (UserData::PiggyCanReceive() || piggyVisit)
         if (GameObject* piggy = scene.find("btn_piggyBank", false); Shown(piggy)) {
             d.Tap(piggy);
             d.RunFrames(2);
+            // Not yet when the tap did not reach it (the game-over screen still fading out).
+            if (Shown(scene.find("PiggyBankUI", false))) piggyVisit = false;
             tapIn("PiggyBankUI", "btn_receive");
             tapIn("PiggyBankUI", "btn_close");
             d.Advance(0.5);
@@ -236,8 +274,7 @@ void PuzzleSimulation::Impl::ServeCarriers() {
             acted = true;
             break;
         }
-    for (int guard = 0; guard < 3; ++guard)
-        if (!tapIn("FlyBoxReward", "btn_video")) break;
+    serveWindows();
     // Closing windows finish before the next drag.
     if (acted) d.Advance(0.6);
 }
@@ -250,8 +287,7 @@ bool PuzzleSimulation::Impl::Rebuild(std::string* error) {
     KeyValueStore::closeShared();
     KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     Platform::instance().rng().seed(options.seed);
-    if (!BuildPuzzleScene(error)) return false;
-    if (GameObject* play = Engine::instance().scene().find("GamePlayer")) BuildRewardCarriers(*play);
+    if (!BuildSimScene(error)) return false;
     driver->RunFrames(3);
     Platform::instance().rng() = roundStream;
     return GamePlayer::ins && QuadrelTrayMgr::ins && QuadrelManager::ins;
@@ -316,7 +352,10 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     botRng.seed(RoundSeed(options.seed ^ 0xB07B07ull, index));
     // Every fifth round starts on the next day: the daily gift comes back, the piggy bank opens.
     const bool newDay = index > 0 && index % 5 == 0;
-    if (newDay) Platform::instance().clock().setNow(Platform::instance().clock().now().addDays(1));
+    if (newDay) {
+        Platform::instance().clock().setNow(Platform::instance().clock().now().addDays(1));
+        piggyVisit = true;
+    }
     const int checkAt = botRng.rangeInt(1, 12);
     const bool relaunchAt = options.checkResume && index % 10 == 0;
     GamePlayer& gp0 = *gpp;
@@ -366,6 +405,10 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
         const QuadrelCatalogue& catalogue = tray.blockList;
         if (gp.GetGameState() == GameState::Play) {
             if (f.placements >= options.maxPlacements) break;
+            // What opened since the last move (the wheel after a stage gift's shake, a box
+            // rising over the tray) is answered before the next drag.
+            ServeCarriers();
+            if (gp.GetGameState() != GameState::Play) continue;
             const BoardBits occ0 = boardMgr.Occupancy();
             const HandIndices hand0 = tray.Hand();
             auto move = PuzzleBot::ChooseMove(options.strategy, catalogue, occ0, hand0, botRng);
@@ -391,7 +434,20 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
             const int score0 = gp.Score;
             const bool lastOfHand = (hand0[0] >= 0) + (hand0[1] >= 0) + (hand0[2] >= 0) == 1;
             std::string error;
-            if (!d.Place(move->slot, board::RowOf(move->anchor), board::ColumnOf(move->anchor), &error)) {
+            const int row = board::RowOf(move->anchor), col = board::ColumnOf(move->anchor);
+            bool placed = d.Place(move->slot, row, col, &error);
+            // A wheel opening mid-drag drops the piece back into the tray, and the flying box
+            // crossing the tray takes the drag; once they are answered the same move is made again.
+            for (int retry = 0; !placed && retry < 3 && boardMgr.Occupancy() == occ0 && tray.Hand() == hand0;
+                 ++retry) {
+                ServeCarriers();
+                d.Advance(0.3);
+                ServeCarriers();
+                if (gp.GetGameState() != GameState::Play) break;
+                error.clear();
+                placed = d.Place(move->slot, row, col, &error);
+            }
+            if (!placed) {
                 Broken(f, "a fitting placement was refused" + (error.empty() ? "" : ": " + error));
                 break;
             }

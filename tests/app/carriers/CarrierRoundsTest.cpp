@@ -1,6 +1,7 @@
 // Whole simulated rounds in each market with rewards on, through the real screens: every reward
-// carrier of the market shows up and pays, and the record's balances moved by exactly what the
-// payouts reported (the simulation checks that after every round).
+// carrier of the market shows up and pays (the wheel the carriers open included), and the
+// record's balances moved by exactly what the payouts reported (the simulation checks that after
+// every round).
 #include <gtest/gtest.h>
 
 #include "app/game/PuzzleSimulation.h"
@@ -17,12 +18,14 @@ TEST(CarrierRounds, EveryCarrierOfEachMarketAppearsAndPays) {
         std::vector<const char*> paid;   // and those that must pay
     } cases[] = {
         {Area::USD,
-         {"FlyGiftBox", "FragmentBlock", "SpecialCoin", "ButterflyGift", "FlyBoxReward"},
-         {"DailyGift", "PiggyBank", "FlyBoxReward"}},
-        {Area::PHP, {"FlyGiftBox", "GiftBlock", "SpecialCoin", "StageGift"}, {"DailyGift", "PiggyBank"}},
+         {"FlyGiftBox", "FragmentBlock", "SpecialCoin", "ButterflyGift", "FlyBoxReward", "Wheel"},
+         {"DailyGift", "PiggyBank", "FlyBoxReward", "Wheel"}},
+        {Area::PHP,
+         {"FlyGiftBox", "GiftBlock", "SpecialCoin", "StageGift", "Wheel"},
+         {"DailyGift", "PiggyBank", "Wheel"}},
         {Area::ID,
-         {"FlyGiftBox", "FragmentBlock", "SpecialCoin", "ButterflyGift", "FlyBoxReward"},
-         {"DailyGift", "PiggyBank", "FlyBoxReward"}},
+         {"FlyGiftBox", "FragmentBlock", "SpecialCoin", "ButterflyGift", "FlyBoxReward", "Wheel"},
+         {"DailyGift", "PiggyBank", "FlyBoxReward", "Wheel"}},
     };
     for (const auto& c : cases) {
         RewardLedger::Reset();
@@ -43,11 +46,13 @@ TEST(CarrierRounds, EveryCarrierOfEachMarketAppearsAndPays) {
         const auto& tallies = RewardLedger::Tallies();
         for (const char* name : c.shown) {
             auto it = tallies.find(name);
-            EXPECT_TRUE(it != tallies.end() && it->second.shown > 0) << AreaName(c.area) << ": " << name << " never shown";
+            EXPECT_TRUE(it != tallies.end() && it->second.shown > 0)
+                << AreaName(c.area) << ": " << name << " never shown";
         }
         for (const char* name : c.paid) {
             auto it = tallies.find(name);
-            EXPECT_TRUE(it != tallies.end() && it->second.payouts > 0) << AreaName(c.area) << ": " << name << " never paid";
+            EXPECT_TRUE(it != tallies.end() && it->second.payouts > 0)
+                << AreaName(c.area) << ": " << name << " never paid";
         }
         EXPECT_GT(cash, 0) << AreaName(c.area) << ": line clears and light spots pay cash";
         if (c.area == Area::PHP) {
