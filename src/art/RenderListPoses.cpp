@@ -234,18 +234,19 @@ void sparkle(float time, float duration, std::vector<PosePart>& out) {
 }
 
 // The encouraging banners: a ribbon with the word, popping in and fading away.
-const Text& bannerWord(std::string_view anim) {
+const Text& bannerWord(std::string_view anim, std::string_view caption) {
     thread_local std::map<std::string, Text, std::less<>> words;
-    auto it = words.find(anim);
-    if (it != words.end()) return it->second;
-    std::string word(anim);
-    if (anim.rfind("combo", 0) == 0) {
+    std::string word(caption);
+    if (word.empty() && anim.rfind("combo", 0) == 0) {
         const int n = std::atoi(std::string(anim.substr(5)).c_str());
         word = "Combo x" + std::to_string(std::max(1, n) + 1);
-    } else if (!word.empty()) {
+    } else if (word.empty() && !anim.empty()) {
+        word = anim;
         word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
         word += "!";
     }
+    auto it = words.find(word);
+    if (it != words.end()) return it->second;
     Text t;
     t.text = word;
     t.fontSize = 84;
@@ -255,11 +256,13 @@ const Text& bannerWord(std::string_view anim) {
     t.bestFit = true;
     t.maxSize = 84;
     t.minSize = 40;
+    t.wrap = false;  // one line on the ribbon, however long the translation
     t.richText = false;
-    return words.emplace(std::string(anim), std::move(t)).first->second;
+    return words.emplace(word, std::move(t)).first->second;
 }
 
-void banner(std::string_view anim, float time, float duration, std::vector<PosePart>& out) {
+void banner(std::string_view anim, std::string_view caption, float time, float duration,
+            std::vector<PosePart>& out) {
     const float t = duration > 0 ? clamp01(time / duration) : 0.f;
     const float in = easeOutBack(t / 0.18f);
     const float outK = clamp01((t - 0.82f) / 0.18f);
@@ -273,7 +276,7 @@ void banner(std::string_view anim, float time, float duration, std::vector<PoseP
                   Affine::trs({0, 6}, 0, {s, s}),
                   {520, 110},
                   Color::white().withAlpha(alpha),
-                  &bannerWord(anim)};
+                  &bannerWord(anim, caption)};
     if (alpha > 0.003f && s > 1e-3f) out.push_back(word);
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * kPi / 3 + 0.5f;
@@ -337,7 +340,7 @@ Vec2 SkeletonPoser::boxSize(Figure f) {
 }
 
 void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float duration,
-                         std::vector<PosePart>& out) {
+                         std::string_view caption, std::vector<PosePart>& out) {
     switch (f) {
         case Figure::Butterfly:
             butterfly(false, anim, time, duration, out);
@@ -361,7 +364,7 @@ void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float dura
             sparkle(time, duration, out);
             break;
         case Figure::Banner:
-            banner(anim, time, duration, out);
+            banner(anim, caption, time, duration, out);
             break;
         case Figure::None:
             break;
@@ -375,8 +378,8 @@ std::optional<Vec2> FigurePoses::box(std::string_view asset, std::string_view an
 }
 
 void FigurePoses::pose(std::string_view asset, std::string_view animation, float time, float duration,
-                       std::vector<PosePart>& out) const {
-    SkeletonPoser::pose(SkeletonPoser::figureFor(asset, animation), animation, time, duration, out);
+                       std::string_view caption, std::vector<PosePart>& out) const {
+    SkeletonPoser::pose(SkeletonPoser::figureFor(asset, animation), animation, time, duration, caption, out);
 }
 
 void installFigurePoses() {

@@ -41,7 +41,11 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     auto* im = o->addComponent<Image>();
     im->sprite = sprite;
     auto* b = o->addComponent<Button>();
-    if (!label.empty()) Fill(&Label(o, "Text", label, {}, size, fontSize)->gameObject());
+    if (!label.empty()) {
+        Text* t = Label(o, "Text", label, {}, size, fontSize);
+        t->gameObject().stretchToParent({-40.f, 0});  // clear of the button's rounded ends
+        t->FitOnOneLine();
+    }
     return b;
 }
 

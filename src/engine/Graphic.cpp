@@ -1,5 +1,6 @@
 #include "engine/Graphic.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -124,6 +125,13 @@ std::vector<TextRun> parseRichText(const std::string& text, Color baseColor, int
 
 std::vector<TextRun> Text::runs() const {
     return parseRichText(text, color, fontSize, richText);
+}
+
+void Text::FitOnOneLine() {
+    wrap = false;
+    bestFit = true;
+    maxSize = fontSize;
+    minSize = std::max(10, fontSize * 6 / 10);
 }
 
 std::string Text::plainText() const {

@@ -82,6 +82,8 @@ class Text : public ComponentOf<Text, Graphic> {
     int minSize = 10;
     int maxSize = 40;
     float lineSpacing = 1.f;
+    // Lines break at the box's width; off, only at "\n" (best fit then shrinks to the width).
+    bool wrap = true;
     std::string font = "default";
     // Outline colour (alpha 0: none), kept for the renderer.
     Color outline = Color::clear();
@@ -90,6 +92,9 @@ class Text : public ComponentOf<Text, Graphic> {
     std::vector<TextRun> runs() const;
     // The text without tags.
     std::string plainText() const;
+    // A label on a button or a banner: one line that shrinks, down to 60 % of its size, to fit
+    // its box, so a longer translation neither overflows nor wraps.
+    void FitOnOneLine();
 };
 
 std::vector<TextRun> parseRichText(const std::string& text, Color baseColor, int baseSize,

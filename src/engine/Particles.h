@@ -90,6 +90,7 @@ class SkeletonAnimation : public ComponentOf<SkeletonAnimation> {
     std::function<void(int, const std::string&)> onComplete;  // fired at the end of each pass
     Color color = Color::white();
     std::string material;  // the material the view draws with (per-market swaps)
+    std::string caption;   // the word a figure that shows one draws (a banner's, localised)
 
     void start() override;
     bool wantsUpdate() const override { return true; }

@@ -179,7 +179,8 @@ void RenderList::addSkeleton(const SkeletonAnimation& sk, const GameObject& o, c
     }
     thread_local std::vector<PosePart> parts;
     parts.clear();
-    poses->pose(sk.skeleton(), anim, track ? track->time : 0.f, track ? track->duration : 1.f, parts);
+    poses->pose(sk.skeleton(), anim, track ? track->time : 0.f, track ? track->duration : 1.f, sk.caption,
+                parts);
     // Fit the figure's box into the object's rectangle, keeping its proportions.
     const Rect r = o.localRect();
     const float fit = std::min(std::abs(r.w) / box->x, std::abs(r.h) / box->y);

@@ -26,9 +26,10 @@ class SkeletonPoses {
     // The figure's box in its own units (origin at the centre, y up); nullopt when no
     // figure draws this asset.
     virtual std::optional<Vec2> box(std::string_view asset, std::string_view animation) const = 0;
-    // Appends the parts of the pose; time runs from 0 to duration (wrapped for loops).
+    // Appends the parts of the pose; time runs from 0 to duration (wrapped for loops). A figure
+    // that draws a word draws the caption when one is given.
     virtual void pose(std::string_view asset, std::string_view animation, float time, float duration,
-                      std::vector<PosePart>& out) const = 0;
+                      std::string_view caption, std::vector<PosePart>& out) const = 0;
 
     // The poses the draw list uses on this thread (nullptr: none).
     static const SkeletonPoses* installed();

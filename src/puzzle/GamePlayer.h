@@ -145,6 +145,9 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     void HideScorePopup();
     void UpdateScoreData();
     void Show_Encouraging_Tips(int lines);
+    // A banner's word in the player's language: "good" is the term "Good!", "combo2" is
+    // "Combo x{0}" with 3.
+    static std::string BannerCaption(const std::string& animName);
     void Start_Continuity_Eliminate_Line();
 
     // ---- Round life

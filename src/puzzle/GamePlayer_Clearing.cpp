@@ -1,14 +1,16 @@
 // GamePlayer: complete lines, their clearing waves and payouts, score, banners, combo window.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
-#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/StoredRanges.h"
@@ -71,6 +73,17 @@ void GamePlayer::UpdateScoreData() {
 
 // ---- Banners and combo
 
+std::string GamePlayer::BannerCaption(const std::string& animName) {
+    if (animName.rfind("combo", 0) == 0) {
+        const int n = std::max(1, std::atoi(animName.c_str() + 5)) + 1;
+        return LocalizationManager::Format(Tr("Combo x{0}"), {std::to_string(n)});
+    }
+    if (animName.empty()) return {};
+    std::string term = animName;
+    term[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(term[0])));
+    return Tr(term + "!");
+}
+
 void GamePlayer::Show_Encouraging_Tips(int lines) {
     if (lines <= 1 && !isContinuityEliminateLine) return;
     const EncouragingTips* entry = nullptr;
@@ -94,6 +107,7 @@ void GamePlayer::Show_Encouraging_Tips(int lines) {
     GameObject& banner = encouragingTips->gameObject();
     banner.setActive(true);
     Tweens::kill(banner);
+    encouragingTips->caption = BannerCaption(entry->animName);
     encouragingTips->setAnimation(0, entry->animName, false);
     PlayCue(entry->ac);
     banner.setWorldPosition({0, 0});

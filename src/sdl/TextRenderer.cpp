@@ -132,7 +132,8 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
             continue;
         }
         if (t.space && line.tokens.empty() && !out.lines.empty()) continue;  // no leading spaces after a wrap
-        if (!t.space && !line.tokens.empty() && static_cast<float>(line.width + t.w) > boxWpx + 0.5f)
+        if (style.wrap && !t.space && !line.tokens.empty() &&
+            static_cast<float>(line.width + t.w) > boxWpx + 0.5f)
             finish();
         line.tokens.push_back(i);
         line.width += t.w;
@@ -154,7 +155,45 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
     return true;
 }
 
+// Lays the runs out at the text's size or, with best fit, at the largest size in [minSize,
+// maxSize] that fits the box; factor is the size chosen over the text's font size.
+bool fitLayout(const std::vector<TextRun>& runs, const Text& style, float scale, float boxWpx, float boxHpx,
+               Layout& lay, float& factor) {
+    factor = 1.f;
+    if (!style.bestFit) return layout(runs, style, scale, factor, boxWpx, lay);
+    const int maxS = std::max(style.maxSize, 1), minS = std::clamp(style.minSize, 1, maxS);
+    const float base = static_cast<float>(std::max(style.fontSize, 1));
+    float size = static_cast<float>(maxS);
+    for (int step = 0; step < 24; ++step) {
+        factor = size / base;
+        if (!layout(runs, style, scale, factor, boxWpx, lay)) return false;
+        bool widthFits = true;  // a wrapped line is too wide only when one word is
+        for (auto& l : lay.lines)
+            if ((!style.wrap || l.tokens.size() == 1) && static_cast<float>(l.width) > boxWpx + 0.5f)
+                widthFits = false;
+        if ((static_cast<float>(lay.height) <= boxHpx + 0.5f && widthFits) ||
+            size <= static_cast<float>(minS))
+            break;
+        size = std::max(static_cast<float>(minS), std::floor(size * 0.92f));
+    }
+    return true;
+}
+
 }  // namespace
+
+TextMeasure TextRenderer::measure(const Text& text, float boxW, float boxH) {
+    TextMeasure m;
+    const auto runs = parseRichText(text.text, text.color, text.fontSize, text.richText);
+    Layout lay;
+    float factor = 1.f;
+    if (!fitLayout(runs, text, 1.f, std::max(1.f, boxW), std::max(1.f, boxH), lay, factor)) return m;
+    m.laidOut = true;
+    m.fontSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * factor));
+    m.lines = static_cast<int>(lay.lines.size());
+    m.width = static_cast<float>(lay.width);
+    m.height = static_cast<float>(lay.height);
+    return m;
+}
 
 FontLibrary& FontLibrary::instance() {
     static FontLibrary lib;
@@ -227,25 +266,7 @@ SDL_Surface* TextRenderer::render(const std::vector<TextRun>& runs, const Text& 
     const float boxWpx = std::max(1.f, boxW * scale), boxHpx = std::max(1.f, boxH * scale);
     Layout lay;
     float factor = 1.f;
-    if (style.bestFit) {
-        // Largest size in [minSize, maxSize] whose layout fits the box.
-        const int maxS = std::max(style.maxSize, 1), minS = std::clamp(style.minSize, 1, maxS);
-        const float base = static_cast<float>(std::max(style.fontSize, 1));
-        float size = static_cast<float>(maxS);
-        for (int step = 0; step < 24; ++step) {
-            factor = size / base;
-            if (!layout(runs, style, scale, factor, boxWpx, lay)) return nullptr;
-            bool wordsFit = true;
-            for (auto& l : lay.lines)
-                if (l.tokens.size() == 1 && static_cast<float>(l.width) > boxWpx + 0.5f) wordsFit = false;
-            if ((static_cast<float>(lay.height) <= boxHpx + 0.5f && wordsFit) ||
-                size <= static_cast<float>(minS))
-                break;
-            size = std::max(static_cast<float>(minS), std::floor(size * 0.92f));
-        }
-    } else if (!layout(runs, style, scale, factor, boxWpx, lay)) {
-        return nullptr;
-    }
+    if (!fitLayout(runs, style, scale, boxWpx, boxHpx, lay, factor)) return nullptr;
     if (lay.width <= 0 || lay.height <= 0) return nullptr;
     const int outline = style.outline.a > 0.01f
                             ? std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) *
@@ -329,11 +350,12 @@ const TextPicture* TextRenderer::picture(const Text& text, float scale, float bo
     key.reserve(text.text.size() + 96);
     key += text.text;
     char buf[200];
-    std::snprintf(
-        buf, sizeof buf, "|%.3f|%.1f|%.1f|%d|%d|%d|%d|%d|%d|%.2f|%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f",
-        scale, boxW, boxH, text.fontSize, static_cast<int>(text.fontStyle), static_cast<int>(text.alignment),
-        text.bestFit ? 1 : 0, text.minSize, text.maxSize, text.lineSpacing, text.font.c_str(), opaque.r,
-        opaque.g, opaque.b, text.outline.r, text.outline.g, text.outline.b, text.outline.a);
+    std::snprintf(buf, sizeof buf,
+                  "|%.3f|%.1f|%.1f|%d|%d|%d|%d|%d|%d|%.2f|%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", scale, boxW,
+                  boxH, text.fontSize, static_cast<int>(text.fontStyle), static_cast<int>(text.alignment),
+                  text.bestFit ? (text.wrap ? 1 : 2) : (text.wrap ? 0 : 3), text.minSize, text.maxSize,
+                  text.lineSpacing, text.font.c_str(), opaque.r, opaque.g, opaque.b, text.outline.r,
+                  text.outline.g, text.outline.b, text.outline.a);
     key += buf;
     if (!text.richText) key += "|plain";
     auto it = cache_.find(key);

@@ -49,6 +49,14 @@ class FontLibrary {
     std::map<int, std::vector<char>> data_;
 };
 
+// How a text lays out in its box at one pixel per unit, as it is drawn.
+struct TextMeasure {
+    bool laidOut = false;  // false: no font
+    int fontSize = 0;      // the size drawn (best fit's choice)
+    int lines = 0;
+    float width = 0, height = 0;
+};
+
 class TextRenderer {
   public:
     explicit TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -61,6 +69,8 @@ class TextRenderer {
     void evictOlderThan(std::int64_t frame);
     void clear();
     std::size_t cached() const { return cache_.size(); }
+
+    static TextMeasure measure(const Text& text, float boxW, float boxH);
 
     // Lays out and renders into a new surface (ARGB8888); the caller frees it.
     static SDL_Surface* render(const std::vector<TextRun>& runs, const Text& style, float scale, float boxW,

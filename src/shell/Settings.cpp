@@ -119,6 +119,7 @@ Settings* Settings::Build(GameObject* parent) {
     auto* tt = title->addComponent<Text>();
     tt->text = Tr("Settings");
     tt->fontSize = 64;
+    tt->FitOnOneLine();
     tt->outline = Color::rgb(0xb8461c);
     auto* s = root->addComponent<Settings>();
     row(panel, "Sound", "icon_sound", "Sound", 120, s->soundToggle, s->soundSlider);

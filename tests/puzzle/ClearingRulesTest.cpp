@@ -5,6 +5,8 @@
 #include <set>
 
 #include "engine/Graphic.h"
+#include "engine/Particles.h"
+#include "player/LocalizationManager.h"
 #include "ports/Rewards.h"
 #include "puzzle/PlayFixture.h"
 #include "puzzle/Tutorial.h"
@@ -199,6 +201,37 @@ TEST_F(ClearingRulesTest, TwoAndThreeLinesDrawFromTheirOwnBannerPools) {
     }
     EXPECT_EQ(seenTwo, two);
     EXPECT_EQ(seenThree, three);
+}
+
+// The banner's word comes from the term tables: "Good!" reads "Magaling!" in Tagalog, and the
+// combo banner counts in the market's words too.
+TEST_F(ClearingRulesTest, BannersSpeakTheMarketsLanguage) {
+    struct Case {
+        const char* language;
+        std::map<std::string, std::string> words;
+        const char* comboPrefix;
+    } cases[] = {{"English", {{"good", "Good!"}, {"great", "Great!"}}, "Combo x"},
+                 {"Tagalog", {{"good", "Magaling!"}, {"great", "Ang galing!"}}, "Combo x"},
+                 {"Indonesian", {{"good", "Bagus!"}, {"great", "Hebat!"}}, "Kombo x"}};
+    for (const auto& c : cases) {
+        LocalizationManager::Instance().SetLanguage(c.language);
+        StartGame();
+        std::set<std::string> seen;
+        for (int i = 0; i < 8; ++i) {
+            ClearTwoLines();
+            const std::string banner = Player().LastClearing().banner;
+            ASSERT_TRUE(c.words.count(banner)) << banner;
+            EXPECT_EQ(Player().encouragingTips->caption, c.words.at(banner)) << c.language;
+            seen.insert(banner);
+            ClearOneLine();  // within the combo window
+            EXPECT_EQ(Player().encouragingTips->caption.rfind(c.comboPrefix, 0), 0u)
+                << c.language << ": " << Player().encouragingTips->caption;
+            driver_.Advance(5.1);
+        }
+        EXPECT_EQ(seen.size(), 2u) << c.language;
+        Engine::reset();
+    }
+    LocalizationManager::Instance().SetLanguage("English");
 }
 
 TEST_F(ClearingRulesTest, GapToTheBestShowsOnlyBelowItAndOutsidePhp) {

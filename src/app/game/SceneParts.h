@@ -40,12 +40,19 @@ inline Text* Txt(GameObject* o, const std::string& text, int fontSize, Color col
     return t;
 }
 
+// Room a button's label leaves at its two ends together.
+inline constexpr float kLabelInset = 40.f;
+
 inline Button* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size,
                    const std::string& sprite, const std::string& label, int fontSize = 56) {
     GameObject* o = Make(name, parent, pos, size);
     Img(o, sprite, Color::white(), true);
     auto* b = o->addComponent<Button>();
-    if (!label.empty()) Txt(Stretch(Make("Label", o)), Tr(label), fontSize);
+    if (!label.empty()) {
+        GameObject* l = Make("Label", o);
+        l->stretchToParent({-kLabelInset, 0});  // clear of the button's rounded ends
+        Txt(l, Tr(label), fontSize)->FitOnOneLine();
+    }
     return b;
 }
 

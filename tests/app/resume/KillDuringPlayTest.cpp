@@ -398,7 +398,6 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
 
         if (before) {
             SCOPED_TRACE("restart after kill " + std::to_string(kills));
-            EXPECT_FALSE(game.send({{"op", "wheel"}}).value("running", false));
             if (killedMove) {
                 ExpectOneWholeMove(*before, *killedMove, now, resumedBefore, resumedAfter);
                 EXPECT_EQ(purse["spins"], purseBefore["spins"]) << "a move alone spun the wheel";
@@ -412,6 +411,10 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
                 const int spins = purse["spins"] - purseBefore["spins"];
                 ASSERT_TRUE(spins == 0 || spins == 1)
                     << "spins went from " << purseBefore["spins"] << " to " << purse["spins"];
+                // A spin that counted is never offered again.
+                if (spins == 1) {
+                    EXPECT_FALSE(game.send({{"op", "wheel"}}).value("running", false));
+                }
                 if (spins == 0) {
                     ++spinNotCounted;
                     EXPECT_TRUE(paid.empty()) << "a prize without its spin: " << json(paid).dump();
