@@ -1112,6 +1112,36 @@ void confetti(Pen& pen, const json& p, Vec2 c, Vec2 s) {
     }
 }
 
+void goldBar(Pen& pen, const json& p, Vec2 c, Vec2 s) {  // an ingot seen from the front, top face lit
+    const Color gold = colorOf(p, "color", Color::rgb(0xffc83d));
+    const float w = s.x * 0.5f - pen.px(), h = s.y * 0.5f - pen.px();
+    const std::vector<Vec2> body{c + Vec2{-w, -h * 0.55f}, c + Vec2{w, -h * 0.55f},
+                                 c + Vec2{w * 0.72f, h * 0.35f}, c + Vec2{-w * 0.72f, h * 0.35f}};
+    const std::vector<Vec2> top{c + Vec2{-w * 0.72f, h * 0.35f}, c + Vec2{w * 0.72f, h * 0.35f},
+                                c + Vec2{w * 0.5f, h * 0.85f}, c + Vec2{-w * 0.5f, h * 0.85f}};
+    pen.fill(
+        [&](Vec2 q) {
+            return sdPoly(q + Vec2{0, h * 0.1f}, body);
+        },
+        solid(Color{0, 0, 0, 0.25f}), h * 0.08f);
+    pen.fill([&](Vec2 q) { return sdPoly(q, body) - h * 0.03f; }, solid(shade(gold, -0.55f)));
+    pen.fill([&](Vec2 q) { return sdPoly(q, body) + h * 0.03f; },
+             vgrad(shade(gold, 0.05f), shade(gold, -0.3f), c.y + h * 0.35f, c.y - h * 0.55f));
+    pen.fill([&](Vec2 q) { return sdPoly(q, top) + h * 0.02f; },
+             vgrad(shade(gold, 0.6f), shade(gold, 0.2f), c.y + h * 0.85f, c.y + h * 0.35f));
+    // A stamped mark and a glint.
+    pen.fill(
+        [&](Vec2 q) {
+            return std::abs(sdBox(q, c + Vec2{0, -h * 0.12f}, {w * 0.35f, h * 0.18f}, h * 0.05f)) - h * 0.03f;
+        },
+        solid(shade(gold, -0.35f)));
+    pen.fill(
+        [&](Vec2 q) {
+            return sdEllipse(q, c + Vec2{-w * 0.3f, h * 0.62f}, {w * 0.16f, h * 0.07f});
+        },
+        solid(Color{1, 1, 1, 0.75f}), h * 0.04f);
+}
+
 void layers(Pen& pen, const json& p, Vec2 c, Vec2 s);
 
 const std::map<std::string, Recipe>& recipes() {
@@ -1128,6 +1158,7 @@ const std::map<std::string, Recipe>& recipes() {
         {"coin", coin},
         {"special_coin", specialCoin},
         {"cash", banknote},
+        {"gold_bar", goldBar},
         {"gift_box", giftBox},
         {"star", star},
         {"sparkle", sparkle},

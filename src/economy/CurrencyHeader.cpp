@@ -7,6 +7,7 @@
 #include "economy/CurrencyDisplay.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
@@ -16,7 +17,6 @@
 #include "ports/Shell.h"
 #include "util/LocalizationImage.h"
 #include "util/MoneyFormat.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -204,20 +204,23 @@ Vec2 CurrencyHeader::CoinIconWorld() const {
 
 int CurrencyHeader::Bind(GameObject& root) {
     int missing = 0;
-    auto bind = [&](ObjectRef& ref, std::initializer_list<const char*> names) {
+    auto bind = [&](GameObject* under, ObjectRef& ref, std::initializer_list<const char*> names) {
         for (const char* name : names)
-            if (!ref) ref = root.findDeep(name);
+            if (!ref && under) ref = under->findDeep(name);
         if (!ref) ++missing;
     };
-    bind(txtCoin, {"txtCoin"});
-    bind(txtMoney, {"txtMoney"});
-    bind(txtCoin_addTips, {"txtCoin_addTips"});
-    bind(txtMoney_addTips, {"txtMoney_addTips"});
-    bind(txtAmazon_addTips, {"txtAmazon_addTips"});
-    bind(txtSephore_addTips, {"txtSephore_addTips"});
     // The play screen may name its counter icons plainly.
-    bind(transCoinIcon, {"transCoinIcon", "CoinIcon"});
-    bind(transMoneyIcon, {"transMoneyIcon", "MoneyIcon"});
+    bind(&root, transCoinIcon, {"transCoinIcon", "CoinIcon"});
+    bind(&root, transMoneyIcon, {"transMoneyIcon", "MoneyIcon"});
+    // The counters are looked for beside the icons only: other screens (scratch cards, the coin
+    // cash-out) have texts of the same names.
+    GameObject* bar = transCoinIcon ? transCoinIcon->parent() : nullptr;
+    bind(bar, txtCoin, {"txtCoin"});
+    bind(bar, txtMoney, {"txtMoney"});
+    bind(bar, txtCoin_addTips, {"txtCoin_addTips"});
+    bind(bar, txtMoney_addTips, {"txtMoney_addTips"});
+    bind(bar, txtAmazon_addTips, {"txtAmazon_addTips"});
+    bind(bar, txtSephore_addTips, {"txtSephore_addTips"});
     return missing;
 }
 

@@ -48,12 +48,6 @@ void RewardButtons::awake() {
     bind(btnDailyGift, "btn_dailyGift");
     bind(scrapingCardBtn, "scrapingCardBtn");
     bind(offerwallBtn, "offerwallBtn");
-    bind(btn_openTiXian, "btn_openTiXian");
-    bind(cashTipBtn, "cashTipBtn");
-    bind(btnOpenTiXianCoin, "btnOpenTiXianCoin");
-    bind(cashCoinTipBtn, "cashCoinTipBtn");
-    bind(transCoinHand, "transCoinHand");
-    bind(transMoneyHand, "transMoneyHand");
     bind(stageGiftProgress, "StageGiftProgress");
     bind(butterflyGift, "ButterflyGift");
     bind(btn_collectbox, "btn_collectBox");
@@ -80,53 +74,6 @@ void RewardButtons::CheckRewardSDKState(bool rewardsOn) {
     SetShown(stageGiftProgress, rewardsOn && php);
     SetShown(btn_collectbox, php);
     SetShown(butterflyGift, rewardsOn && !php);
-    HideCashOutHand();
-    SetShown(btnOpenTiXianCoin, rewardsOn);
-    SetShown(cashCoinTipBtn, rewardsOn);
-    SetShown(btn_openTiXian, rewardsOn);
-    if (rewardsOn && UserData::UseTurnplateTimes() > 3) TiXianTipAnim();
-}
-
-void RewardButtons::HideCashOutHand() {
-    for (auto* pair : {&transCoinHand, &transMoneyHand})
-        if (GameObject* hand = pair->get()) {
-            Tweens::kill(*hand);
-            hand->setLocalScale(1.f);
-            hand->setActive(false);
-        }
-    coinHandSeq_.reset();
-    moneyHandSeq_.reset();
-}
-
-void RewardButtons::TiXianTipAnim() {
-    auto show = [](const ObjectRef& ref, bool wanted, std::shared_ptr<TweenSequence>& seq) {
-        GameObject* hand = ref.get();
-        if (!hand) return;
-        if (!wanted) {
-            RewardAnims::StopPulse(*hand, seq);
-            hand->setActive(false);
-            return;
-        }
-        hand->setActive(true);
-        if (!seq || !seq->isActive()) seq = RewardAnims::Pulse(*hand, 1.2f, 1.1f);
-    };
-    show(transCoinHand, PiggyBankMgr::NeedShowCoinTiXianTipAnim(), coinHandSeq_);
-    show(transMoneyHand, PiggyBankMgr::NeedShowMoneyTiXianTipAnim(), moneyHandSeq_);
-}
-
-void RewardButtons::ShowTiXianBtnAni() {
-    GameObject* b = btn_openTiXian.get();
-    if (!b) return;
-    if (tiXianBtnAni_) tiXianBtnAni_->kill();
-    b->setLocalScale(1.f);
-    tiXianBtnAni_ = Tweens::scale(*b, 1.05f, 0.5f);
-    tiXianBtnAni_->setEase(Ease::InOutBack).setLoops(-1, LoopType::Yoyo);
-}
-
-void RewardButtons::HideTiXianBtnAni() {
-    if (tiXianBtnAni_) tiXianBtnAni_->kill();
-    tiXianBtnAni_.reset();
-    if (GameObject* b = btn_openTiXian.get()) b->setLocalScale(1.f);
 }
 
 void RewardButtons::SetYoyoAnim(GameObject& button) {

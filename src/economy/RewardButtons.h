@@ -1,8 +1,8 @@
 #pragma once
 // The play screen's reward buttons around the board: daily gift, piggy bank, scratch cards and
-// offerwall with their attention animations, the pointing hands of the cash-out buttons, and
-// which of them (and of the stage-gift bar, butterfly gauge and collect box) the reward state
-// and the area show.
+// offerwall with their attention animations, and which of them (and of the stage-gift bar,
+// butterfly gauge and collect box) the reward state and the area show. The cash-out buttons and
+// their hands are TiXianHeaderButtons'.
 #include <map>
 #include <memory>
 
@@ -19,16 +19,10 @@ class RewardButtons : public Component {
 
     // The scratch-card button and its badge belong to the scratch cards; shown here by market.
     ObjectRef btnPiggy, btnDailyGift, scrapingCardBtn, offerwallBtn;
-    ObjectRef btn_openTiXian, cashTipBtn, btnOpenTiXianCoin, cashCoinTipBtn;
-    ObjectRef transCoinHand, transMoneyHand;
     ObjectRef stageGiftProgress, butterflyGift, btn_collectbox;
     ObjectRef dailyGiftUI, piggyBankUI;  // the windows the buttons open
 
     void CheckRewardSDKState(bool rewardsOn);
-    void TiXianTipAnim();
-    void HideCashOutHand();
-    void ShowTiXianBtnAni();
-    void HideTiXianBtnAni();
     // The four-stage swing (peaks 1.1 and 1.05), back and forth without end.
     void SetYoyoAnim(GameObject& button);
     void StopYoyoAnim(GameObject& button);
@@ -48,8 +42,6 @@ class RewardButtons : public Component {
 
   private:
     std::map<std::uint64_t, std::shared_ptr<TweenSequence>> swings_;
-    std::shared_ptr<TweenSequence> coinHandSeq_, moneyHandSeq_;
-    TweenPtr tiXianBtnAni_;
 };
 
 }  // namespace corvel

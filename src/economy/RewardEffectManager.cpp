@@ -237,7 +237,7 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
     const float fill =
         target_ > 0 ? std::clamp(static_cast<float>(current) / static_cast<float>(target_), 0.f, 1.f) : 1.f;
     if (progressBar) progressBar->getComponent<Image>()->fillAmount = fill;
-    SetText(progressText, CurrencyDisplay::Symbol(area) + CurrencyDisplay::PlainAmount(target_, area));
+    SetText(progressText, CurrencyDisplay::PlainAmount(target_, area));
     SetText(tipText, TipText(missing, area));
 
     const bool money = prize.Type == RewardType::Money;
@@ -253,14 +253,14 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
             RewardLedger::Paid("Wheel", 0, UserData::AddMoney(count, 0.f, false, false) ? count : 0);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
         Fill(current, current + count);
-        // The prize counts up from 0 over 1 s, then the claim button pops in.
-        const std::int64_t shown = CurrencyDisplay::CashHundredths(count, area);
-        auto up = Tweens::counter(
-            gameObject(), 0, static_cast<int>(std::min<std::int64_t>(shown, 2000000000)), 1.f,
-            [this, money, area](int h) {
-                const std::string n = money ? CurrencyDisplay::TwoDecimals(h) : std::to_string(h / 100);
-                SetText(prizeText, money ? CurrencyDisplay::Symbol(area) + n : n);
-            });
+        // The prize counts up from 0 to trunc(count x rate) over 1 s (money in "0.00" form),
+        // then the claim button pops in.
+        const auto whole =
+            static_cast<int>(std::min<std::int64_t>(CurrencyDisplay::CashWhole(count, area), 2000000000));
+        auto up = Tweens::counter(gameObject(), 0, whole, 1.f, [this, money, area](int n) {
+            SetText(prizeText,
+                    money ? CurrencyDisplay::Symbol(area) + std::to_string(n) + ".00" : std::to_string(n));
+        });
         up->onComplete([this] {
             if (btnClaim) PopIn(*btnClaim);
         });

@@ -12,9 +12,10 @@
 #include "engine/Platform.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Rewards.h"
-#include "services/KeyValueStore.h"
+#include "ports/Shell.h"
 #include "services/ObscuredStore.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
@@ -48,7 +49,8 @@ std::optional<int> SmallInt(const json& v) {
 }  // namespace
 
 TiXianConfigMgr& TiXianConfigMgr::Instance() {
-    thread_local TiXianConfigMgr mgr;
+    // Per thread, like the game's other shared state: two games may run side by side.
+    static thread_local TiXianConfigMgr mgr;
     return mgr;
 }
 
@@ -58,7 +60,7 @@ void TiXianConfigMgr::Reset() {
 }
 
 bool TiXianConfigMgr::ShortTimers() {
-    return debugConsole && Debug::IsShowLog();
+    return ports::DebugConsole().Present() && Debug::IsShowLog();
 }
 
 // ---- tier table
@@ -268,9 +270,10 @@ bool TiXianConfigMgr::SubmitRequest(int tier, int deductMoney, const LocalDateTi
     if (const std::string stored = UserData::TiXianProgress(); !stored.empty() && !FromJson(stored, nullptr))
         KeepAside(stored);
     const int moneyBefore = UserData::Money();
-    KeyValueStore::Batch batch(KeyValueStore::shared());
-    const bool written = StoreList(next) && UserData::SubMoney(deductMoney, 0.8f);
-    if (!written || !batch.commit()) {
+    // The deduction and the record land in one store transaction, like a move's writes.
+    RecordTransaction request;
+    if (!StoreList(next) || !UserData::SubMoney(deductMoney, 0.8f)) request.Abandon();
+    if (!request.Commit()) {
         Debug::LogError("cash-out request for tier " + std::to_string(tier) +
                         " not stored; nothing deducted");
         // The counters may already count toward the rolled-back balance.

@@ -89,8 +89,7 @@ class TiXianConfigMgr {
     static TiXianCondition Condition(const TixianConfig& tier, const TiXianProgress* record, int money,
                                      int spins, int gold, Area area, bool shortTimers = false);
 
-    // Short timers of the debug console with logging on: the debug console sets this.
-    static inline thread_local bool debugConsole = false;
+    // The debug console's short timers: when it exists and logging is switched on.
     static bool ShortTimers();
 
     // Tests: forget tables and records.

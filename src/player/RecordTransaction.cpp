@@ -13,10 +13,15 @@ RecordTransaction::~RecordTransaction() {
 }
 
 bool RecordTransaction::Commit() {
-    if (!batch_) return true;
+    if (!batch_) return !abandoned_;
     const bool ok = batch_->commit();
     batch_.reset();
     return ok;
+}
+
+void RecordTransaction::Abandon() {
+    batch_.reset();  // a batch ended without commit() rolls back
+    abandoned_ = true;
 }
 
 bool RecordTransaction::Flush() {

@@ -25,10 +25,14 @@ class RecordTransaction {
     // False when the store refused the writes: then none of them is kept (the failure listener
     // has been told), and reads answer what they did before.
     bool Commit();
+    // Drops the held writes: reads answer what they did before. Inside an outer transaction the
+    // outer one is dropped with it, so a half-made change never lands. Commit() then answers false.
+    void Abandon();
     static bool Flush();
 
   private:
     std::optional<KeyValueStore::Batch> batch_;
+    bool abandoned_ = false;
 };
 
 }  // namespace corvel

@@ -2,7 +2,7 @@
 // Puts the market's picture on an image each time it is enabled, once the board exists.
 #include "engine/Component.h"
 #include "engine/Task.h"
-#include "shell/ImageConfig.h"
+#include "util/ImageConfig.h"
 
 namespace corvel {
 

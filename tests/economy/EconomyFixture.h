@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "economy/TiXianConfigMgr.h"
 #include "engine/Platform.h"
@@ -16,6 +18,13 @@
 #include "support/TestFolders.h"
 
 namespace corvel::test {
+
+// Tiers of the given amounts (hundredths), each asking 20 spins and 10 gold.
+inline std::vector<TixianConfig> Tiers(std::initializer_list<std::int64_t> hundredths) {
+    std::vector<TixianConfig> out;
+    for (std::int64_t h : hundredths) out.push_back({h, 20, 10, {}});
+    return out;
+}
 
 class EconomyTest : public ::testing::Test {
   protected:
@@ -30,7 +39,6 @@ class EconomyTest : public ::testing::Test {
         I18NManager::area = Area::USD;
         LocalizationManager::Instance().SetLanguage("English");
         TiXianConfigMgr::Instance().Reset();
-        TiXianConfigMgr::debugConsole = false;
     }
     void TearDown() override {
         TiXianConfigMgr::Instance().Reset();

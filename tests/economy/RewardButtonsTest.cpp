@@ -16,8 +16,7 @@ class RewardButtonsTest : public CarrierTest {
         CarrierTest::SetUp();
         root_ = Make("GamePlayer", nullptr, {1080, 1920});
         for (const char* name : {"btn_piggyBank", "btn_dailyGift", "scrapingCardBtn", "offerwallBtn",
-                                 "btn_openTiXian", "btnOpenTiXianCoin", "cashCoinTipBtn", "StageGiftProgress",
-                                 "ButterflyGift", "btn_collectBox", "transCoinHand", "transMoneyHand"}) {
+                                 "StageGiftProgress", "ButterflyGift", "btn_collectBox"}) {
             GameObject* o = Make(name, root_);
             o->addComponent<Image>();
             o->addComponent<Button>();
@@ -58,13 +57,13 @@ class RewardButtonsTest : public CarrierTest {
 TEST_F(RewardButtonsTest, TheRewardStateAndTheAreaChooseWhatShows) {
     struct Case {
         Area area;
-        bool on, piggy, card, stage, box, butterfly, cashOut;
+        bool on, piggy, card, stage, box, butterfly;
     } cases[] = {
-        {Area::USD, true, true, true, false, false, true, true},
-        {Area::ID, true, true, true, false, false, true, true},
-        {Area::PHP, true, true, false, true, true, false, true},
-        {Area::PHP, false, false, false, false, true, false, false},
-        {Area::USD, false, false, false, false, false, false, false},
+        {Area::USD, true, true, true, false, false, true},
+        {Area::ID, true, true, true, false, false, true},
+        {Area::PHP, true, true, false, true, true, false},
+        {Area::PHP, false, false, false, false, true, false},
+        {Area::USD, false, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         I18NManager::area = c.area;
@@ -75,23 +74,7 @@ TEST_F(RewardButtonsTest, TheRewardStateAndTheAreaChooseWhatShows) {
         EXPECT_EQ(Shown("StageGiftProgress"), c.stage) << what;
         EXPECT_EQ(Shown("btn_collectBox"), c.box) << what;
         EXPECT_EQ(Shown("ButterflyGift"), c.butterfly) << what;
-        EXPECT_EQ(Shown("btn_openTiXian"), c.cashOut) << what;
-        EXPECT_EQ(Shown("btnOpenTiXianCoin"), c.cashOut) << what;
-        EXPECT_FALSE(Shown("transCoinHand")) << what;
-        EXPECT_FALSE(Shown("transMoneyHand")) << what;
     }
-}
-
-TEST_F(RewardButtonsTest, AfterFourSpinsTheHandsPointAtTheCashOutsNotYetOpened) {
-    UserData::UseTurnplateTimes(4);
-    UserData::TixianCoinOpened(true);
-    UserData::TixianMoneyOpened(false);
-    buttons_->CheckRewardSDKState(true);
-    EXPECT_FALSE(Shown("transCoinHand"));
-    EXPECT_TRUE(Shown("transMoneyHand"));
-    UserData::UseTurnplateTimes(3);
-    buttons_->CheckRewardSDKState(true);
-    EXPECT_FALSE(Shown("transMoneyHand")) << "three spins are not enough";
 }
 
 TEST_F(RewardButtonsTest, TheScratchCardBadgeCountsTodaysCardsLeft) {

@@ -1,6 +1,8 @@
 // Cash-out tiers, progress records and the texts a tier row shows.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EconomyFixture.h"
 #include "economy/CurrencyDisplay.h"
 #include "services/ObscuredStore.h"
@@ -10,12 +12,6 @@ namespace corvel::test {
 namespace {
 
 using Mgr = TiXianConfigMgr;
-
-std::vector<TixianConfig> Tiers(std::initializer_list<std::int64_t> hundredths) {
-    std::vector<TixianConfig> out;
-    for (std::int64_t h : hundredths) out.push_back({h, 20, 10, {}});
-    return out;
-}
 
 TEST(DecimalTest, AmountsKeepEveryCent) {
     struct Case {
@@ -173,6 +169,22 @@ TEST_F(EconomyTest, NextThresholdSkipsRequestedTiers) {
     mgr.SetTable(Area::USD, Tiers({-5, 20000, 70000}));
     mgr.TiXianProgresses.reset();
     EXPECT_EQ(mgr.GetCashOutMoney(), 70000) << "a negative first tier falls back to the last";
+}
+
+TEST_F(EconomyTest, ARefusedDeductionStoresNoRecord) {
+    auto& mgr = Mgr::Instance();
+    mgr.SetTable(Area::USD, Tiers({10000, 20000, 30000}));
+    mgr.Init();
+    // The list is written first; the deduction that follows is refused (it would overflow).
+    const int low = std::numeric_limits<int>::min() + 50;
+    UserData::Money(low);
+    EXPECT_FALSE(mgr.SubmitRequest(0, 100, At("2026-03-01T10:00:00")));
+    EXPECT_EQ(UserData::Money(), low);
+    EXPECT_EQ(UserData::TiXianProgress(), "") << "the record went in without its deduction";
+    EXPECT_FALSE(mgr.FindProgress(0));
+    Restart();
+    EXPECT_EQ(UserData::TiXianProgress(), "");
+    EXPECT_EQ(UserData::Money(), low);
 }
 
 TEST_F(EconomyTest, RecordsSurviveARestartInTheirJsonForm) {

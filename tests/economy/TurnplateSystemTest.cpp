@@ -132,6 +132,49 @@ TEST_F(TurnplateSystemTest, FreeWhileTheMarketsFirstSpinsLastAndAFreeWheelOffers
     }
 }
 
+TEST_F(TurnplateSystemTest, SetUpTitlesByOpenerDressesByKindPointsTheNewPlayerAndLogsTheOpening) {
+    struct Case {
+        TurnplateFrom from;
+        int spins, refusals;
+        const char *title, *kind, *veil;
+        bool ordinaryDecor, advancedDecor, hand;
+    };
+    const Case cases[] = {
+        {TurnplateFrom::gameplay_FlyGiftBox, 0, 0, "Gift Box Spin", "Free", "", false, false, true},
+        {TurnplateFrom::gameplay_top_stageGift, 2, 0, "Stage Reward Spin", "Ordinary", "wheel_bg_ordinary",
+         true, false, false},
+        {TurnplateFrom::gameplay_top_butterfly, 5, 3, "Lucky Spin", "Advanced", "wheel_bg_advanced", false,
+         true, false},
+    };
+    std::vector<nlohmann::json> opened;
+    services_->trackEvent = [&](const std::string& name, const nlohmann::json& p) {
+        if (name == "cashsystem_turnplate") opened.push_back(p);
+    };
+    for (const Case& c : cases) {
+        UserData::UseTurnplateTimes(c.spins);
+        wheel_->clickNothanksTimes = c.refusals;
+        opened.clear();
+        Open(c.from);
+        EXPECT_EQ(wheel_->title->getComponent<Text>()->text, c.title);
+        EXPECT_EQ(std::string(TurnplateTypeName(wheel_->currentTurnpalte)), c.kind);
+        const Image& veil = *wheel_->bg->getComponent<Image>();
+        EXPECT_EQ(veil.sprite, c.veil) << c.kind;
+        EXPECT_EQ(veil.color, *c.veil ? Color::white() : (Color{0, 0, 0, 0.7f})) << c.kind;
+        EXPECT_EQ(wheel_->ordinaryDecor->activeSelf(), c.ordinaryDecor) << c.kind;
+        EXPECT_EQ(wheel_->advancedDecor->activeSelf(), c.advancedDecor) << c.kind;
+        EXPECT_EQ(wheel_->hand->activeSelf(), c.hand) << c.kind;
+        if (c.hand) {
+            EXPECT_EQ(wheel_->hand->anchoredPosition(),
+                      (wheel_->btnFree->anchoredPosition() + Vec2{185, -45}));
+        }
+        ASSERT_EQ(opened.size(), 1u) << c.kind;
+        EXPECT_EQ(opened[0]["form"], std::string(TurnplateFromName(c.from)));
+        EXPECT_EQ(opened[0]["turnplate_type"], c.kind);
+        EXPECT_EQ(opened[0]["use_count"], c.spins);
+        wheel_->Close();
+    }
+}
+
 TEST_F(TurnplateSystemTest, RefusalsShowAnInterstitialOnEveryEvenPressAndThreeMakeTheNextWheelAdvanced) {
     UserData::UseTurnplateTimes(5);
     std::vector<int> pressesWithAd;
@@ -375,6 +418,70 @@ TEST_F(TurnplateSystemTest, ThePrizePopupsExtraEffectShowsOutsideUsdWhileSwitche
         }
         Claim();
         EXPECT_FALSE(fx->activeSelf()) << "claiming puts the effect away";
+    }
+}
+
+TEST_F(TurnplateSystemTest, ThePrizePopupShowsTheTargetPaysAndFillsTowardTheNextCashOut) {
+    struct Case {
+        Area area;
+        const char* language;
+        RewardType type;
+        int count, before;
+        bool cashOffMeanwhile;
+        const char *target, *tipBefore, *tipAfter, *prize;
+        float fill;
+        bool cashOut;
+    };
+    // First tiers: $100, 102.63 units in PHP (target 102), 100 in ID; cards aim at 1000.
+    const Case cases[] = {
+        {Area::USD, "English", RewardType::Money, 2, 0, false, "100",
+         "Collect more <color=#00DA06>$100.00</color> to cash out.",
+         "Collect more <color=#00DA06>$98.00</color> to cash out.", "$2.00", 0.02f, true},
+        {Area::USD, "English", RewardType::Money, 2, 0, true, "100",
+         "Collect more <color=#00DA06>$100.00</color> to cash out.",
+         "Collect more <color=#00DA06>$98.00</color> to cash out.", "$2.00", 0.02f, false},
+        {Area::PHP, "Tagalog", RewardType::Money, 2, 0, false, "4969",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php4,969.44</color> na ma-cash out.",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php4,872.00</color> na ma-cash out.", "Php97.00",
+         2.f / 102.f, false},
+        {Area::PHP, "Tagalog", RewardType::Money, 2, 101, false, "4969",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php48.72</color> na ma-cash out.",
+         "Kolektahin ang higit pa sa <color=#00DA06>Php0.00</color> na ma-cash out.", "Php97.00", 1.f, true},
+        {Area::ID, "Indonesian", RewardType::AmazonCard, 20, 0, false, "14528150",
+         "Kumpulkan <color=#00DA06>Rp14,528,150.00</color> lagi untuk penarikan.",
+         "Kumpulkan <color=#00DA06>Rp14,237,587.00</color> lagi untuk penarikan.", "290563", 0.02f, false},
+    };
+    UserData::UseTurnplateTimes(10);
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        LocalizationManager::Instance().SetLanguage(c.language);
+        TiXianConfigMgr::Instance().Reset();
+        UserData::Money(c.type == RewardType::Money ? c.before : 0);
+        UserData::Amazon(c.type == RewardType::AmazonCard ? c.before : 0);
+        services_->rewardClosed = [] { return false; };
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {},
+                     CurrentRewardConfig{1, c.type, RewardRange::Big, 1.f, c.count});
+        Engine::instance().advance(0.6);
+        Spin();
+        RewardEffectManager& pop = *wheel_->rewardEffect;
+        ASSERT_TRUE(pop.open());
+        const auto text = [](const ObjectRef& o) { return o->getComponent<Text>()->text; };
+        const std::string at = std::string(AreaName(c.area)) + " " + std::string(RewardTypeName(c.type));
+        EXPECT_EQ(text(pop.progressText), c.target) << at;
+        EXPECT_EQ(text(pop.tipText), c.tipBefore) << at;
+        EXPECT_FALSE(pop.btnCashOut->activeSelf()) << at;
+        if (c.cashOffMeanwhile) services_->rewardClosed = [] { return true; };
+        Engine::instance().advance(2.0);
+        EXPECT_EQ(text(pop.tipText), c.tipAfter) << at;
+        EXPECT_EQ(text(pop.prizeText), c.prize) << at;
+        EXPECT_NEAR(pop.progressBar->getComponent<Image>()->fillAmount, c.fill, 1e-3f) << at;
+        EXPECT_EQ(pop.btnCashOut->activeSelf(), c.cashOut) << at;
+        EXPECT_TRUE(pop.btnClaim->activeSelf()) << at;
+        EXPECT_EQ(c.type == RewardType::Money ? UserData::Money() : UserData::Amazon(), c.before + c.count)
+            << at;
+        pop.OnClaim(false);
+        Engine::instance().advance(6.0);
+        EXPECT_FALSE(wheel_->isRunning) << at;
     }
 }
 

@@ -281,3 +281,24 @@ TEST_F(CurrencyEffectsTest, GiftCardTipsShowOutsideThePhilippines) {
     header->ShowAmazonOrSephore(2, RewardType::SephoraCard);
     EXPECT_FALSE(header->txtSephore_addTips->activeSelf());
 }
+
+// Other screens have texts named like the counters (the scratch cards' and the coin cash-out's
+// copies); the header takes the ones beside its icons, or makes them there.
+TEST_F(ShellTest, HeaderCountersAreThoseBesideItsIconsNotOtherScreensTexts) {
+    GameObject* other = scene().createObject("ScrapingCardSystem", &scene().root());
+    for (const char* name : {"txtCoin", "txtMoney"})
+        scene().createObject(name, other)->addComponent<Text>()->text = "other";
+    GameObject* bar = scene().createObject("Header", &scene().root());
+    for (const char* name : {"CoinIcon", "MoneyIcon"}) scene().createObject(name, bar)->addComponent<Image>();
+    BuildWithBoard();
+    UserData::Coin(1200);
+    e().runFrames(1);
+    CurrencyHeader* header = CurrencyHeader::ins;
+    ASSERT_NE(header, nullptr);
+    for (const ObjectRef* counter : {&header->txtCoin, &header->txtMoney}) {
+        ASSERT_NE(counter->get(), nullptr);
+        EXPECT_EQ((*counter)->parent(), bar);
+    }
+    EXPECT_EQ(TextOf(header->txtCoin)->text, "1,200");
+    EXPECT_EQ(other->find("txtCoin")->getComponent<Text>()->text, "other");
+}

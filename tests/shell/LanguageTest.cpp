@@ -9,7 +9,7 @@
 #include "engine/Particles.h"
 #include "shell/ChangeImage.h"
 #include "shell/ChangeRig.h"
-#include "shell/ChangeSpriteFinished.h"
+#include "util/ChangeSpriteFinished.h"
 #include "shell/ChangeText.h"
 #include "shell/LoadingUI.h"
 #include "util/LocalizationImage.h"

@@ -94,9 +94,6 @@ void BuildHeaderButtons(GameObject& header) {
     box->addComponent<CollectBox>();
 
     Hidden(&Btn("offerwallBtn", &header, {470, -190}, {110, 110}, "coin", "")->gameObject());
-    // Pointing hands of the cash-out buttons, beside the counters.
-    Img(Hidden(Make("transCoinHand", &header, {-300, 80}, {80, 80})), "hand");
-    Img(Hidden(Make("transMoneyHand", &header, {300, 80}, {80, 80})), "hand");
 }
 
 // Five gift buttons along an 800-wide bar, one at each fifth.

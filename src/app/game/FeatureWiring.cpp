@@ -4,15 +4,18 @@
 #include "debug/DebugUI.h"
 #include "economy/ButterflyGift.h"
 #include "economy/CarrierPorts.h"
+#include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/DailyGiftMgr.h"
 #include "economy/FlyGiftBox.h"
 #include "economy/FlyingButterfly.h"
+#include "economy/KuaiSuTiXianTips.h"
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardButtons.h"
 #include "economy/RewardLedger.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
+#include "economy/TiXianHeaderButtons.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -32,6 +35,7 @@
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
+#include "ports/RewardScreens.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
@@ -41,6 +45,7 @@
 #include "puzzle/GamePlayer.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/QuadrelManager.h"
+#include "sdk/AdMediation.h"
 #include "services/DeviceUtility.h"
 #include "services/KeyValueStore.h"
 #include "services/ObscuredStore.h"
@@ -186,7 +191,9 @@ class GamePlayerScreen final : public PlayScreenService {
   public:
     bool Exists() override { return Engine::instance().scene().find("GamePlayer") != nullptr; }
     void CheckRewardSDKState(bool rewardsOn) override {
+        Debug::Log(std::string("play screen: rewards ") + (rewardsOn ? "on" : "off"));
         if (RewardButtons::ins) RewardButtons::ins->CheckRewardSDKState(rewardsOn);
+        if (TiXianHeaderButtons::ins) TiXianHeaderButtons::ins->CheckRewardSDKState(rewardsOn);
     }
     void SelectGameMode(const std::string& mode) override {
         // The round has a single mode; anything else keeps it.
@@ -270,6 +277,68 @@ class BoardRewardEffects final : public RewardEffectsService {
     }
     void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
 };
+
+// ---- cash-out
+
+class GameCashOutServices final : public CashOutServices {
+  public:
+    bool RoundInPlay() override {
+        return GamePlayer::ins && GamePlayer::ins->GetGameState() == GameState::Play;
+    }
+    void CancelPieceSelection() override {
+        if (GamePlayer::ins) GamePlayer::ins->Cancel_Selected_Object();
+    }
+    // The play screen never allows the offerwall from the coin screen.
+    bool OfferwallAllowed() override { return false; }
+    void ShowTipTerm(const std::string& term, float seconds) override {
+        ports::Shell().ShowTipTerm(term, seconds);
+    }
+    void PlayClick() override { ports::Sound().PlayAudio("ButtonClick"); }
+    void OpenCashOutScreen() override {
+        if (UIManager::ins) UIManager::ins->ShowTiXianSystem();
+    }
+    void OpenCoinCashOutScreen() override {
+        if (UIManager::ins) UIManager::ins->ShowTiXianCoin();
+    }
+    // The desktop has no reachability probe; requests never leave the device anyway.
+    bool NetworkReachable() override { return networkReachable; }
+    bool RewardClosed() override { return ports::Operations().IsRewardClosed(); }
+    // The board's banner rules: hidden while a cash-out screen is open, the game banner after.
+    void HideBanners() override { ports::PlayScreen().HideGameBanner(); }
+    void RestoreBanners() override { ports::PlayScreen().ShowGameBanner(); }
+    bool OfferwallAvailable() override {
+        AdMediation* m = AdMediation::existing();
+        return m && m->isOfferwallAvailable();
+    }
+    void ShowOfferwall(const std::string& placement) override {
+        if (AdMediation* m = AdMediation::existing()) m->showOfferwall(placement);
+    }
+    void Track(const std::string& name, const nlohmann::json& properties) override {
+        ports::Analytics().TrackEvent(name, properties);
+    }
+    // The facade's EventLog, which sends nothing.
+    void Note(const std::string& name, const nlohmann::json&) override {
+        ports::Analytics().EventLog(name, "", "");
+    }
+    void ReportOnce(const std::string& property, bool value) override {
+        ports::Analytics().SetUserPropertyOnce(property, value);
+    }
+
+    bool networkReachable = true;
+};
+
+// The hub's record page of a loaded cash-out screen: its simple tier list.
+class TiXianRecordPage final : public CashOutService {
+  public:
+    void ShowRecordPage(GameObject& screen) override {
+        if (GameObject* list = screen.findDeep("TiXianSimple")) list->setActive(true);
+    }
+};
+
+GameCashOutServices& CashOutProvider() {
+    static thread_local GameCashOutServices provider;
+    return provider;
+}
 
 // ---- reward carriers of the play screen
 
@@ -421,9 +490,17 @@ class TimeServiceClock final : public ServerClockService {
 
 }  // namespace
 
+void SetCashOutNetwork(bool reachable) {
+    CashOutProvider().networkReachable = reachable;
+}
+
+namespace {
+
 // The tip a failing store shows; the term is also the English text.
 constexpr const char* kProgressNotSaved =
     "Your progress cannot be saved right now. Check the free disk space.";
+
+}  // namespace
 
 void InstallCarrierServices() {
     static thread_local ButterflyGauge butterfly;
@@ -463,6 +540,9 @@ void InstallServices() {
     OperationsPort::Install(&operations);
     HeaderPort::Install(&header);
     RewardEffectsPort::Install(&effects);
+    static thread_local TiXianRecordPage recordPage;
+    CashOutServices::Install(&CashOutProvider());
+    CashOutPort::Install(&recordPage);
     InstallCarrierServices();
     static thread_local TurnplateWheel wheel;
     static thread_local PlayScreenRewardHost rewardHost;
@@ -470,6 +550,8 @@ void InstallServices() {
     RewardScreenHostPort::Install(&rewardHost);
     static thread_local RewardScreensOnScreen onScreen;
     RewardScreensPort::Install(&onScreen);
+    static thread_local QuickCashOutTip quickCashOut;
+    QuickCashOutHintPort::Install(&quickCashOut);
     static thread_local InteractiveBigIcon bigIcon;
     InteractiveAdPort::Install(&bigIcon);
     ServerClockPort::Install(&serverClock);
@@ -482,8 +564,7 @@ void InstallServices() {
             Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
     });
     // The device services and the rating prompt are installed here too, when the scene builds
-    // them (InstallDeviceServices, InstallRatingPrompt, below). Not built yet, their null
-    // providers answer: CashOut, QuickCashOutHint.
+    // them (InstallDeviceServices, InstallRatingPrompt, below).
 }
 
 void InstallDeviceServices(const DeviceServiceProviders& p) {

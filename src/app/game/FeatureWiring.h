@@ -16,6 +16,9 @@ void InstallServices();
 // The reward carriers' part of it (the simulator wires only these and the round).
 void InstallCarrierServices();
 
+// Automation: the device's network as the cash-out screens see it.
+void SetCashOutNetwork(bool reachable);
+
 // The device's services, owned by the scene's device-services object for the scene's life.
 struct DeviceServiceProviders {
     NotificationService* notifications = nullptr;

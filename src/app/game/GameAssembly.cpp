@@ -2,6 +2,8 @@
 
 #include "app/game/AdsAutomation.h"
 #include "app/game/CarrierScene.h"
+#include "app/game/CashOutAutomation.h"
+#include "app/game/CashOutScene.h"
 #include "app/game/ExtrasWiring.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/OnlineAutomation.h"
@@ -118,6 +120,7 @@ void BuildGame(const GameOptions& options) {
         BuildRewardCarriers(*playScreen);
     }
     BuildSoundAndSettings(scene.root());
+    BuildCashOut(scene.root());
     BuildRewardScreens();
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
@@ -130,6 +133,7 @@ void BuildGame(const GameOptions& options) {
     RegisterPuzzleAutomation();
     RegisterShellAutomation();
     RegisterAdsAutomation();
+    RegisterCashOutAutomation();
     RegisterServerAutomation();
     RegisterExtrasAutomation();
     RegisterRewardAutomation();

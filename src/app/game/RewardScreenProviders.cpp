@@ -1,8 +1,11 @@
 #include "app/game/RewardScreenProviders.h"
 
+#include "economy/CashOutHints.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/KuaiSuTiXianTips.h"
 #include "economy/RewardConfig.h"
 #include "economy/ScrapingCardSystem.h"
+#include "economy/TiXianHeaderButtons.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -33,6 +36,10 @@ bool RewardScreensOnScreen::WheelRunning() {
 
 bool RewardScreensOnScreen::ScratchCardOpen() {
     return ScrapingCardSystem::ins && ScrapingCardSystem::ins->gameObject().activeInHierarchy();
+}
+
+bool RewardScreensOnScreen::QuickCashOutTipShown() {
+    return KuaiSuTiXianTips::ins && KuaiSuTiXianTips::ins->IsShown();
 }
 
 bool InteractiveBigIcon::BigIconReady() {
@@ -85,8 +92,9 @@ void PlayScreenRewardHost::RefreshToolButtons() {
     if (GamePlayer::ins) GamePlayer::ins->Update_Tools_UI();
 }
 
+// As the header's button does (the one-shot property), leaving its hand to the header.
 void PlayScreenRewardHost::OpenTiXian() {
-    if (UIManager::ins) UIManager::ins->ShowTiXianSystem();
+    CashOutHints::OpenTiXian(false);
 }
 
 void PlayScreenRewardHost::OpenTiXianCoin() {
@@ -94,8 +102,17 @@ void PlayScreenRewardHost::OpenTiXianCoin() {
 }
 
 void PlayScreenRewardHost::TiXianTipAnim() {
-    // The cash-out buttons' hands arrive with the header's buttons.
-    detail::WarnUnwired("RewardScreenHost", "TiXianTipAnim");
+    if (TiXianHeaderButtons::ins)
+        TiXianHeaderButtons::ins->TiXianTipAnim();
+    else
+        Debug::LogWarning("cash-out hands asked for before the header's cash-out buttons");
+}
+
+void QuickCashOutTip::ShowPeiPaiAo(bool isAutoHide) {
+    if (KuaiSuTiXianTips::ins)
+        KuaiSuTiXianTips::ins->ShowPeiPaiAo(isAutoHide);
+    else
+        Debug::LogWarning("quick cash-out hint asked for before it was built");
 }
 
 void PlayScreenRewardHost::Vibrate() {

@@ -34,8 +34,13 @@ class RewardScreensOnScreen final : public RewardScreensService {
   public:
     bool WheelRunning() override;
     bool ScratchCardOpen() override;
-    // The quick cash-out hint is not built yet: never shown.
-    bool QuickCashOutTipShown() override { return false; }
+    bool QuickCashOutTipShown() override;
+};
+
+// The quick cash-out hint over the play screen (the wheel's closing asks for it).
+class QuickCashOutTip final : public QuickCashOutHintService {
+  public:
+    void ShowPeiPaiAo(bool isAutoHide) override;
 };
 
 // The interactive-ad manager's big icon, a prize of the advanced wheel.

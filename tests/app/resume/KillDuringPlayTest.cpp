@@ -68,8 +68,20 @@ int FullLines(BoardBits bits) {
     return n;
 }
 
+// The board after placing `placed`: full rows and columns emptied (a row and a column that cross
+// share a cell, so the cells removed do not tell the lines cleared).
+BoardBits AfterClear(BoardBits occupied) {
+    BoardBits cleared = 0;
+    for (int i = 0; i < 10; ++i) {
+        if ((occupied & board::RowMask(i)) == board::RowMask(i)) cleared |= board::RowMask(i);
+        if ((occupied & board::ColumnMask(i)) == board::ColumnMask(i)) cleared |= board::ColumnMask(i);
+    }
+    return occupied & ~cleared;
+}
+
 struct Move {
     int slot, row, col, cells, lines;
+    BoardBits after;  // the occupancy once the move's lines are cleared
 };
 
 // The placement that completes the most lines (a real player's greed), first anchor on ties.
@@ -84,10 +96,12 @@ std::optional<Move> BestMove(const QuadrelCatalogue& catalogue, const Snapshot& 
         for (BoardBits anchors = PuzzleRules::FitAnchors(piece, occupied); anchors != 0;
              anchors &= anchors - 1) {
             const int anchor = board::LowestBit(anchors);
-            const int lines = FullLines(occupied | PuzzleRules::PlacementCells(piece, anchor));
+            const BoardBits placed = occupied | PuzzleRules::PlacementCells(piece, anchor);
+            const int lines = FullLines(placed);
             if (lines > bestLines) {
                 bestLines = lines;
-                best = Move{slot, board::RowOf(anchor), board::ColumnOf(anchor), piece.CellCount(), lines};
+                best = Move{slot,  board::RowOf(anchor), board::ColumnOf(anchor), piece.CellCount(),
+                            lines, AfterClear(placed)};
             }
         }
     }
@@ -117,10 +131,10 @@ void ExpectOneWholeMove(const Snapshot& before, const Move& killed, const Snapsh
         EXPECT_GE(now.money, before.money);
         EXPECT_LE(now.money, before.money + 2 * killed.lines * killed.lines);
     } else {
+        // The move was kept whole: its cells, its lines' points and at most their cash.
         ++resumedAfter;
-        const int lines = (board::PopCount(Occupancy(before.board)) + killed.cells -
-                           board::PopCount(Occupancy(now.board))) /
-                          10;
+        EXPECT_EQ(Occupancy(now.board), killed.after) << "the resumed board is not the move's";
+        const int lines = killed.lines;
         EXPECT_EQ(now.score, before.score + 2 * killed.cells + 50 * lines);
         const int cash = now.money - before.money;
         EXPECT_LE(cash, 2 * lines * lines) << "cash without the clear it pays for";
@@ -293,9 +307,9 @@ bool ActiveObject(GameProcess& game, const char* name) {
 bool PlayOutRewardWindows(GameProcess& game) {
     static constexpr const char* kWheel[] = {"btnFree", "btnClaim", "btnNoThanks", "btnClose"};
     // The spotlight that points at a carrier (it can open over the wheel, so it goes first), gift
-    // windows, the cash-out screen.
-    static constexpr const char* kWindows[] = {"MaskButton", "btn_receive", "btn_redeem", "btn_nothanks",
-                                               "btn_close",  "btnClaim",    "btnBack"};
+    // windows, the quick cash-out hint (its tap opens the cash-out screen), the cash-out screen.
+    static constexpr const char* kWindows[] = {"MaskButton",     "btn_receive", "btn_redeem", "btn_nothanks",
+                                               "kuaiSuTiXianBg", "btn_close",   "btnClaim",   "btnBack"};
     for (int i = 0; i < 12; ++i) {
         const json w = game.send({{"op", "wheel"}});
         const bool wheel = w.value("running", false);
@@ -384,7 +398,6 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
 
         if (before) {
             SCOPED_TRACE("restart after kill " + std::to_string(kills));
-            EXPECT_FALSE(game.send({{"op", "wheel"}}).value("running", false));
             if (killedMove) {
                 ExpectOneWholeMove(*before, *killedMove, now, resumedBefore, resumedAfter);
                 EXPECT_EQ(purse["spins"], purseBefore["spins"]) << "a move alone spun the wheel";
@@ -398,6 +411,10 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
                 const int spins = purse["spins"] - purseBefore["spins"];
                 ASSERT_TRUE(spins == 0 || spins == 1)
                     << "spins went from " << purseBefore["spins"] << " to " << purse["spins"];
+                // A spin that counted is never offered again.
+                if (spins == 1) {
+                    EXPECT_FALSE(game.send({{"op", "wheel"}}).value("running", false));
+                }
                 if (spins == 0) {
                     ++spinNotCounted;
                     EXPECT_TRUE(paid.empty()) << "a prize without its spin: " << json(paid).dump();

@@ -1,7 +1,7 @@
 #pragma once
 // The market's picture of a step that became finished / unfinished; its screen calls SetSprite.
 #include "engine/Component.h"
-#include "shell/ImageConfig.h"
+#include "util/ImageConfig.h"
 
 namespace corvel {
 

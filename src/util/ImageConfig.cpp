@@ -1,4 +1,4 @@
-#include "shell/ImageConfig.h"
+#include "util/ImageConfig.h"
 
 #include "engine/Graphic.h"
 #include "player/I18NManager.h"

@@ -1,0 +1,34 @@
+#include "app/game/CashOutScene.h"
+
+#include "economy/TiXianCoinUI.h"
+#include "economy/TiXianConfigMgr.h"
+#include "economy/TiXianHeaderButtons.h"
+#include "economy/TiXianLayout.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "shell/UIManager.h"
+
+namespace corvel {
+
+void BuildCashOut(GameObject& canvas) {
+    TiXianConfigMgr::Instance().Init();
+
+    UIManager* hub = UIManager::ins;
+    GameObject* layer = hub ? hub->uiRoot.get() : nullptr;
+    if (!layer) layer = &canvas;
+    if (hub) {
+        hub->tixianSystemPref = TiXianLayout::BuildTiXianSystemTemplate(*layer, false);
+        hub->tixianSystemPref_dny = TiXianLayout::BuildTiXianSystemTemplate(*layer, true);
+        hub->tiXianCoinUI = &TiXianLayout::BuildTiXianCoinUI(*layer)->gameObject();
+        TiXianLayout::BuildKuaiSuTiXianTips(*layer);
+    } else {
+        Debug::LogWarning("cash-out: no UI hub; the screens are not built");
+    }
+    Scene& scene = Engine::instance().scene();
+    GameObject* header = nullptr;
+    if (GameObject* play = scene.find("GamePlayer")) header = play->findDeep("Header");
+    if (!header) header = &canvas;
+    header->addComponent<TiXianHeaderButtons>();
+}
+
+}  // namespace corvel
