@@ -5,16 +5,16 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/SharedInstance.h"
 #include "online/DataManager.h"
+#include "online/InteractiveAdManager.h"
+#include "online/PushManager.h"
 #include "online/SdkManager.h"
 #include "online/TrackMgr.h"
 #include "player/UserData.h"
-#include "online/InteractiveAdManager.h"
-#include "online/PushManager.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 namespace {
@@ -217,7 +217,7 @@ Task RewardGiftSDK::LoginTask() {
     body.source = DataManager::MediaSource();
     body.is_organic = DataManager::Natural();
     WebRequest req =
-        WebRequest::Post(EndpointUrl(kLoginPath, kAppKey), Json(body).dump(),
+        WebRequest::Post(EndpointUrl(kLoginPath, kAppKey), WriteJsonRecord(body),
                          {{"X-Requested-With", PackageName}, {"Content-Type", "application/json"}});
     Log("登陆：device_no=" + DataManager::GoogleAdId());
     Log(std::string("登陆：is_organic=") + (body.is_organic ? "True" : "False"));
@@ -290,8 +290,9 @@ void RewardGiftSDK::SetInteractiveData(const AllSwitchData& data) {
     DataManager::OkSpinOpen(data.ok_spin);
     DataManager::OkSpinOpenDelayDays(data.ok_spin_days);
     DataManager::OkSpinOpenConfig(Joined(data.ok_spin_config));
-    if (!data.ok_spin_config_v2.is_null()) DataManager::OkSpinOpenConfigV2(data.ok_spin_config_v2.dump());
-    DataManager::OkSpinRedirectUrl(data.ok_spin_redirect.dump());
+    if (data.ok_spin_config_v2) DataManager::OkSpinOpenConfigV2(WriteJsonRecord(*data.ok_spin_config_v2));
+    // An absent redirect table is kept as "null", which the interactive ads read as none.
+    DataManager::OkSpinRedirectUrl(data.ok_spin_redirect ? WriteJsonRecord(*data.ok_spin_redirect) : "null");
 }
 
 void RewardGiftSDK::GetAllSwitch() {
@@ -305,7 +306,7 @@ void RewardGiftSDK::GetAllSwitch() {
         DataManager::OffwallOpenDelayDays(d.integral_wall_days);
         SetInteractiveData(d);
         general_switch = d.general_switch;
-        KeyValueStore::shared().setString(kStoreAllSwitchKey, Json(*answer).dump());
+        KeyValueStore::shared().setString(kStoreAllSwitchKey, WriteJsonRecord(*answer));
         Check3rdOpen();
     }));
 }
@@ -313,7 +314,8 @@ void RewardGiftSDK::GetAllSwitch() {
 void RewardGiftSDK::GetPushConfig() {
     DataManager::NextPushReqDate(CurrentTimeSeconds() + 3600);
     StartTask(GetTask(
-        kPushPath, kPushAppKey, [](const std::string& body) { PushManager::Instance().InitServiceData(body); },
+        kPushPath, kPushAppKey,
+        [](const std::string& body) { PushManager::Instance().InitServiceData(body); },
         [] { PushManager::Instance().InitLocPush(); }));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Platform.h"
 #include "ports/Port.h"
 
 namespace corvel {
@@ -26,6 +27,18 @@ class NullServerClockService final : public ServerClockService {
     std::int64_t NowMs() override { return 0; }
     void Refresh() override { detail::WarnUnwired("ServerClock", "Refresh"); }
     void WhenKnown(std::function<void()>) override { detail::WarnUnwired("ServerClock", "WhenKnown"); }
+};
+
+// The device's clock standing in for the server's in a run without the time service (the
+// simulator, a scene before the time service is wired): known from the start.
+class DeviceServerClock final : public ServerClockService {
+  public:
+    bool Known() override { return true; }
+    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
+    void Refresh() override {}
+    void WhenKnown(std::function<void()> fn) override {
+        if (fn) fn();
+    }
 };
 
 using ServerClockPort = Port<ServerClockService, NullServerClockService>;

@@ -99,10 +99,20 @@ std::string Sandboxed(std::string l, const fs::path& scratch) {
         {"-S . ", "-S " + kSource.string() + " "},
         {"fuzz/seeds/", (kSource / "fuzz" / "seeds").string() + "/"},
     };
-    for (const auto& [from, to] : swaps)
-        for (std::size_t at = l.find(from); at != std::string::npos; at = l.find(from, at + to.size()))
-            l.replace(at, from.size(), to);
-    return std::regex_replace(l, std::regex(R"(--port \d+)"), "--port 0");
+    // One pass over the line: a path already swapped in (a checkout under /tmp) is not swapped again.
+    std::string out;
+    for (std::size_t at = 0; at < l.size();) {
+        bool swapped = false;
+        for (const auto& [from, to] : swaps)
+            if (l.compare(at, from.size(), from) == 0) {
+                out += to;
+                at += from.size();
+                swapped = true;
+                break;
+            }
+        if (!swapped) out += l[at++];
+    }
+    return std::regex_replace(out, std::regex(R"(--port \d+)"), "--port 0");
 }
 
 struct ShellRun {

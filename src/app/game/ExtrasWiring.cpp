@@ -27,17 +27,6 @@ namespace corvel {
 
 namespace {
 
-// The device clock stands in for the server's until the time service is wired.
-class DeviceServerClock final : public ServerClockService {
-  public:
-    bool Known() override { return true; }
-    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
-    void Refresh() override {}
-    void WhenKnown(std::function<void()> fn) override {
-        if (fn) fn();
-    }
-};
-
 // Owns the device components for the life of the scene and keeps them installed.
 class DeviceServices : public Component {
   public:

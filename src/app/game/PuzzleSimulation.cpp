@@ -60,17 +60,6 @@ class SimOperations final : public OperationsService {
     bool IsRewardClosed() override { return RewardGiftSDK::Instance().IsRewardClosed(); }
 };
 
-// No time server in a simulation: the device's virtual clock counts as its first answer.
-class SimServerClock final : public ServerClockService {
-  public:
-    bool Known() override { return true; }
-    std::int64_t NowMs() override { return Platform::instance().clock().nowMs(); }
-    void Refresh() override {}
-    void WhenKnown(std::function<void()> fn) override {
-        if (fn) fn();
-    }
-};
-
 // The play screen with its reward carriers and the wheel above it.
 bool BuildSimScene(std::string* error) {
     if (!BuildPuzzleScene(error)) return false;
@@ -104,7 +93,7 @@ struct PuzzleSimulation::Impl {
     std::filesystem::path dir;
     SimAds ads;
     SimOperations operations;
-    SimServerClock serverClock;
+    DeviceServerClock serverClock;  // no time server in a simulation
     std::unique_ptr<PuzzleDriver> driver;
     Rng botRng;
     bool firstRound = true;
