@@ -43,7 +43,7 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     auto* b = o->addComponent<Button>();
     if (!label.empty()) {
         Text* t = Label(o, "Text", label, {}, size, fontSize);
-        t->gameObject().stretchToParent({-40.f, 0});  // clear of the button's rounded ends
+        t->gameObject().stretchToParent({-60.f, 0});  // clear of the button's rounded ends
         t->FitOnOneLine();
     }
     return b;

@@ -131,7 +131,7 @@ void Text::FitOnOneLine() {
     wrap = false;
     bestFit = true;
     maxSize = fontSize;
-    minSize = std::max(10, fontSize * 6 / 10);
+    minSize = std::max(10, fontSize / 2);
 }
 
 std::string Text::plainText() const {

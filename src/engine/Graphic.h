@@ -92,7 +92,7 @@ class Text : public ComponentOf<Text, Graphic> {
     std::vector<TextRun> runs() const;
     // The text without tags.
     std::string plainText() const;
-    // A label on a button or a banner: one line that shrinks, down to 60 % of its size, to fit
+    // A label on a button or a banner: one line that shrinks, down to half its size, to fit
     // its box, so a longer translation neither overflows nor wraps.
     void FitOnOneLine();
 };

@@ -139,7 +139,7 @@ void BuildRevive(GameObject* root) {
     GameObject* reviveTitle = Make("Title", panel, {0, 560}, {800, 200});
     Img(reviveTitle, "title_revive");
     // The title's label pops in on its own ("tiao"), after the ribbon.
-    Txt(Make("tiao", reviveTitle, {0, 12}, {640, 120}), Tr("Continue?"), 72)->FitOnOneLine();
+    Txt(Make("tiao", reviveTitle, {0, 12}, {560, 120}), Tr("Continue?"), 72)->FitOnOneLine();
     Txt(Make("TipText", panel, {0, 400}, {900, 80}), "", 44);
     GameObject* countDown = Make("CountDown", panel, {0, 100}, {380, 380});
     auto* fill = Img(Make("Fill", countDown, {0, 0}, {380, 380}), "countdown_ring");
@@ -165,7 +165,7 @@ void BuildGameOver(GameObject* root) {
     Img(screen, "bg_gameover", Color::rgb(0x1b2340), true);
     GameObject* title = Make("Title", screen, {0, 680}, {800, 180});
     Img(title, "title_revive");
-    Txt(Make("tiao", title, {0, 12}, {640, 120}), Tr("Game Over"), 88)->FitOnOneLine();
+    Txt(Make("tiao", title, {0, 12}, {560, 120}), Tr("Game Over"), 88)->FitOnOneLine();
     GameObject* trophy = Make("Trophy", screen, {0, 330}, {500, 420});
     trophy->addComponent<SkeletonAnimation>()->setSkeleton(
         "trophy",

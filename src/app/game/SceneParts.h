@@ -41,7 +41,7 @@ inline Text* Txt(GameObject* o, const std::string& text, int fontSize, Color col
 }
 
 // Room a button's label leaves at its two ends together.
-inline constexpr float kLabelInset = 40.f;
+inline constexpr float kLabelInset = 60.f;
 
 inline Button* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size,
                    const std::string& sprite, const std::string& label, int fontSize = 56) {
