@@ -69,17 +69,11 @@ class FakeSecretService final : public InstallKeyCustody {
     std::shared_ptr<Keyring> ring_;
 };
 
-class InstallKeyTest : public RecordTest {
+class InstallKeyTest : public TamperWatchTest {
   protected:
-    void SetUp() override {
-        RecordTest::SetUp();
-        listener_ =
-            ObscuredStore::shared().addTamperListener([this](std::string_view k) { hits_.emplace_back(k); });
-    }
     void TearDown() override {
         ObscuredStore::shared().useSecretService(nullptr);
-        ObscuredStore::shared().removeTamperListener(listener_);
-        RecordTest::TearDown();
+        TamperWatchTest::TearDown();
     }
     // The next launch with a secret service (the fake's state kept) or without one.
     void Launch(bool withSecretService) {
@@ -111,8 +105,6 @@ class InstallKeyTest : public RecordTest {
 
     std::shared_ptr<Keyring> ring_ = std::make_shared<Keyring>();
     std::size_t logFrom_ = 0;
-    int listener_ = 0;
-    std::vector<std::string> hits_;
 };
 
 // A fresh record: with a secret service that keeps and gives back the key, the folder holds

@@ -172,21 +172,9 @@ TEST_F(StoreTest, NoKeyOrValueTextInTheFiles) {
         EXPECT_EQ(files.find(text), std::string::npos) << text << " is readable in the store files";
 }
 
-class TamperTest : public RecordTest {
+class TamperTest : public TamperWatchTest {
   protected:
-    void SetUp() override {
-        RecordTest::SetUp();
-        listener_ =
-            ObscuredStore::shared().addTamperListener([this](std::string_view k) { hits_.emplace_back(k); });
-    }
-    void TearDown() override {
-        ObscuredStore::shared().removeTamperListener(listener_);
-        RecordTest::TearDown();
-    }
     std::string Slot(std::string_view name) { return ObscuredStore::shared().storageKeyOf(name); }
-
-    int listener_ = 0;
-    std::vector<std::string> hits_;
 };
 
 TEST_F(TamperTest, FlippedBytesReadTheDefaultAndSignal) {

@@ -9,12 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Platform.h"
 #include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
+#include "services/ObscuredStore.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
 
@@ -117,6 +120,23 @@ class RecordTest : public ::testing::Test {
 
     std::filesystem::path dir_;
     testing::TestServices services_;
+};
+
+// A record test that hears the store's tamper signal: the keys it was raised for, in order.
+class TamperWatchTest : public RecordTest {
+  protected:
+    void SetUp() override {
+        RecordTest::SetUp();
+        listener_ =
+            ObscuredStore::shared().addTamperListener([this](std::string_view k) { hits_.emplace_back(k); });
+    }
+    void TearDown() override {
+        ObscuredStore::shared().removeTamperListener(listener_);
+        RecordTest::TearDown();
+    }
+
+    int listener_ = 0;
+    std::vector<std::string> hits_;
 };
 
 }  // namespace corvel::test
