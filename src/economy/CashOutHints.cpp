@@ -10,19 +10,6 @@
 
 namespace corvel {
 
-void CashOutHints::OnTurnplateClosed() {
-    const int spins = UserData::UseTurnplateTimes();
-    const int wanted = I18NManager::area == Area::USD ? 1 : 4;
-    if (spins != wanted || !UserData::FirstOpenMoneyTiXian()) return;
-    UserData::FirstOpenMoneyTiXian(false);
-    if (CashOutServices::Get().RewardClosed()) return;
-    if (KuaiSuTiXianTips* tips = KuaiSuTiXianTips::ins)
-        tips->ShowPeiPaiAo(false);
-    else
-        Debug::LogWarning("quick cash-out hint: not built");
-    if (TiXianHeaderButtons* buttons = TiXianHeaderButtons::ins) buttons->TiXianTipAnim();
-}
-
 void CashOutHints::OnTodayCloseBigWinTimes(int count) {
     if (count != 2 && count != 5 && count != 12) return;
     if (CashOutServices::Get().RewardClosed()) return;

@@ -1,6 +1,7 @@
 #pragma once
-// What other features (the lucky wheel, scratch cards, big-win windows) ask of the cash-out:
-// the quick cash-out hint's triggers, the way into the screen and the next thresholds.
+// What other features (scratch cards, big-win windows, the wheel's prize popup) ask of the
+// cash-out: the big-win trigger of the quick cash-out hint, the way into the screen and the next
+// thresholds. The wheel's closing reaches the hint through its QuickCashOutHint service.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -9,10 +10,6 @@ namespace corvel {
 
 class CashOutHints {
   public:
-    // The lucky wheel closed: with the lifetime spin count at 1 (USD) or 4 (other markets) and the
-    // once-only "FirstOpenMoneyTiXian" still set, the flag is cleared, the hint shows until tapped
-    // and the header's hands are evaluated.
-    static void OnTurnplateClosed();
     // The day's count of closed big-win windows was set: 2, 5 and 12 show the auto-hiding hint.
     static void OnTodayCloseBigWinTimes(int count);
     // Opens the cash-out screen as the header's button does (the wheel's prize popup, the

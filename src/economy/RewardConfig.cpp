@@ -1,14 +1,12 @@
 #include "economy/RewardConfig.h"
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/Log.h"
-#include "engine/Platform.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
+#include "util/AssetTable.h"
 
 namespace corvel {
 namespace {
@@ -121,21 +119,7 @@ std::vector<RewardConfig>& RewardConfigMgr::Table(TurnplateType type, Area area)
     const int kind = type == TurnplateType::Advanced ? 2 : 1;
     const auto key = std::pair{kind, UsdVariant(area)};
     if (auto it = tables_.find(key); it != tables_.end()) return it->second;
-    const auto path = Platform::instance().assetDir() / ConfigPath(type, area);
-    std::vector<RewardConfig> table;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Debug::LogError("wheel prizes: cannot read " + path.string());
-    } else {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        if (auto parsed = ParseTable(ss.str(), &error))
-            table = std::move(*parsed);
-        else
-            Debug::LogError("wheel prizes " + path.string() + ": " + error);
-    }
-    return tables_[key] = std::move(table);
+    return tables_[key] = LoadAssetTable<RewardConfig>(ConfigPath(type, area), "wheel prizes", ParseTable);
 }
 
 void RewardConfigMgr::Reload() {

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "economy/CurrencyDisplay.h"
 #include "engine/Log.h"
-#include "engine/Platform.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/RecordTransaction.h"
@@ -17,6 +14,7 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "services/ObscuredStore.h"
+#include "util/AssetTable.h"
 #include "util/Decimal.h"
 #include "util/MoneyFormat.h"
 
@@ -118,21 +116,7 @@ const std::vector<TixianConfig>& TiXianConfigMgr::TixianConfigs() {
 const std::vector<TixianConfig>& TiXianConfigMgr::TixianConfigs(Area area) {
     const Area a = area == Area::OTHER ? Area::USD : area;
     if (auto it = tables_.find(a); it != tables_.end()) return it->second;
-    const auto path = Platform::instance().assetDir() / ConfigPath(a);
-    std::vector<TixianConfig> table;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Debug::LogError("cash-out tiers: cannot read " + path.string());
-    } else {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        if (auto parsed = ParseTable(ss.str(), &error))
-            table = std::move(*parsed);
-        else
-            Debug::LogError("cash-out tiers " + path.string() + ": " + error);
-    }
-    return tables_[a] = std::move(table);
+    return tables_[a] = LoadAssetTable<TixianConfig>(ConfigPath(a), "cash-out tiers", ParseTable);
 }
 
 void TiXianConfigMgr::SetTable(Area area, std::vector<TixianConfig> table) {

@@ -43,30 +43,15 @@ TEST_F(HintTest, BigWinCountsThatShowTheAutoHidingHint) {
     }
 }
 
-TEST_F(HintTest, WheelClosingShowsTheHintOnceAtTheMarketsSpinCount) {
-    struct Case {
-        Area area;
-        int spins;
-        bool shown;
-    };
-    const Case cases[] = {
-        {Area::USD, 4, false}, {Area::USD, 1, true}, {Area::PHP, 1, false}, {Area::PHP, 4, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(AreaName(c.area)) + " " + std::to_string(c.spins));
-        I18NManager::area = c.area;
-        UserData::FirstOpenMoneyTiXian(true);
-        UserData::UseTurnplateTimes(c.spins);
-        CashOutHints::OnTurnplateClosed();
-        EXPECT_EQ(tips_->IsShown(), c.shown);
-        EXPECT_EQ(UserData::FirstOpenMoneyTiXian(), !c.shown) << "the flag is cleared when it shows";
-        if (!c.shown) continue;
-        e().advance(5.0);
-        EXPECT_TRUE(tips_->IsShown()) << "stays until tapped";
-        CashOutHints::OnTurnplateClosed();  // flag gone: nothing new
-        tips_->Close();
-        CashOutHints::OnTurnplateClosed();
-        EXPECT_FALSE(tips_->IsShown());
-    }
+// The wheel's closing asks for the hint without auto-hide (its markets' spin counts are the
+// wheel's tests'); it stays until tapped.
+TEST_F(HintTest, WithoutAutoHideTheHintStaysUntilTapped) {
+    tips_->ShowPeiPaiAo(false);
+    e().advance(5.0);
+    EXPECT_TRUE(tips_->IsShown());
+    tips_->OnBackground();
+    EXPECT_FALSE(tips_->IsShown());
+    EXPECT_EQ(services.cashScreenOpens, 1);
 }
 
 TEST_F(HintTest, HintTellsWhatIsMissingAndPointsAtTheCounter) {

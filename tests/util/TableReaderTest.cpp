@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+#include "engine/Platform.h"
 #include "support/TestFolders.h"
+#include "util/AssetTable.h"
 #include "util/ReadOnlyDictionary.h"
 #include "util/TsvParser.h"
 
@@ -113,4 +120,43 @@ TEST(MultiKeyDictionary, ReadingAnAbsentFirstKeyMakesItsInnerDictionary) {
     EXPECT_TRUE(d.ContainsKey(1, "a"));
     EXPECT_FALSE(d.ContainsKey(2, "a"));
     EXPECT_EQ(d.Count(), 1u);
+}
+
+// The tables shipped as assets: a file that is missing or does not parse is named in the log and
+// reads as an empty table.
+TEST(AssetTable, MissingOrBrokenFilesReadAsEmptyAndAreNamed) {
+    const auto dir = corvel::testing::FreshFolder("asset_table");
+    std::filesystem::create_directories(dir / "t");
+    std::ofstream(dir / "t/good.txt") << "1 2 3";
+    std::ofstream(dir / "t/bad.txt") << "1 x";
+    const auto saved = Platform::instance().assetDir();
+    Platform::instance().setAssetDir(dir);
+    std::vector<std::string> errors;
+    const int sink = Logger::instance().addSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    auto numbers = [](const std::string& text, std::string* error) -> std::optional<std::vector<int>> {
+        std::istringstream in(text);
+        std::vector<int> out;
+        for (std::string word; in >> word;) {
+            if (word.find_first_not_of("0123456789") != std::string::npos) {
+                *error = "not a number: " + word;
+                return std::nullopt;
+            }
+            out.push_back(std::stoi(word));
+        }
+        return out;
+    };
+    EXPECT_EQ(LoadAssetTable<int>("t/good.txt", "numbers", numbers), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(LoadAssetTable<int>("t/bad.txt", "numbers", numbers).empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "numbers t/bad.txt: not a number: x");
+    EXPECT_TRUE(LoadAssetTable<int>("t/none.txt", "numbers", numbers).empty());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[1].find("numbers: cannot read"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("none.txt"), std::string::npos) << errors[1];
+    Logger::instance().removeSink(sink);
+    Platform::instance().setAssetDir(saved);
+    std::filesystem::remove_all(dir);
 }

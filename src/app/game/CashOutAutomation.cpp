@@ -5,6 +5,7 @@
 #include "economy/KuaiSuTiXianTips.h"
 #include "economy/TiXianConfigMgr.h"
 #include "economy/TiXianSystem.h"
+#include "economy/TurnplateSystem.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -76,8 +77,8 @@ void RegisterCashOutAutomation() {
     reg.add("cashout_hint", [](const Json& r) {
         if (r.contains("bigwin") && r["bigwin"].is_number_integer())
             CashOutHints::OnTodayCloseBigWinTimes(r["bigwin"].get<int>());
-        else if (r.value("turnplate_closed", false))
-            CashOutHints::OnTurnplateClosed();
+        else if (r.value("turnplate_closed", false) && TurnplateSystem::ins)
+            TurnplateSystem::ins->Close();  // the wheel's own closing, with its hint trigger
         KuaiSuTiXianTips* tips = KuaiSuTiXianTips::ins;
         return Json{{"shown", tips && tips->IsShown()},
                     {"coin", tips && tips->IsCoinVariant()},

@@ -2,9 +2,13 @@
 // later, a spin pays, and the header's counter and the record show the prize.
 #include <gtest/gtest.h>
 
+#include "app/game/CashOutScene.h"
 #include "app/game/RewardScreenProviders.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/KuaiSuTiXianTips.h"
 #include "economy/RewardEffectManager.h"
+#include "economy/TiXianHeaderButtons.h"
+#include "economy/TiXianLayout.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
@@ -75,6 +79,40 @@ TEST_F(WheelFromBoardTest, AClearedGiftBoxOpensTheWheelHalfASecondLaterAndASpinP
     ASSERT_NE(LastEvent("cashsystem_turnplate"), nullptr);
     EXPECT_EQ((*LastEvent("cashsystem_turnplate"))["form"], "gamePlay_clear_blockGiftBox");
     EXPECT_EQ((*LastEvent("cashsystem_turnplate"))["use_count"], 0);
+}
+
+// The first spin in the dollar market: closing the wheel shows the quick cash-out hint until it is
+// tapped, points the hand at the cash-out button not yet opened and pulses that button.
+TEST_F(WheelFromBoardTest, ClosingAfterTheFirstSpinShowsTheQuickCashOutHintAndTheHands) {
+    RewardGiftSDK::Instance().isRewardOpen = true;
+    UserData::FirstOpenMoneyTiXian(true);
+    UserData::TixianMoneyOpened(false);
+    StartAssembled();
+    BuildCashOut(Engine::instance().scene().root());
+    KuaiSuTiXianTips* tips = TiXianLayout::BuildKuaiSuTiXianTips(Engine::instance().scene().root());
+    driver_.Advance(0.1);
+    TiXianHeaderButtons* buttons = TiXianHeaderButtons::ins;
+    ASSERT_NE(buttons, nullptr);
+    TurnplateSystem* wheel = TurnplateSystem::ins;
+    ASSERT_NE(wheel, nullptr);
+    ports::Wheel().Show(TurnplateFrom::gameplay_FlyGiftBox, {0, 0}, false);
+    driver_.Advance(1.0);
+    ASSERT_TRUE(wheel->isRunning);
+    wheel->btnFree->getComponent<Button>()->click();
+    ASSERT_TRUE(Engine::instance().runUntil([&] { return !wheel->spinning(); }, 10.0));
+    driver_.Advance(3.0);
+    EXPECT_FALSE(tips->IsShown()) << "not before the wheel closes";
+    wheel->rewardEffect->btnClaim->getComponent<Button>()->click();
+    driver_.Advance(4.0);
+    ASSERT_FALSE(wheel->isRunning);
+    EXPECT_TRUE(tips->IsShown());
+    EXPECT_FALSE(UserData::FirstOpenMoneyTiXian());
+    EXPECT_TRUE(buttons->transMoneyHand->activeSelf());
+    EXPECT_NE(buttons->tiXianBtnAni, nullptr) << "the cash-out button pulses under the hint";
+    driver_.Advance(5.0);
+    EXPECT_TRUE(tips->IsShown()) << "stays until tapped";
+    tips->Close();
+    EXPECT_EQ(buttons->tiXianBtnAni, nullptr);
 }
 
 }  // namespace
