@@ -405,7 +405,18 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
                 const auto turn = PuzzleBot::ChooseTurn(catalogue, occ0, hand0);
                 const bool canTurn = UserData::RotateTimes() > 0 || gp.UseRotate();
                 if (turn && canTurn) {
-                    for (int t = 0; t < turn->turns; ++t) d.TapSlot(turn->slot);
+                    for (int t = 0; t < turn->turns; ++t) {
+                        const HandIndices before = tray.Hand();
+                        d.TapSlot(turn->slot);
+                        // A box or window that came up over the tray took the tap: once it is
+                        // answered the tap is made again.
+                        for (int retry = 0; retry < 3 && tray.Hand() == before; ++retry) {
+                            ServeCarriers();
+                            d.Advance(0.3);
+                            if (gp.GetGameState() != GameState::Play) break;
+                            d.TapSlot(turn->slot);
+                        }
+                    }
                     f.turns += turn->turns;
                     if (tray.Hand()[static_cast<std::size_t>(turn->slot)] != turn->target)
                         Broken(f, "a tap did not turn the piece");
