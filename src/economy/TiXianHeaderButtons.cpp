@@ -92,9 +92,8 @@ void TiXianHeaderButtons::BuildMissing(GameObject& header) {
         GameObject* l = make("Label", o, {20, 2}, {104, 52});
         auto* t = l->addComponent<Text>();
         t->text = label;
-        t->fontSize = t->maxSize = 30;
-        t->bestFit = true;
-        t->minSize = 20;
+        t->fontSize = 30;
+        t->FitOnOneLine();
         t->fontStyle = FontStyle::Bold;
         t->outline = Color::rgb(0x1d5c33);
         ref = o;

@@ -63,7 +63,9 @@ GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size
     if (!label.empty()) {
         GameObject* l = Stretch(Make("Label", o));
         l->rect().sizeDelta = {-30, -16};
-        Txt(l, label, fontSize, Color::white(), true)->outline = Color::rgb(0x1d3a2a);
+        Text* t = Txt(l, label, fontSize, Color::white(), true);
+        t->outline = Color::rgb(0x1d3a2a);
+        t->FitOnOneLine();
     }
     return o;
 }

@@ -18,13 +18,13 @@
 #include "app/game/ShellScene.h"
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
-#include "player/ResConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "online/SdkManager.h"
+#include "player/ResConfig.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
 #include "services/KeyValueStore.h"
@@ -86,6 +86,19 @@ void BuildDemoScreen() {
 
 }  // namespace
 
+bool BuildGameScreens(std::string* error) {
+    Scene& scene = Engine::instance().scene();
+    const bool built = BuildPuzzleScene(error);
+    if (GameObject* playScreen = built ? scene.find("GamePlayer") : nullptr) {
+        Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
+        BuildRewardCarriers(*playScreen);
+    }
+    BuildSoundAndSettings(scene.root());
+    BuildCashOut(scene.root());
+    BuildRewardScreens();
+    return built;
+}
+
 void BuildGame(const GameOptions& options) {
     const bool demo = options.scene == "demo";
     installFigurePoses();
@@ -113,15 +126,7 @@ void BuildGame(const GameOptions& options) {
     // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;
-    if (!BuildPuzzleScene(&error))
-        Debug::LogError("play screen not built: " + error);
-    else if (GameObject* playScreen = scene.find("GamePlayer")) {
-        Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
-        BuildRewardCarriers(*playScreen);
-    }
-    BuildSoundAndSettings(scene.root());
-    BuildCashOut(scene.root());
-    BuildRewardScreens();
+    if (!BuildGameScreens(&error)) Debug::LogError("play screen not built: " + error);
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
         if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");

@@ -12,12 +12,16 @@ struct GameOptions {
     std::string scene = "game";
     std::string server;    // --server: every outside service at this URL
     std::string serverCa;  // --server-ca
-    bool debug = false;  // the debug console
+    bool debug = false;    // the debug console
     // The window's link opener; null: links are recorded.
     std::shared_ptr<UrlOpener> urlOpener;
 };
 
 void BuildGame(const GameOptions& options);
+// The screens built after the hub and the online services: the play screen with its tutorial
+// and reward carriers, sound and settings, cash-out and the reward screens (tests build them
+// too). False, with the reason, when the play screen could not be built.
+bool BuildGameScreens(std::string* error);
 // Leaving the app, as a phone does when it is sent away and closed: focus lost, paused,
 // everything persisted.
 void LeaveGame();

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game/CarrierScene.h"
 #include "app/game/FeatureWiring.h"
+#include "app/game/GameAssembly.h"
 #include "app/game/GameReset.h"
-#include "app/game/PuzzleScene.h"
-#include "app/game/RewardScreenProviders.h"
 #include "app/game/ShellScene.h"
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
@@ -24,7 +22,6 @@
 #include "player/LocalizationManager.h"
 #include "player/ResConfig.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/Tutorial.h"
 #include "sdl/TextRenderer.h"
 #include "services/KeyValueStore.h"
 #include "support/TestFolders.h"
@@ -104,13 +101,7 @@ class TextFit : public ::testing::TestWithParam<Market> {
         scene.createObject(ResConfig::kTypeName)->addComponent<ResConfig>();
         BuildShell(scene.root());
         std::string error;
-        ASSERT_TRUE(BuildPuzzleScene(&error)) << error;
-        GameObject* play = scene.find("GamePlayer");
-        ASSERT_NE(play, nullptr);
-        Tutorial::Build(*play);
-        BuildRewardCarriers(*play);
-        BuildSoundAndSettings(scene.root());
-        BuildRewardScreens();
+        ASSERT_TRUE(BuildGameScreens(&error)) << error;
         Engine::instance().runFrames(3);
     }
 
