@@ -25,6 +25,7 @@
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
 #include "services/KeyValueStore.h"
+#include "support/BoardAccess.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
 
@@ -49,7 +50,7 @@ class ScriptedAds final : public RewardedVideoService {
     }
 };
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public ::testing::Test, protected testing::BoardAccess {
   protected:
     void SetUp() override {
         dir_ = testing::FreshFolder("play");
@@ -87,17 +88,9 @@ class PlayTest : public ::testing::Test {
     }
     // A second launch on the same record: everything thrown away, the store reopened.
     void Relaunch() {
-        Engine::instance().setFocus(false);
-        Engine::reset();
-        KeyValueStore::closeShared();
-        KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
+        CloseAndReopen(dir_);
         StartGame();
     }
-
-    static GamePlayer& Player() { return *GamePlayer::ins; }
-    static QuadrelManager& Board() { return *QuadrelManager::ins; }
-    static QuadrelTrayMgr& Tray() { return *QuadrelTrayMgr::ins; }
-    static QuadrelContainer& Slot(int s) { return *Tray().nextBlockContainers[static_cast<std::size_t>(s)]; }
 
     // Rows of '#' and '.', row 0 first; the board is set directly, as a restored board would be.
     static void SetBoard(const std::vector<std::string>& rows) {

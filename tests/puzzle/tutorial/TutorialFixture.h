@@ -35,6 +35,7 @@
 #include "services/KeyValueStore.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "support/BoardAccess.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
 
@@ -58,7 +59,7 @@ inline std::string BitsText(BoardBits bits) {
     return rows;
 }
 
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public ::testing::Test, protected testing::BoardAccess {
   protected:
     void SetUp() override {
         dir_ = testing::FreshFolder("tutorial");
@@ -118,18 +119,11 @@ class TutorialTest : public ::testing::Test {
     }
     // The app closed and opened again on the same record.
     void Relaunch() {
-        Engine::instance().setFocus(false);
-        Engine::reset();
-        KeyValueStore::closeShared();
-        KeyValueStore::open(dir_ / KeyValueStore::kDefaultFileName);
+        CloseAndReopen(dir_);
         StartGame();
     }
 
-    static GamePlayer& Player() { return *GamePlayer::ins; }
-    static QuadrelManager& Board() { return *QuadrelManager::ins; }
-    static QuadrelTrayMgr& Tray() { return *QuadrelTrayMgr::ins; }
     static Tutorial& Guide() { return *Tutorial::ins; }
-    static QuadrelContainer& Slot(int s) { return *Tray().nextBlockContainers[static_cast<std::size_t>(s)]; }
     static GameObject* RefreshButton() { return Player().btn_refresh.get(); }
     static GameObject* SkipButton() {
         return Guide().tutorialsSkip ? Guide().tutorialsSkip->ActiveButton() : nullptr;
