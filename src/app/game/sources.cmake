@@ -1,0 +1,23 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    AdsAutomation.cpp
+    CarrierScene.cpp
+    CashOutAutomation.cpp
+    CashOutScene.cpp
+    ExtrasWiring.cpp
+    FeatureWiring.cpp
+    GameAssembly.cpp
+    GameReset.cpp
+    OnlineAutomation.cpp
+    OnlineServices.cpp
+    PlayerRecordStart.cpp
+    PuzzleAutomation.cpp
+    PuzzleDriver.cpp
+    PuzzleScene.cpp
+    PuzzleSimulation.cpp
+    RecordAutomation.cpp
+    RewardAutomation.cpp
+    RewardScreenProviders.cpp
+    ShellAutomation.cpp
+    ShellScene.cpp
+)

@@ -1,0 +1,41 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    ButterflyGift.cpp
+    CarrierPorts.cpp
+    CashOutHints.cpp
+    CurrencyDisplay.cpp
+    CurrencyHeader.cpp
+    CurrencyParitcle.cpp
+    DailyGiftMgr.cpp
+    FlyBoxReward.cpp
+    FlyBoxRigConfig.cpp
+    FlyCurrencyNode.cpp
+    FlyGiftBox.cpp
+    FlyingButterfly.cpp
+    GiftBlock.cpp
+    GiftCard.cpp
+    KuaiSuTiXianTips.cpp
+    PiggyBankMgr.cpp
+    RewardAnims.cpp
+    RewardButtons.cpp
+    RewardConfig.cpp
+    RewardEffectManager.cpp
+    RewardFlights.cpp
+    RewardLedger.cpp
+    RewardType.cpp
+    RewardUi.cpp
+    RewardWindow.cpp
+    ScrapingCardSystem.cpp
+    ScrapingReward.cpp
+    Scratchers.cpp
+    StageGiftMgr.cpp
+    TiXianCoinUI.cpp
+    TiXianConfigMgr.cpp
+    TiXianHeaderButtons.cpp
+    TiXianLayout.cpp
+    TiXianSystem.cpp
+    TiXianSystem_TiXian.cpp
+    TiXianToggleCtrl.cpp
+    TurnplateSystem.cpp
+    UIParticleMove.cpp
+)

@@ -1,0 +1,29 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    ArtPen.cpp
+    ArtTable.cpp
+    AtomicFile.cpp
+    Audio.cpp
+    Automation.cpp
+    DeviceClock.cpp
+    Engine.cpp
+    GameObject.cpp
+    Graphic.cpp
+    Input.cpp
+    Log.cpp
+    ObjectPool.cpp
+    Particles.cpp
+    PixelTexture.cpp
+    Platform.cpp
+    RenderList.cpp
+    Scene.cpp
+    Selectable.cpp
+    Sprites.cpp
+    Task.cpp
+    TimerService.cpp
+    TweenBase.cpp
+    TweenEase.cpp
+    TweenManager.cpp
+    TweenSequence.cpp
+    Tweens.cpp
+)

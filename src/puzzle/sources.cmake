@@ -1,0 +1,41 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    BlockCell.cpp
+    CellSmoke.cpp
+    CircleGuide.cpp
+    CollectBox.cpp
+    Come_up.cpp
+    DealingPool.cpp
+    DestroyAddMoney.cpp
+    DestroyQuedrel.cpp
+    EffNode.cpp
+    FoxController.cpp
+    FoxHead.cpp
+    GameController.cpp
+    GameOver.cpp
+    GameOver_Revive.cpp
+    GamePlayer.cpp
+    GamePlayer_Clearing.cpp
+    GamePlayer_Drag.cpp
+    GamePlayer_Tools.cpp
+    GuideBase.cpp
+    GuideController.cpp
+    GuideLayer.cpp
+    HandDealer.cpp
+    LightRotate.cpp
+    PlaceTipControler.cpp
+    PuzzleBot.cpp
+    PuzzleRules.cpp
+    Quadrel.cpp
+    QuadrelCatalogue.cpp
+    QuadrelContainer.cpp
+    QuadrelManager.cpp
+    QuadrelTrayMgr.cpp
+    RulesRound.cpp
+    SavedRound.cpp
+    ShakeCamera.cpp
+    Tutorial.cpp
+    TutorialSteps.cpp
+    TutorialsSkip.cpp
+    UndoManager.cpp
+)

@@ -1,0 +1,9 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    ArtPainter.cpp
+    SdlApp.cpp
+    SdlAudio.cpp
+    SdlRenderer.cpp
+    SoundSynth.cpp
+    TextRenderer.cpp
+)

@@ -1,0 +1,16 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    CurlWebClient.cpp
+    DataFolderLock.cpp
+    DeviceUtility.cpp
+    GifDecoder.cpp
+    KeyValueStore.cpp
+    Notifications.cpp
+    ObscuredStore.cpp
+    Sealing.cpp
+    SecretServiceKey.cpp
+    ServerDirectory.cpp
+    UrlOpener.cpp
+    WebClient.cpp
+    WrappedInstallKey.cpp
+)

@@ -1,0 +1,19 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    AudioManager.cpp
+    ChangeImage.cpp
+    ChangeRig.cpp
+    ChangeText.cpp
+    GifMutilImage.cpp
+    GifPlayback.cpp
+    GifSingleImage.cpp
+    LoadingUI.cpp
+    M_VibrationManager.cpp
+    RigConfig.cpp
+    Settings.cpp
+    SystemTipsUI.cpp
+    TextConfig.cpp
+    TipLayer.cpp
+    TipMgr.cpp
+    UIManager.cpp
+)

@@ -1,0 +1,16 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    AssetTable.cpp
+    BezierCurveCalc.cpp
+    Decimal.cpp
+    ImageConfig.cpp
+    LocalizationImage.cpp
+    M_EventManager.cpp
+    MoneyFormat.cpp
+    Node.cpp
+    SceneComponents.cpp
+    SceneTreeUtils.cpp
+    TsvParser.cpp
+    UiBuild.cpp
+    WindowTransition.cpp
+)
