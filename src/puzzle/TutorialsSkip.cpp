@@ -30,11 +30,12 @@ GameObject* MakeButton(GameObject& parent, const char* name, const char* sprite,
 TutorialsSkip* TutorialsSkip::Build(GameObject& parent) {
     Scene& scene = Engine::instance().scene();
     GameObject* root = scene.createObject("TutorialsSkip", &parent);
-    // Bottom centre: clear of the header, the board, the tray and the tool buttons at the sides.
+    // Bottom centre, in the gap between the butterfly gauge at the bottom edge and the settings
+    // button of the tool row: clear of the header, the board, the tray and the tool buttons.
     root->rect().anchorMin = root->rect().anchorMax = {0.5f, 0.f};
     root->rect().pivot = {0.5f, 0.f};
-    root->rect().sizeDelta = {300, 110};
-    root->setAnchoredPosition({0, 70});
+    root->rect().sizeDelta = {300, 96};
+    root->setAnchoredPosition({0, 102});
     MakeButton(*root, kPhpButton, "btn_orange", Color::white());
     MakeButton(*root, kOtherButton, "btn_grey", Color::white());
     auto* skip = root->addComponent<TutorialsSkip>();

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
+#include "engine/RenderList.h"
 #include "engine/Selectable.h"
 #include "online/RewardGiftSDK.h"
 #include "player/I18NManager.h"
@@ -155,6 +156,30 @@ TEST_P(TextFit, EveryButtonAndBannerFitsItsTextOnOneLine) {
         }
         EXPECT_LE(m.width, f.w + 0.5f) << what << ": " << m.width << " wide";
         EXPECT_LE(m.height, f.h + 0.5f) << what << ": " << m.height << " high";
+    }
+}
+
+// The tutorial's skip button, shown on the first screen a new player sees, covers neither the
+// butterfly gauge nor the settings button on a 16:9 screen.
+TEST_P(TextFit, TheTutorialSkipKeepsClearOfTheGaugeAndTheSettingsButton) {
+    BuildScreens();
+    Scene& scene = Engine::instance().scene();
+    scene.setScreenSize({1080, 1920});
+    Engine::instance().runFrames(1);
+    auto box = [&](const char* name) {
+        const GameObject* o = scene.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? RenderList::bounds(RenderList::screenTransform(scene) * o->worldMatrix(), o->localRect())
+                 : DrawClip{};
+    };
+    auto apart = [](const DrawClip& a, const DrawClip& b) {
+        return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+    };
+    const DrawClip skip = box("TutorialsSkip");
+    for (const char* other : {"ButterflyGift", "btn_settings"}) {
+        const DrawClip o = box(other);
+        EXPECT_TRUE(apart(skip, o)) << other << " at y " << o.y0 << ".." << o.y1 << ", skip at y " << skip.y0
+                                    << ".." << skip.y1;
     }
 }
 
