@@ -18,7 +18,7 @@
 #include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
 #include "engine/SharedInstance.h"
-#include "util/UiBuild.h"
+#include "engine/UiBuild.h"
 
 namespace corvel {
 

@@ -26,4 +26,5 @@ set(FOLDER_SOURCES
     TweenManager.cpp
     TweenSequence.cpp
     Tweens.cpp
+    UiBuild.cpp
 )

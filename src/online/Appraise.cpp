@@ -10,7 +10,7 @@
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Shell.h"
-#include "util/UiBuild.h"
+#include "engine/UiBuild.h"
 
 namespace corvel {
 

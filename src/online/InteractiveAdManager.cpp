@@ -18,7 +18,7 @@
 #include "ports/Shell.h"
 #include "sdk/AdMediation.h"
 #include "services/KeyValueStore.h"
-#include "util/UiBuild.h"
+#include "engine/UiBuild.h"
 
 #ifndef CORVEL_PROMOTION_URL
 #define CORVEL_PROMOTION_URL "http://127.0.0.1:8080/promotion?"

@@ -7,7 +7,7 @@
 #include "online/PushManager.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
-#include "util/UiBuild.h"
+#include "engine/UiBuild.h"
 
 namespace corvel {
 

@@ -10,6 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
+#include "engine/UiBuild.h"
 #include "sdk/SettingsJson.h"
 
 namespace corvel {
@@ -43,16 +44,6 @@ class SplashAdView : public Component {
         if (onTick) onTick();
     }
 };
-
-Text* AddText(GameObject& parent, const char* name, const std::string& text, int size, Vec2 at, Vec2 box) {
-    GameObject* o = parent.scene().createObject(name, &parent);
-    o->setAnchoredPosition(at);
-    o->rect().sizeDelta = box;
-    auto* t = o->addComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    return t;
-}
 
 }  // namespace
 
@@ -208,9 +199,9 @@ bool SplashAd::show() {
     o->stretchToParent();
     auto* bg = o->addComponent<Image>();
     bg->color = Color::rgb(0x0d2b45);
-    AddText(*o, "Brand", "Corvel Ads", 52, {0, 560}, {900, 90})->color = Color::rgb(0x9fd3ff);
-    AddText(*o, "Headline", "Grow your own garden city!", 72, {0, 200}, {960, 240});
-    AddText(*o, "Sub", "Sponsored", 40, {0, 40}, {900, 70})->color = Color{1, 1, 1, 0.6f};
+    UiBuild::AddText(*o, "Brand", "Corvel Ads", 52, {0, 560}, {900, 90})->color = Color::rgb(0x9fd3ff);
+    UiBuild::AddText(*o, "Headline", "Grow your own garden city!", 72, {0, 200}, {960, 240});
+    UiBuild::AddText(*o, "Sub", "Sponsored", 40, {0, 40}, {900, 70})->color = Color{1, 1, 1, 0.6f};
     GameObject* skip = scene.createObject("Skip", o);
     auto& r = skip->rect();
     r.anchorMin = r.anchorMax = {1, 1};
@@ -218,7 +209,7 @@ bool SplashAd::show() {
     r.anchoredPosition = {-40, -60};
     r.sizeDelta = {240, 96};
     skip->addComponent<Image>()->color = Color{0, 0, 0, 0.45f};
-    AddText(*skip, "Text", "Skip", 40, {0, 0}, {240, 96});
+    UiBuild::AddText(*skip, "Text", "Skip", 40, {0, 0}, {240, 96});
     std::weak_ptr<SplashAd> self = weak_from_this();
     skip->addComponent<Button>()->onClick.add([self] {
         if (auto ad = self.lock()) ad->skip();
@@ -227,7 +218,7 @@ bool SplashAd::show() {
     cta->setAnchoredPosition({0, -380});
     cta->rect().sizeDelta = {560, 150};
     cta->addComponent<Image>()->sprite = "btn_green";
-    AddText(*cta, "Text", "Install", 56, {0, 0}, {540, 130});
+    UiBuild::AddText(*cta, "Text", "Install", 56, {0, 0}, {540, 130});
     cta->addComponent<Button>()->onClick.add([self] {
         if (auto ad = self.lock()) ad->click();
     });

@@ -11,6 +11,5 @@ set(FOLDER_SOURCES
     SceneComponents.cpp
     SceneTreeUtils.cpp
     TsvParser.cpp
-    UiBuild.cpp
     WindowTransition.cpp
 )

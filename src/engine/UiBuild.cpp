@@ -1,4 +1,4 @@
-#include "util/UiBuild.h"
+#include "engine/UiBuild.h"
 
 #include "engine/Graphic.h"
 #include "engine/Scene.h"
