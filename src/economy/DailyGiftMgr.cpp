@@ -4,11 +4,13 @@
 
 #include "economy/CarrierPorts.h"
 #include "economy/RewardFlights.h"
-#include "economy/RewardLedger.h"
+#include "economy/RewardGrant.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SharedInstance.h"
 #include "player/DateTools.h"
+#include "player/RecordTransaction.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Wheel.h"
 
@@ -51,6 +53,7 @@ void DailyGiftMgr::Evaluate(const LocalDateTime& now) {
     if (!next) {
         if (!nextText.empty())
             Debug::LogWarning("daily gift: unreadable next day " + nextText + ", starting over");
+        RecordTransaction start;
         UserData::DailyGiftNextReceiveTime(now.dayText());
         UserData::DailyGiftIndex(0);
         UserData::DailyGiftCanReceive = true;
@@ -64,6 +67,7 @@ void DailyGiftMgr::Evaluate(const LocalDateTime& now) {
     UserData::DailyGiftCanReceive = true;
     const auto lastOpened = DateTools::ParseDateTimeText(UserData::LastOpenedDate());
     if (d >= 1 && lastOpened && lastOpened->day >= next->day) {
+        RecordTransaction missed;  // the slot moves on with the day it opens
         UserData::DailyGiftIndex(UserData::DailyGiftIndex() + 1);
         UserData::DailyGiftNextReceiveTime(now.dayText());
     }
@@ -72,28 +76,30 @@ void DailyGiftMgr::Evaluate(const LocalDateTime& now) {
 bool DailyGiftMgr::ReceiveGift() {
     if (!UserData::DailyGiftCanReceive) return false;
     const int index = std::max(0, UserData::DailyGiftIndex());
-    Pay(index);
+    if (!Pay(index)) return false;
     UserData::DailyGiftCanReceive = false;
-    UserData::DailyGiftIndex(index + 1);
-    UserData::DailyGiftNextReceiveTime(ports::ServerNow().addDays(1).dayText());
     return true;
 }
 
-void DailyGiftMgr::Pay(int index) {
-    if (index > kLastPaidIndex) {
-        UserData::RotateTimes(UserData::RotateTimes() + GetItemNumBy(index));
-        RewardLedger::Paid("DailyGift", 0, 0, GetItemNumBy(index));
-        ports::RewardScreenHost().RefreshToolButtons();
-        return;
-    }
-    const int coins = GetCoinNumBy(index);
-    const bool credited = UserData::AddCoin(coins, false, 0.8f);
-    RewardFlights::Coins(coins, {0, 0});
-    const int items = GetItemNumBy(index);
-    UserData::RotateTimes(UserData::RotateTimes() + items);
-    RewardLedger::Paid("DailyGift", credited ? coins : 0, 0, items);
+bool DailyGiftMgr::Pay(int index) {
+    const bool coinsDay = index <= kLastPaidIndex;
+    RewardGrant gift{"DailyGift"};
+    gift.payout.coins = coinsDay ? GetCoinNumBy(index) : 0;
+    gift.payout.rotate = GetItemNumBy(index);
+    // The gift's slot and the day it opens again land with the gift.
+    const std::string next = ports::ServerNow().addDays(1).dayText();
+    gift.marks = [index, next] {
+        UserData::DailyGiftIndex(SaturatingAdd(index, 1));
+        UserData::DailyGiftNextReceiveTime(next);
+        return true;
+    };
+    if (!RewardGrants::Apply(gift)) return false;
+    if (coinsDay) RewardFlights::Coins(gift.payout.coins, {0, 0});
     ports::RewardScreenHost().RefreshToolButtons();
-    RewardFlights::Rotate(items, {0, 0}, [] { ports::RewardScreenHost().RefreshToolButtons(); });
+    if (coinsDay)
+        RewardFlights::Rotate(gift.payout.rotate, {0, 0},
+                              [] { ports::RewardScreenHost().RefreshToolButtons(); });
+    return true;
 }
 
 }  // namespace corvel

@@ -37,7 +37,8 @@ class DailyGiftMgr : public Component {
     void onDestroy() override;
 
   private:
-    static void Pay(int index);
+    // The gift of `index` with its marks, in one claim; false when it could not be written.
+    static bool Pay(int index);
 };
 
 }  // namespace corvel

@@ -3,6 +3,7 @@
 #include "economy/CarrierPorts.h"
 #include "economy/RewardAnims.h"
 #include "economy/RewardFlights.h"
+#include "economy/RewardGrant.h"
 #include "economy/RewardLedger.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -11,9 +12,11 @@
 #include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/GameConfig.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
+#include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
 #include "util/Math.h"
@@ -156,16 +159,21 @@ void FlyBoxReward::Pay() {
     const Vec2 from = prizeIcon ? prizeIcon->gameObject().worldCenter() : gameObject().worldCenter();
     const int n = rewardCount;
     if (n <= 0) return;
+    RewardGrant box{"FlyBoxReward"};
+    if (flyBoxType == FlyBoxType::Tools)
+        box.payout.rotate = n;
+    else if (flyBoxType == FlyBoxType::Coin)
+        box.payout.coins = n;
+    else
+        return;
+    box.counterDelay = -1.f;  // the counters catch up as the coins land
+    if (!RewardGrants::Apply(box)) return;
     if (flyBoxType == FlyBoxType::Tools) {
-        UserData::RotateTimes(UserData::RotateTimes() + n);
-        RewardLedger::Paid("FlyBoxReward", 0, 0, n);
         ports::RewardScreenHost().RefreshToolButtons();
         RewardFlights::ItemsToRotateButton(n, from, [] { ports::RewardScreenHost().RefreshToolButtons(); });
-    } else if (flyBoxType == FlyBoxType::Coin) {
-        // Straight to the balance: the draw is empty long before the cap could be reached.
-        UserData::Coin(UserData::Coin() + n);
-        RewardLedger::Paid("FlyBoxReward", n, 0);
-        RewardFlights::CoinsBurst(Math::Random(20, 49), from, [] { UserData::AddCoin(0); });
+    } else {
+        RewardFlights::CoinsBurst(Math::Random(20, 49), from,
+                                  [] { ports::Header().UpdateCoinAndMoney(0.f); });
     }
 }
 

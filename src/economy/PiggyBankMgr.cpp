@@ -1,11 +1,12 @@
 #include "economy/PiggyBankMgr.h"
 
 #include "economy/CarrierPorts.h"
-#include "economy/RewardLedger.h"
+#include "economy/RewardGrant.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SharedInstance.h"
 #include "player/DateTools.h"
+#include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 
@@ -32,6 +33,7 @@ void PiggyBankMgr::EvaluateIfTimeKnown() {
 }
 
 void PiggyBankMgr::RollOver(const LocalDateTime& now) {
+    RecordTransaction roll;
     UserData::PiggyReceiveTime(now.addDays(1).dayText());
     UserData::PiggyClearTime(now.addDays(2).dayText());
     UserData::PiggyReceiveCoin(UserData::PiggyCollectCoin());
@@ -43,6 +45,7 @@ void PiggyBankMgr::RollOver(const LocalDateTime& now) {
 
 void PiggyBankMgr::MakeReady() {
     if (UserData::PiggyCanReceive()) return;
+    RecordTransaction ready;  // the collection moves whole to the part that can be taken out
     const int coins = UserData::PiggyCollectCoin();
     const int money = UserData::PiggyCollectMoney();
     UserData::PiggyReceiveCoin(coins);
@@ -77,20 +80,22 @@ void PiggyBankMgr::Evaluate(const LocalDateTime& now) {
 
 bool PiggyBankMgr::TakeOut() {
     if (!UserData::PiggyCanReceive()) return false;
-    const int coins = UserData::PiggyReceiveCoin();
-    const int money = UserData::PiggyReceiveMoney();
-    UserData::PiggyCanReceive(false);
-    const bool coinsIn = coins > 0 && UserData::AddCoin(coins, false, 0.8f);
-    const bool moneyIn = money > 0 && UserData::AddMoney(money, 0.8f, true);
-    RewardLedger::Paid("PiggyBank", coinsIn ? coins : 0, moneyIn ? money : 0);
-    UserData::PiggyReceiveCoin(0);
-    UserData::PiggyReceiveMoney(0);
+    RewardGrant take{"PiggyBank"};
+    take.payout.coins = UserData::PiggyReceiveCoin();
+    take.payout.money = UserData::PiggyReceiveMoney();
+    take.event = "PiggyBank";
+    take.eventProperties = {{"Step", "GiveReward"}, {"From", "receive"}, {"RewardValueType", "MoneyAndCoin"}};
+    // Emptied and its next days set together with the payout.
     const LocalDateTime now = ports::ServerNow();
-    UserData::PiggyReceiveTime(now.addDays(1).dayText());
-    UserData::PiggyClearTime(now.addDays(2).dayText());
-    ports::Analytics().TrackEvent(
-        "PiggyBank", {{"Step", "GiveReward"}, {"From", "receive"}, {"RewardValueType", "MoneyAndCoin"}});
-    return true;
+    take.marks = [now] {
+        UserData::PiggyCanReceive(false);
+        UserData::PiggyReceiveCoin(0);
+        UserData::PiggyReceiveMoney(0);
+        UserData::PiggyReceiveTime(now.addDays(1).dayText());
+        UserData::PiggyClearTime(now.addDays(2).dayText());
+        return true;
+    };
+    return static_cast<bool>(RewardGrants::Apply(take));
 }
 
 void PiggyBankMgr::CollectCoin(int n) {

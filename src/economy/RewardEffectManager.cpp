@@ -4,8 +4,9 @@
 
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
-#include "economy/RewardLedger.h"
+#include "economy/RewardGrant.h"
 #include "economy/RewardUi.h"
+#include "economy/TurnplatePrize.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -245,12 +246,10 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         const int count = prize_.Count;
         SetText(prizeText, CurrencyDisplay::PlainAmount(count, area));
         FlyIcons(money ? 15 : 3, prize_.Type);
-        if (prize_.Type == RewardType::AmazonCard)
-            UserData::Amazon(UserData::Amazon() + count);
-        else if (prize_.Type == RewardType::SephoraCard)
-            UserData::Sephora(UserData::Sephora() + count);
-        else
-            RewardLedger::Paid("Wheel", 0, UserData::AddMoney(count, 0.f, false, false) ? count : 0);
+        // Cash and gift cards are paid as the popup counts them up (the held prize with them).
+        RewardGrant g = TurnplatePrize::GrantOf({prize_.Type, count, false});
+        g.counterDelay = -1.f;  // the popup's own counter shows it
+        RewardGrants::Apply(g);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
         Fill(current, current + count);
         // The prize counts up from 0 to trunc(count x rate) over 1 s (money in "0.00" form),

@@ -5,6 +5,7 @@
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
+#include "economy/RewardGrant.h"
 #include "economy/RewardUi.h"
 #include "economy/Scratchers.h"
 #include "engine/Engine.h"
@@ -14,6 +15,7 @@
 #include "player/GameConfig.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -224,37 +226,41 @@ void ScrapingCardSystem::Reveal(bool forced) {
                         static_cast<double>(CurrencyDisplay::CashHundredths(money, area)) / 100.0, false);
         })->setTarget(&gameObject());
     }
+    // Every cell's prize and the card's count are one claim.
+    RewardGrant card{"ScrapingCard"};
+    for (const ScrapingReward& r : rewardDic) {
+        // Each coin cell meets the coin cap on its own, as the cells before it left the balance.
+        if (r.type == RewardType::DiamondOrCoin &&
+            UserData::CheckCoinCount(SaturatingAdd(card.payout.coins, r.count)))
+            continue;
+        int* into = r.type == RewardType::DiamondOrCoin  ? &card.payout.coins
+                    : r.type == RewardType::Money        ? &card.payout.money
+                    : r.type == RewardType::RefreshTools ? &card.payout.refresh
+                    : r.type == RewardType::RotateTools  ? &card.payout.rotate
+                                                         : nullptr;
+        if (into && r.count > 0) *into = SaturatingAdd(*into, r.count);
+    }
+    card.marks = [] {
+        UserData::RemainingScrapingCardTimes(std::max(0, UserData::RemainingScrapingCardTimes() - 1));
+        UserData::TodayUsedScrapingCardTimes(SaturatingAdd(UserData::TodayUsedScrapingCardTimes(), 1));
+        UserData::UsedScrapingCardTimes(SaturatingAdd(UserData::UsedScrapingCardTimes(), 1));
+        return true;
+    };
+    card.event = "scrapingCard_finish";
+    card.eventProperties = {{"UsedScrapingCardTimes", SaturatingAdd(UserData::UsedScrapingCardTimes(), 1)}};
+    const GrantResult paid = RewardGrants::Apply(card);
+    if (paid) ports::Header().ScratchCardBadge(UserData::TodayUsedScrapingCardTimes());
     CurrencyParitcle* fly = gameObject().getComponent<CurrencyParitcle>();
-    for (std::size_t p = 0; p < rewardDic.size(); ++p) {
+    for (std::size_t p = 0; paid && !forced && fly && p < rewardDic.size(); ++p) {
         const ScrapingReward& r = rewardDic[p];
         GameObject* cell = cells && p < cells->children().size() ? cells->children()[p].get() : nullptr;
-        switch (r.type) {
-            case RewardType::DiamondOrCoin:
-                UserData::AddCoin(r.count, false, 0.8f);
-                if (fly && cell && coinIcon && !forced)
-                    fly->Launch(r.count, cell->worldPosition(), coinIcon->worldPosition(), false, false);
-                break;
-            case RewardType::Money:
-                UserData::AddMoney(r.count, 0.8f);
-                if (fly && cell && moneyIcon && !forced)
-                    fly->Launch(r.count, cell->worldPosition(), moneyIcon->worldPosition(), false, true);
-                break;
-            case RewardType::RefreshTools:
-                UserData::RefreshTimes(UserData::RefreshTimes() + r.count);
-                break;
-            case RewardType::RotateTools:
-                UserData::RotateTimes(UserData::RotateTimes() + r.count);
-                break;
-            default:
-                break;
-        }
+        if (!cell) continue;
+        if (r.type == RewardType::DiamondOrCoin && coinIcon)
+            fly->Launch(r.count, cell->worldPosition(), coinIcon->worldPosition(), false, false);
+        else if (r.type == RewardType::Money && moneyIcon)
+            fly->Launch(r.count, cell->worldPosition(), moneyIcon->worldPosition(), false, true);
     }
-    UserData::RemainingScrapingCardTimes(std::max(0, UserData::RemainingScrapingCardTimes() - 1));
-    UserData::TodayUsedScrapingCardTimes(UserData::TodayUsedScrapingCardTimes() + 1);
-    UserData::UsedScrapingCardTimes(UserData::UsedScrapingCardTimes() + 1);
     Refresh();
-    ports::Analytics().TrackEvent("scrapingCard_finish",
-                                  {{"UsedScrapingCardTimes", UserData::UsedScrapingCardTimes()}});
 }
 
 void ScrapingCardSystem::Refresh() {

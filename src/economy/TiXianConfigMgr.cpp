@@ -256,7 +256,7 @@ bool TiXianConfigMgr::SubmitRequest(int tier, int deductMoney, const LocalDateTi
     const int moneyBefore = UserData::Money();
     // The deduction and the record land in one store transaction, like a move's writes.
     RecordTransaction request;
-    if (!StoreList(next) || !UserData::SubMoney(deductMoney, 0.8f)) request.Abandon();
+    if (!StoreList(next) || !UserData::SubMoney(deductMoney)) request.Abandon();
     if (!request.Commit()) {
         Debug::LogError("cash-out request for tier " + std::to_string(tier) +
                         " not stored; nothing deducted");
@@ -265,6 +265,7 @@ bool TiXianConfigMgr::SubmitRequest(int tier, int deductMoney, const LocalDateTi
         return false;
     }
     TiXianProgresses = std::move(next);
+    ports::Header().UpdateCoinAndMoney(0.8f);
     return true;
 }
 

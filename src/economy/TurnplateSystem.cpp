@@ -6,9 +6,11 @@
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/RewardEffectManager.h"
+#include "economy/RewardGrant.h"
 #include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
 #include "economy/TiXianConfigMgr.h"
+#include "economy/TurnplatePrize.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
@@ -17,6 +19,8 @@
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/RecordTransaction.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
@@ -151,6 +155,18 @@ TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
 
 void TurnplateSystem::awake() {
     ClaimSharedInstance(ins, this);
+    if (ins == this && TurnplatePrize::Held()) PayHeldPrizeWhenOpen();
+}
+
+// A prize the last run drew but did not pay is paid as this one starts (tried again while the
+// store refuses it).
+void TurnplateSystem::PayHeldPrizeWhenOpen() {
+    ObjectRef self(&gameObject());
+    Engine::instance().timers().Register(0.5, [self] {
+        auto* me = self.get() ? self->getComponent<TurnplateSystem>() : nullptr;
+        if (!me || ins != me || me->isRunning || !TurnplatePrize::Held()) return;
+        if (!TurnplatePrize::PayHeld()) me->PayHeldPrizeWhenOpen();
+    });
 }
 
 void TurnplateSystem::onDestroy() {
@@ -370,7 +386,8 @@ void TurnplateSystem::OnClickAdBtn() {
             if (!isRunning || spinning_) return;
             Interactable(btnAd, false);
             Interactable(pointer, false);
-            UserData::TodayUsedTurnplateCount(UserData::TodayUsedTurnplateCount() + 1);
+            RecordTransaction spin;  // the video's spin counted with the spin itself
+            UserData::TodayUsedTurnplateCount(SaturatingAdd(UserData::TodayUsedTurnplateCount(), 1));
             StartSpin();
         },
         [this](const std::string&) {
@@ -389,8 +406,11 @@ void TurnplateSystem::OnClickFreeBtn() {
 
 void TurnplateSystem::StartSpin() {
     spinning_ = true;
-    const int spins = UserData::UseTurnplateTimes() + 1;
-    UserData::UseTurnplateTimes(spins);
+    // A prize still held from an earlier spin is paid before this one is drawn.
+    if (TurnplatePrize::Held()) TurnplatePrize::PayHeld();
+    // The spin is counted and its prize held together, before the wheel turns.
+    RecordTransaction spin;
+    UserData::UseTurnplateTimes(SaturatingAdd(UserData::UseTurnplateTimes(), 1));
     Shown(btnNoThanks, false);
     Shown(btnClose, false);
     HandHint(nullptr);
@@ -414,6 +434,8 @@ void TurnplateSystem::StartSpin() {
         }
     Debug::Log("大转盘奖励：ID " + std::to_string(currentReward.ID) + " " +
                std::string(RewardTypeName(currentReward.Type)) + " x" + std::to_string(currentReward.Count));
+    TurnplatePrize::Hold({currentReward.Type, currentReward.Count, isFormStageGift});
+    if (!spin.Commit()) Debug::LogError("wheel: the spin could not be written; its prize pays nothing");
     if (!wheelFront) {
         OnSpinEnd(index);
         return;
@@ -519,37 +541,24 @@ void TurnplateSystem::IconFly(const CurrentRewardConfig& prize, Vec2 fromWorld) 
 
 void TurnplateSystem::ClaimReward(bool fromStageGift) {
     const CurrentRewardConfig& r = currentReward;
+    const HeldPrize prize{r.Type, r.Count, fromStageGift};
     switch (r.Type) {
         case RewardType::DiamondOrCoin:
-            if (fromStageGift) {
-                ports::PiggyBank().CollectCoin(r.Count);
-                RewardLedger::Paid("Wheel", 0, 0);
-            } else {
-                const bool credited = UserData::AddCoin(r.Count);
-                RewardLedger::Paid("Wheel", credited ? r.Count : 0, 0);
+            if (RewardGrants::Apply(TurnplatePrize::GrantOf(prize)) && !fromStageGift)
                 M_EventManager::Instance().DispatchEvent(M_EventID::ChangeCoin);
-            }
             break;
         case RewardType::Money:
+            // Paid when the prize popup counted it up; the counters catch up now.
             ports::Header().UpdateCoinAndMoney(0.f);
             break;
         case RewardType::RefreshTools:
-            UserData::RefreshTimes(UserData::RefreshTimes() + r.Count);
-            ports::RewardScreenHost().RefreshToolButtons();
-            RewardLedger::Paid("Wheel", 0, 0, r.Count);
-            break;
         case RewardType::RotateTools:
-            UserData::RotateTimes(UserData::RotateTimes() + r.Count);
-            ports::RewardScreenHost().RefreshToolButtons();
-            RewardLedger::Paid("Wheel", 0, 0, r.Count);
-            break;
         case RewardType::UndoTools:
-            UserData::UndoTimes(UserData::UndoTimes() + r.Count);
+            RewardGrants::Apply(TurnplatePrize::GrantOf(prize));
             ports::RewardScreenHost().RefreshToolButtons();
-            RewardLedger::Paid("Wheel", 0, 0, r.Count);
             break;
         case RewardType::Gold:
-            UserData::Gold(UserData::Gold() + r.Count);
+            RewardGrants::Apply(TurnplatePrize::GrantOf(prize));
             break;
         case RewardType::AmazonCard:
         case RewardType::SephoraCard:

@@ -94,6 +94,7 @@ class TurnplateSystem : public Component {
     void ShowRegionEffect(Area area);
     void BuildSlots(int n, const TurnplateUIConfig& look);
     void StartSpin();
+    void PayHeldPrizeWhenOpen();
     void OnSpinEnd(int index);
     const TurnplateUIConfig* LookOf(TurnplateType type) const;
     void HandHint(GameObject* button);

@@ -21,6 +21,7 @@ set(FOLDER_SOURCES
     RewardConfig.cpp
     RewardEffectManager.cpp
     RewardFlights.cpp
+    RewardGrant.cpp
     RewardLedger.cpp
     RewardType.cpp
     RewardUi.cpp
@@ -36,6 +37,7 @@ set(FOLDER_SOURCES
     TiXianSystem.cpp
     TiXianSystem_TiXian.cpp
     TiXianToggleCtrl.cpp
+    TurnplatePrize.cpp
     TurnplateSystem.cpp
     UIParticleMove.cpp
 )

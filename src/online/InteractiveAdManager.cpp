@@ -1,5 +1,7 @@
 #include "online/InteractiveAdManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -10,15 +12,16 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "engine/UiBuild.h"
 #include "online/DataManager.h"
 #include "online/UrlOpenerPort.h"
 #include "player/UserData.h"
+#include "ports/Credit.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "sdk/AdMediation.h"
 #include "services/KeyValueStore.h"
-#include "engine/UiBuild.h"
 
 #ifndef CORVEL_PROMOTION_URL
 #define CORVEL_PROMOTION_URL "http://127.0.0.1:8080/promotion?"
@@ -229,10 +232,14 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
         return;
     }
     if (!(credits > 0)) return;
-    const long long a = static_cast<long long>(credits);
-    const long long coins = UserData::Coin() + a;
-    UserData::Coin(static_cast<int>(coins > 990000 ? 990000 : coins));
-    ports::Header().UpdateCoinAndMoney(0.f);
+    // The credit fills the balance up to the coin cap (what is past it is not asked for), held
+    // within range before the float is narrowed.
+    const long long room = std::max(0LL, 990000LL - UserData::Coin());
+    RewardGrant offerwall{"Offerwall"};
+    offerwall.payout.coins =
+        static_cast<int>(std::min(static_cast<double>(room), static_cast<double>(std::floor(credits))));
+    offerwall.counterDelay = 0.f;
+    ports::Credit().Grant(offerwall);
 }
 
 // ---------------------------------------------------------------- promotion

@@ -26,10 +26,12 @@
     X(INT, RemainingScrapingCardTimes, K(RemainingScrapingCardTimes), 1)           \
     X(INT, TodayRemainingScrapingCardTimes, K(TodayRemainingScrapingCardTimes), 5) \
     X(INT, UsedScrapingCardTimes, K(UsedScrapingCardTimes), 0)                     \
+    X(INT, TodayUsedScrapingCardTimes, K(TodayUsedScrapingCardTimes), 0)           \
     X(INT, GetFragmentTimes, K(GetFragmentTimes), 0)                               \
     X(BOOL, FirstOpenFragmentGuide, K(FirstOpenFragmentGuide), true)               \
     X(INT, UseTurnplateTimes, K(FreeTurnplateTimes), 0)                            \
     X(INT, TodayUsedTurnplateCount, K(TodayUsedTurnplateCount), 0)                 \
+    X(TEXT, PendingTurnplatePrize, kPendingPrizeKey, "")                           \
     X(TEXT, TiXianProgress, K(TiXianProgress), "")                                 \
     X(BOOL, TixianCoinOpened, K(tixianCoinOpened), false)                          \
     X(BOOL, TixianMoneyOpened, K(tixianMoneyOpened), false)                        \
@@ -74,7 +76,7 @@
     X(BOOL, first_creat_flygiftbox, K(first_creat_flygiftbox), true)               \
     X(BOOL, first_click_openTiXian_btn, K(first_click_openTiXian_btn), true)       \
     X(BOOL, first_show_daTiXian_tip, K(first_show_daTiXian_tip), true)             \
-    X(BOOL, debug_useLocalTime, K(debug_useLocalTime), true)                      
+    X(BOOL, debug_useLocalTime, K(debug_useLocalTime), true)
 // clang-format on
 
 #define CORVEL_RECORD_TYPE_INT int

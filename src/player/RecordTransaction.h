@@ -3,12 +3,13 @@
 // when the outermost one ends: a move's score, cash and saved round are kept all or none.
 //
 //   RecordTransaction move;
-//   UserData::AddMoney(3);                 // held
+//   ports::Credit().Grant(lineCash);       // held
 //   QuadrelManager::ins->SaveRound();      // held
 //   move.Commit();                         // one store transaction
 //
 // Transactions nest; reads see held writes at once. Flush() commits what is held so far
 // (the app going to the background mid-move keeps what it has).
+#include <functional>
 #include <optional>
 
 #include "services/KeyValueStore.h"
@@ -30,7 +31,14 @@ class RecordTransaction {
     void Abandon();
     static bool Flush();
 
+    // Runs `then` once the writes held now are in the store: at once outside a transaction, else
+    // when the outermost one commits. Dropped when it does not (what was announced was written).
+    static void AfterCommit(std::function<void()> then);
+    static bool Open();
+
   private:
+    void End(bool committed);
+
     std::optional<KeyValueStore::Batch> batch_;
     bool abandoned_ = false;
 };

@@ -3,16 +3,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "player/GameConfig.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "player/DateTools.h"
+#include "player/GameConfig.h"
 #include "player/PropertyTable.h"
 #include "player/StoredRanges.h"
 #include "ports/Feedback.h"
-#include "ports/Rewards.h"
 #include "services/KeyValueStore.h"
 #include "services/ObscuredStore.h"
-#include "player/DateTools.h"
 
 namespace corvel {
 namespace {
@@ -23,6 +22,8 @@ ObscuredStore& Store() {
 
 constexpr std::string_view kLoginDaysKey = "vexoLoginDays";
 constexpr std::string_view kBannerDaysKey = "vexoBannerDays";
+// The wheel's prize from the spin's start until its payout (economy/TurnplatePrize).
+constexpr std::string_view kPendingPrizeKey = "TurnplatePendingPrize";
 
 std::string ModeKey(UserDataKey base, std::string_view mode) {
     std::string key(KeyName(base));
@@ -33,10 +34,6 @@ std::string ModeKey(UserDataKey base, std::string_view mode) {
 
 bool FitsInt(std::int64_t v) {
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
-
-void RefreshCounters(float delay) {
-    ports::Header().UpdateCoinAndMoney(delay);
 }
 
 // A stored int held within its key's range.
@@ -113,19 +110,12 @@ int UserData::Money() {
     return Store().getInt(K(Money), 0);
 }
 void UserData::Money(int v) {
-    if (!Store().setInt(K(Money), v)) return;
-    if (v >= 150 && !AppraiseFinished() && !TodayAppraiseOpened() && MoneyFirst150() &&
-        RatingPort::Installed()) {
-        // Cleared first so a prompt that touches the balance cannot fire it twice.
-        MoneyFirst150(false);
-        ports::Rating().Open("money");
-    }
+    Store().setInt(K(Money), v);
 }
 int UserData::Gold() {
     return Checked(K(Gold), 0);
 }
 void UserData::Gold(int v) {
-    ports::Analytics().TrackEvent("Gold", {{"goldCount", v}});
     Store().setInt(K(Gold), v);
 }
 int UserData::MoneyLimit() {
@@ -148,55 +138,14 @@ bool UserData::CheckSephoraCount(int c) {
     return static_cast<std::int64_t>(c) + Sephora() >= kCardCap;
 }
 
-bool UserData::AddCoin(int value, bool fromAd, float updateUIDelay) {
-    bool credited = false;
-    if (!CheckCoinCount(value)) {
-        const std::int64_t next = static_cast<std::int64_t>(Coin()) + value;
-        if (FitsInt(next)) {
-            Coin(static_cast<int>(next));
-            credited = Coin() == next;
-        } else {
-            Debug::LogError("AddCoin " + std::to_string(value) + " would overflow the coin balance; refused");
-        }
-    }
-    // The piggy bank counts ad coins even when the cap dropped them.
-    if (fromAd) ports::PiggyBank().CollectCoinFromGameAd(value);
-    RefreshCounters(updateUIDelay);
-    return credited;
-}
-
-bool UserData::AddMoney(int value, float updateUIDelay, bool /*piggyBank*/, bool updateUi) {
-    const std::int64_t next = static_cast<std::int64_t>(Money()) + value;
-    const std::int64_t total = static_cast<std::int64_t>(Task_GetMoney()) + value;
-    if (!FitsInt(next)) {
-        Debug::LogError("AddMoney " + std::to_string(value) + " would overflow the cash balance; refused");
-        return false;
-    }
-    Money(static_cast<int>(next));
-    const bool credited = Money() == next;
-    if (credited) Task_GetMoney(FitsInt(total) ? static_cast<int>(total) : std::numeric_limits<int>::max());
-    if (updateUi) RefreshCounters(updateUIDelay);
-    return credited;
-}
-
-bool UserData::SubMoney(int value, float updateUIDelay) {
+bool UserData::SubMoney(int value) {
     const std::int64_t next = static_cast<std::int64_t>(Money()) - value;
     if (!FitsInt(next)) {
         Debug::LogError("SubMoney " + std::to_string(value) + " would overflow the cash balance; refused");
         return false;
     }
     Money(static_cast<int>(next));
-    RefreshCounters(updateUIDelay);
     return Money() == next;
-}
-
-// ---- scratch cards, fragments, wheel
-int UserData::TodayUsedScrapingCardTimes() {
-    return Checked(K(TodayUsedScrapingCardTimes), 0);
-}
-void UserData::TodayUsedScrapingCardTimes(int v) {
-    Store().setInt(K(TodayUsedScrapingCardTimes), v);
-    ports::Header().ScratchCardBadge(v);
 }
 
 // ---- cash-out
@@ -347,7 +296,6 @@ const Table& Fields() {
             F_INT(K(Money), Money),
             F_INT(K(Gold), Gold),
             F_INT(K(MoneyLimit), MoneyLimit),
-            F_INT(K(TodayUsedScrapingCardTimes), TodayUsedScrapingCardTimes),
             F_TEXT(K(WidthdrawUserId), WidthdrawUserId, RecordType::Text),
             F_TEXT(K(LastLoginTime), LastLoginTime, RecordType::DateTimeText),
             F_TEXT(K(first_login_date), first_login_date, RecordType::DateTimeText),

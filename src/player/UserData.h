@@ -1,10 +1,11 @@
 #pragma once
 // The player's persistent record: a stateless facade over the obscured store. Every property
-// reads or writes its one key at the moment it is used; there is no load or save step.
+// reads or writes its one key at the moment it is used; there is no load or save step. It is a
+// plain record: it calls no feature and no screen. Payouts go through the credit path
+// (ports::Credit(), economy/RewardGrant), which also announces the new balances.
 //
 //   int coins = UserData::Coin();        // read (absent -> default)
-//   UserData::Coin(coins + 5);           // write, committed at once
-//   UserData::AddMoney(3);               // crediting operations with their side effects
+//   UserData::Coin(coins + 5);           // write, committed at once (or with its transaction)
 //
 // Key texts are the UserDataKey enumerator names; the per-mode scores add "_" + mode.
 #include <functional>
@@ -62,28 +63,19 @@ class UserData {
 
     // ---- balances
     static int Money();
-    // Writes, then may open the cash-150 rating prompt (once per install).
     static void Money(int v);
     static int Gold();
-    // Sends the "Gold" event with the new value, then writes.
     static void Gold(int v);
     // Seeded on first read: uniform in [19955, 19976).
     static int MoneyLimit();
     static void MoneyLimit(int v);
 
-    // Crediting. AddCoin drops a credit that would pass 990000; AddMoney/SubMoney refuse a change
-    // that would overflow the 32-bit balance (logged). They return whether the balance changed.
-    static bool AddCoin(int value, bool fromAd = false, float updateUIDelay = 0.0f);
-    static bool AddMoney(int value, float updateUIDelay = 0.0f, bool piggyBank = false, bool updateUi = true);
-    static bool SubMoney(int value, float updateUIDelay = 0.0f);
+    // Takes `value` off the cash balance (no floor at 0); refused (logged) when the 32-bit balance
+    // would wrap. A charge, not a payout: payouts go through the credit path.
+    static bool SubMoney(int value);
     static bool CheckCoinCount(int c);     // c + Coin > 990000
     static bool CheckAmazonCount(int c);   // c + Amazon >= 976
     static bool CheckSephoraCount(int c);  // c + Sephora >= 976
-
-    // ---- scratch cards, fragments, wheel
-    static int TodayUsedScrapingCardTimes();
-    // Writes, then asks the board to refresh its scratch-card hint.
-    static void TodayUsedScrapingCardTimes(int v);
 
     // ---- cash-out
     // Seeded on first read: nine random digits.

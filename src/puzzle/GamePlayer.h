@@ -191,9 +191,6 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     const ClearingReport& LastClearing() const { return lastClearing_; }
     // Cells of the lines the running clear is emptying (none outside a clear).
     BoardBits ClearingCells() const { return clearingCells_; }
-    // Money and coins this controller has credited since the scene was built.
-    std::int64_t CreditedMoney() const { return creditedMoney_; }
-    std::int64_t CreditedCoins() const { return creditedCoins_; }
     int ShownMaxinumGap() const { return shownGap_; }
     // Where the board looks up the cell under a lifted piece.
     Vec2 PieceReferenceWorld(const Quadrel& piece) const;
@@ -236,8 +233,6 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     std::string bannerShown_;
     int spcCoinNum_ = 0;
     float spcCoinDt_ = 0;
-    std::int64_t creditedMoney_ = 0;
-    std::int64_t creditedCoins_ = 0;
 };
 
 }  // namespace corvel

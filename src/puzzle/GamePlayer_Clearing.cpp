@@ -16,6 +16,7 @@
 #include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
+#include "ports/Credit.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
@@ -179,7 +180,10 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
         LaunchSpark(spark, from, 150.f, moneyIcon, [this, ref] {
             if (GameObject* s = ref.get()) QuadrelManager::ins->DestroyItemForPool(s, 0);
             ports::Header().CurrencyShake("money");
-            if (UserData::AddMoney(1, 0.5f)) creditedMoney_ += 1;
+            RewardGrant spark{"LightSpot"};
+            spark.payout.money = 1;
+            spark.counterDelay = 0.5f;
+            ports::Credit().Grant(spark);
             PlayCue("AddMoney");
         });
     }
@@ -189,7 +193,10 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
         LaunchSpark(spark, from, 100.f, coinIcon, [this, ref] {
             if (GameObject* s = ref.get()) QuadrelManager::ins->DestroyItemForPool(s, 0);
             ports::Header().CurrencyShake("coin");
-            if (UserData::AddCoin(5, false, 0.5f)) creditedCoins_ += 5;
+            RewardGrant spark{"LightSpot"};
+            spark.payout.coins = 5;
+            spark.counterDelay = 0.5f;
+            ports::Credit().Grant(spark);
             PlayCue("AddCoin");
         });
     }
@@ -312,10 +319,9 @@ Task GamePlayer::ClearLine(const FullLine& line, int totalLines, Vec2 firstPlace
         ports::ButterflyMeter().GoldenButterflyToMeter(from);
         ports::RewardEffects().ScoreTokenToScoreText(from);
         const int m = Math::Random(totalLines, 2 * totalLines);
-        if (UserData::AddMoney(m, 0.8f)) {
-            creditedMoney_ += m;
-            building_.cash += m;
-        }
+        RewardGrant lines{"LineCash"};
+        lines.payout.money = m;
+        building_.cash += ports::Credit().Grant(lines).paid.money;
         Tweens::delayedCall(0.3f, [firstPlacedWorld, m] {
             ports::RewardEffects().BoardMoneyText(firstPlacedWorld, m);
             ports::RewardEffects().MoneyBurst(firstPlacedWorld, m * 20,

@@ -1,14 +1,17 @@
 // GamePlayer: the rotate, refresh and undo tools and their charges.
-#include "player/GameConfig.h"
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "player/GameConfig.h"
 #include "player/RecordTransaction.h"
 #include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
+#include "ports/Credit.h"
 #include "ports/Feedback.h"
 #include "ports/RewardedVideo.h"
 #include "ports/Rewards.h"
@@ -21,6 +24,18 @@
 #include "puzzle/Tutorial.h"
 
 namespace corvel {
+
+namespace {
+
+// A video's tools: the charges topped up to `to`, through the credit path.
+void GrantTools(int Payout::*charges, int to, int have) {
+    RewardGrant video{"Tools"};
+    video.payout.*charges = std::max(0, to - have);
+    video.counterDelay = -1.f;
+    ports::Credit().Grant(video);
+}
+
+}  // namespace
 
 void GamePlayer::UseRotate(bool inUse) {
     useRotate_ = inUse;
@@ -105,7 +120,7 @@ void GamePlayer::OnRefreshButton() {
 }
 
 void GamePlayer::Ad_Complete_Refresh(const std::string&) {
-    UserData::RefreshTimes(GameConfig::AdComplete_RefreshTimes);
+    GrantTools(&Payout::refresh, GameConfig::AdComplete_RefreshTimes, UserData::RefreshTimes());
     Update_Tools_UI();
 }
 
@@ -127,14 +142,14 @@ void GamePlayer::OnRotateButton() {
 }
 
 void GamePlayer::Ad_Complete_Rotate(const std::string&) {
-    UserData::RotateTimes(GameConfig::AdComplete_RotateTimes);
+    GrantTools(&Payout::rotate, GameConfig::AdComplete_RotateTimes, UserData::RotateTimes());
     Update_Tools_UI();
 }
 
 void GamePlayer::Ad_Error_Rotate(const std::string&) {}
 
 void GamePlayer::Ad_Complete_Undo(const std::string&) {
-    UserData::UndoTimes(3);
+    GrantTools(&Payout::undo, 3, UserData::UndoTimes());
     Update_Tools_UI();
 }
 

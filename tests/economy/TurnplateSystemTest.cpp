@@ -237,7 +237,7 @@ TEST_F(TurnplateSystemTest, AStageGiftsCoinPrizeGoesIntoThePiggyBank) {
     Engine::instance().advance(0.6);
     Spin();
     Engine::instance().advance(6.0);
-    EXPECT_EQ(piggy_, std::vector<int>{4321});
+    EXPECT_EQ(UserData::PiggyCollectCoin(), 4321);
     EXPECT_EQ(UserData::Coin(), 0);
     EXPECT_FALSE(wheel_->isFormStageGift);
 
@@ -247,7 +247,7 @@ TEST_F(TurnplateSystemTest, AStageGiftsCoinPrizeGoesIntoThePiggyBank) {
     Spin();
     Engine::instance().advance(6.0);
     EXPECT_EQ(UserData::Coin(), 4321);
-    EXPECT_EQ(piggy_.size(), 1u);
+    EXPECT_EQ(UserData::PiggyCollectCoin(), 4321);
 }
 
 TEST_F(TurnplateSystemTest, EveryPrizeKindIsPaidUndoToolsIncluded) {

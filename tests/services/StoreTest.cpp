@@ -125,7 +125,7 @@ TEST_F(StoreTest, UnopenablePathRunsOnMemory) {
     EXPECT_FALSE(kv.persistent());
     EXPECT_FALSE(kv.movedAside());
     EXPECT_TRUE(std::filesystem::exists(blocked / "inside"));
-    UserData::AddCoin(25);
+    UserData::Coin(UserData::Coin() + 25);
     EXPECT_EQ(UserData::Coin(), 25);
     bool logged = false;
     for (const auto& e : Logger::instance().since(from)) logged |= e.level == LogLevel::Error;
@@ -384,7 +384,7 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
             ::close(fds[0]);
             KeyValueStore::open(dbPath());
             for (int i = 0; i < 1000000; ++i) {
-                UserData::AddCoin(1);
+                UserData::Coin(UserData::Coin() + 1);
                 char line[32];
                 const int n = std::snprintf(line, sizeof line, "%d\n", UserData::Coin());
                 if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) break;

@@ -9,6 +9,7 @@
 #include "economy/UIParticleMove.h"
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
+#include "ports/Credit.h"
 #include "util/M_EventManager.h"
 
 using namespace corvel;
@@ -185,7 +186,9 @@ TEST_F(CurrencyEffectsTest, ClearPayingFiveUnitsBurstsHundredIconsCreditsOnceAnd
     GameObject* cash = header->transMoneyIcon.get();
     int arrivals = 0;
     // What the clearing sequence does: credit the cash, then burst 20 icons per unit.
-    ASSERT_TRUE(UserData::AddMoney(5, 0.8f));
+    RewardGrant lines{"LineCash"};
+    lines.payout.money = 5;
+    ASSERT_TRUE(ports::Credit().Grant(lines));
     ASSERT_TRUE(RewardEffectsPort::Installed());
     ports::RewardEffects().MoneyBurst({0, 0}, 5 * 20, [&] {
         ++arrivals;

@@ -12,6 +12,7 @@
 #include "economy/KuaiSuTiXianTips.h"
 #include "economy/PiggyBankMgr.h"
 #include "economy/RewardButtons.h"
+#include "economy/RewardGrant.h"
 #include "economy/RewardLedger.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
@@ -510,6 +511,8 @@ void InstallCarrierServices() {
     static thread_local FlyingBox flyingBox;
     static thread_local HeaderCollectBox collectBox;
     static thread_local PlayScreenCarrierHost host;
+    static thread_local RewardGrants credit;
+    CreditPort::Install(&credit);
     ButterflyMeterPort::Install(&butterfly);
     StageGiftPort::Install(&stageGifts);
     PiggyBankPort::Install(&piggy);

@@ -333,8 +333,9 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     QuadrelTrayMgr* trayp = QuadrelTrayMgr::ins;
     QuadrelManager* boardp = QuadrelManager::ins;
     std::int64_t frames = 0;
-    std::int64_t cash = -gpp->CreditedMoney() - RewardLedger::TotalMoney();
-    std::int64_t coins = -gpp->CreditedCoins() - RewardLedger::TotalCoins();
+    // Every payout goes through the credit path, which ledgers it.
+    std::int64_t cash = -RewardLedger::TotalMoney();
+    std::int64_t coins = -RewardLedger::TotalCoins();
     const std::int64_t money0 = UserData::Money();
     const std::int64_t coin0 = UserData::Coin();
 
@@ -377,13 +378,9 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
         if (!checked && f.placements == checkAt && GamePlayer::ins->GetGameState() == GameState::Play) {
             checked = true;
             frames += Engine::instance().time().frameCount();
-            cash += GamePlayer::ins->CreditedMoney();
-            coins += GamePlayer::ins->CreditedCoins();
             CheckSave(f, relaunchAt);
             if (!GamePlayer::ins) break;
             frames -= Engine::instance().time().frameCount();
-            cash -= GamePlayer::ins->CreditedMoney();
-            coins -= GamePlayer::ins->CreditedCoins();
             gpp = GamePlayer::ins;
             trayp = QuadrelTrayMgr::ins;
             boardp = QuadrelManager::ins;
@@ -498,8 +495,8 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
         break;
     }
     f.score = gpp->Score;
-    f.cash = cash + gpp->CreditedMoney() + RewardLedger::TotalMoney();
-    f.coins = coins + gpp->CreditedCoins() + RewardLedger::TotalCoins();
+    f.cash = cash + RewardLedger::TotalMoney();
+    f.coins = coins + RewardLedger::TotalCoins();
     // Every payout reported what it credited: the record moved by exactly that much.
     if (UserData::Money() - money0 != f.cash || UserData::Coin() - coin0 != f.coins)
         Broken(f, "balances moved by " + std::to_string(UserData::Money() - money0) + " cash, " +

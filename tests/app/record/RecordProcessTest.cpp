@@ -46,8 +46,9 @@ TEST(RecordProcess, LaunchesRollTheDayOver) {
     EXPECT_EQ(gap.second, nextDay.second);  // not adjacent: the run does not grow
 }
 
-// Writing gold reports it to analytics with the new balance.
-TEST(RecordProcess, GoldWritesSendTheGoldEvent) {
+// The record is plain: gold written straight into it (the debug console's way) reports nothing;
+// gold the credit path pays does (RewardGrantTest).
+TEST(RecordProcess, GoldWrittenStraightIntoTheRecordSendsNoGoldEvent) {
     TempDir data;
     GameProcess game({"--data-dir", data.str(), "--seed", "1"});
     game.send({{"op", "step"}, {"frames", 3}});
@@ -60,5 +61,5 @@ TEST(RecordProcess, GoldWritesSendTheGoldEvent) {
             ++golds;
             EXPECT_EQ(e["properties"]["goldCount"], 7);
         }
-    EXPECT_EQ(golds, 1);
+    EXPECT_EQ(golds, 0);
 }

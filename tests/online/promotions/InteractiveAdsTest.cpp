@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game/GameReset.h"
+#include "economy/RewardGrant.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -30,6 +31,7 @@ class InteractiveAdsTest : public ::testing::Test {
             events.push_back({name, props});
         };
         UrlOpenerPort::Install(&urls);
+        CreditPort::Install(&credit);
         InteractiveAdManager::ins().Reset();
         DataManager::GoogleAdId("GA-1");
     }
@@ -45,6 +47,7 @@ class InteractiveAdsTest : public ::testing::Test {
     }
     corvel::testing::TempDir dir;
     corvel::testing::TestServices services;
+    RewardGrants credit;
     RecordingUrlOpener urls;
     bool rewardClosed = false;
     std::vector<std::pair<std::string, nlohmann::json>> events;

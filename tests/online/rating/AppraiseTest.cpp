@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game/GameReset.h"
+#include "economy/RewardGrant.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -24,6 +25,13 @@ class FakeScreens final : public RewardScreensService {
     bool ScratchCardOpen() override { return scratch; }
     bool QuickCashOutTipShown() override { return tip; }
 };
+
+// Cash paid as a line clear pays it, through the credit path (the gate open).
+void PayCash(int money) {
+    RewardGrant lines{"LineCash"};
+    lines.payout.money = money;
+    RewardGrants::Apply(lines);
+}
 
 class AppraiseTest : public ::testing::Test {
   protected:
@@ -116,7 +124,8 @@ TEST_F(AppraiseTest, StarsFillUpToTheOneChosenAndKeepBetweenShows) {
 
 TEST_F(AppraiseTest, ReachingMoneyWaitsForTheWheelAndFiresOncePerInstall) {
     screens.wheel = true;
-    UserData::Money(150);
+    services.rewardClosed = [] { return false; };
+    PayCash(150);
     Run(3);
     EXPECT_FALSE(prompt->IsOpen());
     EXPECT_FALSE(UserData::TodayAppraiseOpened());
@@ -133,8 +142,8 @@ TEST_F(AppraiseTest, ReachingMoneyWaitsForTheWheelAndFiresOncePerInstall) {
     Run(0.5);
     // A later day (the roll-over clears the daily flag): the money trigger has been used up.
     UserData::TodayAppraiseOpened(false);
-    UserData::Money(10);
-    UserData::Money(400);
+    PayCash(10);
+    PayCash(400);
     Run(1);
     EXPECT_FALSE(prompt->IsOpen());
 }

@@ -2,9 +2,9 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "player/DateTools.h"
 #include "player/record/RecordFixture.h"
 #include "services/ObscuredStore.h"
-#include "player/DateTools.h"
 
 namespace corvel::test {
 namespace {
@@ -85,6 +85,7 @@ TEST_F(UserDataTest, EveryLiveKeyHasItsDefaultAndItsOwnSlot) {
         {"FirstOpenFragmentGuide", V(true)},
         {"FreeTurnplateTimes", V(0)},
         {"TodayUsedTurnplateCount", V(0)},
+        {"TurnplatePendingPrize", V(none)},
         {"TiXianProgress", V(none)},
         {"tixianCoinOpened", V(false)},
         {"tixianMoneyOpened", V(false)},
@@ -176,83 +177,29 @@ TEST_F(UserDataTest, PerModeScoresUseSuffixedKeys) {
     EXPECT_EQ(UserData::GetBestScoreByGameMode("timer"), 0);
 }
 
-TEST_F(UserDataTest, CoinCreditsPastTheCapAreDropped) {
-    struct Case {
-        int balance, add, expected;
-    };
-    for (const Case c : {Case{989999, 2, 989999}, Case{989999, 1, 990000}, Case{980000, 20000, 980000},
-                         Case{980000, 10000, 990000}, Case{0, std::numeric_limits<int>::max(), 0}}) {
-        UserData::Coin(c.balance);
-        UserData::AddCoin(c.add);
-        EXPECT_EQ(UserData::Coin(), c.expected) << c.balance << " + " << c.add;
-    }
-}
-
-TEST_F(UserDataTest, AdCoinsReachThePiggyBankEvenWhenDropped) {
-    std::vector<int> piggy;
-    std::vector<float> refreshes;
-    services_.piggyCollectAdCoins = [&](int c) { piggy.push_back(c); };
-    services_.refreshCounters = [&](float d) { refreshes.push_back(d); };
-    UserData::Coin(989999);
-    EXPECT_FALSE(UserData::AddCoin(500, true, 0.4f));
-    EXPECT_TRUE(UserData::AddCoin(1, false, 0.0f));
-    EXPECT_EQ(piggy, std::vector<int>{500});
-    EXPECT_EQ(refreshes, (std::vector<float>{0.4f, 0.0f}));
-}
-
-TEST_F(UserDataTest, MoneyCreditsAndDebits) {
-    std::vector<float> refreshes;
-    services_.refreshCounters = [&](float d) { refreshes.push_back(d); };
-    EXPECT_TRUE(UserData::AddMoney(30, 0.5f));
-    EXPECT_TRUE(UserData::AddMoney(12, 0.0f, true, false));
-    EXPECT_EQ(UserData::Money(), 42);
-    EXPECT_EQ(UserData::Task_GetMoney(), 42);
+TEST_F(UserDataTest, ChargesHaveNoFloorAndNeverWrap) {
+    UserData::Money(42);
     EXPECT_TRUE(UserData::SubMoney(50));
     EXPECT_EQ(UserData::Money(), -8) << "no floor at zero";
-    EXPECT_EQ(UserData::Task_GetMoney(), 42);
-    EXPECT_EQ(refreshes, (std::vector<float>{0.5f, 0.0f}));
-    // Wrapping the 32-bit balance would turn cash into debt or debt into cash.
-    UserData::Money(std::numeric_limits<int>::max() - 1);
-    EXPECT_FALSE(UserData::AddMoney(5));
-    EXPECT_EQ(UserData::Money(), std::numeric_limits<int>::max() - 1);
+    // Wrapping the 32-bit balance would turn debt into cash.
     UserData::Money(std::numeric_limits<int>::min() + 1);
     EXPECT_FALSE(UserData::SubMoney(5));
     EXPECT_EQ(UserData::Money(), std::numeric_limits<int>::min() + 1);
 }
 
-TEST_F(UserDataTest, CashReaching150OpensTheRatingPromptOnce) {
-    std::vector<std::string> prompts;
-    services_.InstallRatingPrompt([&](const std::string& from) { prompts.push_back(from); });
-    UserData::Money(149);
-    EXPECT_TRUE(prompts.empty());
-    UserData::Money(150);
-    UserData::Money(200);
-    UserData::AddMoney(10);
-    EXPECT_EQ(prompts, std::vector<std::string>{"money"});
-    EXPECT_FALSE(UserData::MoneyFirst150());
-}
-
-TEST_F(UserDataTest, RatingPromptWaitsWhileShownTodayOrDone) {
-    std::vector<std::string> prompts;
-    services_.InstallRatingPrompt([&](const std::string& from) { prompts.push_back(from); });
-    UserData::TodayAppraiseOpened(true);
+// A plain record: writing a balance or a counter calls no feature (the credit path announces).
+TEST_F(UserDataTest, WritesCallNoFeature) {
+    int calls = 0;
+    services_.InstallRatingPrompt([&](const std::string&) { ++calls; });
+    services_.trackEvent = [&](const std::string&, const nlohmann::json&) { ++calls; };
+    services_.refreshCounters = [&](float) { ++calls; };
+    services_.refreshScratchCardHint = [&](int) { ++calls; };
     UserData::Money(300);
-    EXPECT_TRUE(prompts.empty());
-    EXPECT_TRUE(UserData::MoneyFirst150()) << "still owed for another day";
-    UserData::TodayAppraiseOpened(false);
-    UserData::AppraiseFinished(true);
-    UserData::Money(301);
-    EXPECT_TRUE(prompts.empty());
-}
-
-TEST_F(UserDataTest, GoldEventCarriesTheNewValueBeforeTheWrite) {
-    std::vector<std::pair<int, int>> events;  // (sent value, stored when sent)
-    services_.trackEvent = [&](const std::string& name, const nlohmann::json& p) {
-        if (name == "Gold") events.emplace_back(p["goldCount"].get<int>(), UserData::Gold());
-    };
-    UserData::Gold(4);
     UserData::Gold(9);
-    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{4, 0}, {9, 4}}));
+    UserData::Coin(50);
+    UserData::TodayUsedScrapingCardTimes(2);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(UserData::MoneyFirst150());
     EXPECT_EQ(UserData::Gold(), 9);
 }
 
@@ -260,11 +207,6 @@ TEST_F(UserDataTest, SpecialAccessors) {
     UserData::UserType(3);
     EXPECT_EQ(UserData::UserType(), UserType::Active);
     EXPECT_EQ(ObscuredStore::shared().getInt("UserType"), 3);
-
-    std::vector<int> hints;
-    services_.refreshScratchCardHint = [&](int v) { hints.push_back(v); };
-    UserData::TodayUsedScrapingCardTimes(2);
-    EXPECT_EQ(hints, std::vector<int>{2});
 
     UserData::PushAllow(false);
     EXPECT_TRUE(UserData::HasPushAllow());
@@ -417,7 +359,7 @@ TEST_F(UserDataTest, LiveKeysByNameAreTyped) {
                 EXPECT_TRUE(std::holds_alternative<std::string>(*v)) << k.key;
         }
     }
-    EXPECT_EQ(seen.size(), 80u);
+    EXPECT_EQ(seen.size(), 81u);
     EXPECT_TRUE(UserData::SetValue("UseTurnplateTimes", RecordValue(5)));
     EXPECT_EQ(std::get<int>(*UserData::GetValue("FreeTurnplateTimes")), 5);
     EXPECT_FALSE(UserData::SetValue("Coin", RecordValue(true)));
