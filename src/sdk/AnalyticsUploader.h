@@ -1,6 +1,7 @@
 #pragma once
 // Sends the analytics queue to the collector in batches, one batch in flight at a time, oldest
-// first. A batch the collector took (2xx) is removed from the queue; one it refused (another
+// first. A batch the collector took (2xx with its receipt: {"code":0,"accepted":A,"repeats":R,
+// "rejected":X} adding up to the batch) is removed from the queue; one it refused (another
 // 4xx) is dropped with a counted log line; on a network error or any other status (5xx, and
 // 408/429, which only say "later") the batch stays and the next try waits longer each time,
 // up to a cap. Every record carries its uuid, so a batch sent again after a lost answer is
@@ -45,6 +46,8 @@ class AnalyticsUploader final : public FramePoller {
     // Seconds (unscaled clock) until the next try is allowed; 0 when it may go now.
     double waitLeft() const;
     const std::string& url() const { return url_; }
+    // The collector's receipt for a batch of count records.
+    static bool ConfirmsBatch(const std::string& body, std::size_t count);
 
   private:
     void finishBatch();

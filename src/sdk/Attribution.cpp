@@ -30,7 +30,9 @@ Task FetchConversion(std::string url, std::uint64_t gen) {
 
 std::string describe(const AttributionValues& v) {
     std::string s;
-    for (auto& [k, val] : v) s += (s.empty() ? "" : ", ") + k + "=" + val;
+    // Ids stay out of the log: it may end up in a bug report.
+    for (auto& [k, val] : v)
+        s += (s.empty() ? "" : ", ") + k + "=" + (k.ends_with("_id") ? std::string("***") : val);
     return "{" + s + "}";
 }
 }  // namespace

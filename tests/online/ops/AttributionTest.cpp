@@ -52,6 +52,27 @@ TEST_F(AttributionStartTest, NextDayReturnIsSentOnceOnTheNextUtcDay) {
     EXPECT_EQ(KeyValueStore::shared().getString(AttributionScript::kFirstOpenKey, ""), "1/1/2026");
 }
 
+TEST_F(AttributionStartTest, AFirstReturnLaterThanTheNextDayNeverSendsIt) {
+    // Installed at 23:30 UTC on 1 January (UTC+8 on the device); the first return as listed.
+    struct Return {
+        const char* deviceNow;
+        int d1rr;
+    };
+    const Return returns[] = {{"2026-01-03T07:59:00", 1},   // 23:59 UTC on 2 January
+                              {"2026-01-03T08:10:00", 0},   // 00:10 UTC on 3 January
+                              {"2026-01-09T12:00:00", 0}};  // a week on
+    for (const auto& r : returns) {
+        NewInstall();
+        Quit();
+        Launch("2026-01-02T07:30:00", 8);
+        StartFacade();
+        Quit();
+        Launch(r.deviceNow, 8);
+        StartFacade();
+        EXPECT_EQ(Sent("d1rr"), r.d1rr) << r.deviceNow;
+    }
+}
+
 TEST_F(AttributionStartTest, TheReturnCountsWhenFocusComesBackOnTheNextDay) {
     AttributionScript& a = StartFacade();
     Platform::instance().clock().setNow(*LocalDateTime::parse("2026-01-02T09:00:00"));
