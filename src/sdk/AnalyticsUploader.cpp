@@ -7,8 +7,11 @@
 namespace corvel {
 
 AnalyticsUploader::AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl,
-                                     AnalyticsUploadSettings settings)
-    : queue_(queue), url_(std::move(collectorUrl) + kPath), settings_(settings) {
+                                     AnalyticsUploadSettings settings, UploadTarget target)
+    : queue_(queue),
+      url_(std::move(collectorUrl) + target.path),
+      settings_(settings),
+      label_(std::move(target.label)) {
     settings_.batchSize = std::max<std::size_t>(settings_.batchSize, 1);
     Engine::addPoller(*this);
 }
@@ -74,7 +77,7 @@ void AnalyticsUploader::finishBatch() {
             stats_.uploaded += static_cast<std::int64_t>(batchCount_);
         } else {
             stats_.refused += static_cast<std::int64_t>(batchCount_);
-            Debug::LogWarning("Analytics: the collector refused " + std::to_string(batchCount_) +
+            Debug::LogWarning(label_ + ": the collector refused " + std::to_string(batchCount_) +
                               " events (status " + std::to_string(s) + "); dropped, " +
                               std::to_string(stats_.refused) + " in this run");
         }
@@ -85,7 +88,7 @@ void AnalyticsUploader::finishBatch() {
         retryWait_ <= 0 ? settings_.firstRetrySeconds : std::min(retryWait_ * 2, settings_.maxRetrySeconds);
     nextTryAt_ = now() + retryWait_;
     const bool unconfirmed = !r.networkError && s >= 200 && s < 300;
-    Debug::Log("Analytics: upload failed (" +
+    Debug::Log(label_ + ": upload failed (" +
                (r.networkError ? r.error
                 : unconfirmed  ? "status " + std::to_string(s) + " without the collector's receipt"
                                : "status " + std::to_string(s)) +

@@ -24,12 +24,19 @@ struct AnalyticsUploadSettings {
     double maxRetrySeconds = 60.0;
 };
 
+// Where a queue goes: the path under the server's base URL, and the name its log lines carry.
+struct UploadTarget {
+    std::string path = "/collect";
+    std::string label = "Analytics";
+};
+
 class AnalyticsUploader final : public FramePoller {
   public:
     static constexpr const char* kPath = "/collect";
 
-    // collectorUrl: the collector's base URL (the path is added).
-    AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl, AnalyticsUploadSettings settings = {});
+    // collectorUrl: the collector's base URL (the target's path is added).
+    AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl, AnalyticsUploadSettings settings = {},
+                      UploadTarget target = {});
     ~AnalyticsUploader() override;
     AnalyticsUploader(const AnalyticsUploader&) = delete;
     AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
@@ -56,6 +63,7 @@ class AnalyticsUploader final : public FramePoller {
     AnalyticsQueue& queue_;
     std::string url_;
     AnalyticsUploadSettings settings_;
+    std::string label_;
     std::shared_ptr<WebCall> call_;
     std::int64_t batchLastSeq_ = 0;
     std::size_t batchCount_ = 0;
