@@ -92,6 +92,9 @@ void BuildExtras(const ExtrasOptions& options) {
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
     BarrageUI::Build(board ? *board : *layer);
+    // Across from the interactive-ad icon, in the header.
+    GameObject* header = board ? board->findDeep("Header") : nullptr;
+    PromotionEnter::Build(header ? *header : *layer);
     if (options.debug) DebugUI::Build(scene.root());
 }
 

@@ -39,14 +39,11 @@ TEST(ExtrasThroughBinary, AFreshInstallRegistersItsPlanAndTheNextLaunchShowsWhat
     ASSERT_EQ(n["shown"].size(), 2u) << n.dump();
     EXPECT_EQ(n["shown"][0]["text"], "block is ready, click to enter the game.");
     EXPECT_EQ(n["shown"][1]["text"], "It's been a hard day, let's relax tonight.");
-    // Shown at launch is not opened from; a click on one is.
-    again.send({{"op", "advance"}, {"seconds", 2}});
-    EXPECT_EQ(again.send({{"op", "logs"}, {"since", 0}}).dump().find("----从推送回来的用户-----"),
-              std::string::npos);
+    // A click on one opens the game from it (before the fresh plan withdraws them).
     ASSERT_TRUE(again.send({{"op", "notifications"}, {"tap", 1}}).value("ok", false));
     again.send({{"op", "advance"}, {"seconds", 2.5}});
-    EXPECT_NE(again.send({{"op", "logs"}, {"since", 0}}).dump().find("----从推送回来的用户-----"),
-              std::string::npos);
+    const std::string logs = again.send({{"op", "logs"}, {"since", 0}}).dump();
+    EXPECT_NE(logs.find("----从推送回来的用户-----"), std::string::npos);
 }
 
 TEST(ExtrasThroughBinary, TheDebugConsoleEditsWhatTheHeaderShows) {

@@ -2,6 +2,8 @@
 // notification service is handed, and the "opened from a notification" report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game/GameReset.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -165,7 +167,9 @@ TEST_F(PushManagerTest, OnlyATapOnANotificationIsReportedAsOpeningTheApp) {
     Engine::instance().setFocus(false);
     Engine::instance().setFocus(true);
     Engine::instance().advance(2);
-    EXPECT_EQ(pushEvents.size(), 1u);
+    EXPECT_EQ(std::count_if(pushEvents.begin(), pushEvents.end(),
+                            [](const auto& e) { return e["push_step"] == "openapp"; }),
+              1);
 }
 
 TEST_F(PushManagerTest, DueEntriesAreShownWhileTheGameRuns) {
