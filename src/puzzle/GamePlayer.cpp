@@ -16,6 +16,7 @@
 #include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
+#include "ports/Credit.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
@@ -273,9 +274,13 @@ void GamePlayer::Restart_Game() {
     if (I18NManager::area == Area::PHP) ports::CollectBox().Redraw();
     ports::CollectBox().SetIdle();
     HideRotateIcons();
-    UserData::RefreshTimes(std::max(UserData::RefreshTimes(), 3));
-    UserData::RotateTimes(std::max(UserData::RotateTimes(), 3));
-    UserData::UndoTimes(std::max(UserData::UndoTimes(), 3));
+    // Every game starts with at least three of each tool.
+    RewardGrant tools{"NewGame"};
+    tools.payout.refresh = std::max(0, 3 - UserData::RefreshTimes());
+    tools.payout.rotate = std::max(0, 3 - UserData::RotateTimes());
+    tools.payout.undo = std::max(0, 3 - UserData::UndoTimes());
+    tools.counterDelay = -1.f;
+    if (!tools.payout.Empty()) ports::Credit().Grant(tools);
     Update_Tools_UI();
     BestScore = UserData::GetBestScoreByGameMode(kMode);
     if (txtBestScore) txtBestScore->text = Tr("Best : ") + std::to_string(BestScore);
