@@ -69,7 +69,7 @@ class FullRoundRunner final : public RoundRunner {
     RoundRecord PlayRound(int index) override {
         const auto started = std::chrono::steady_clock::now();
         const auto carriers0 = RewardLedger::Tallies();
-        const auto draws0 = RewardLedger::Draws();
+        RewardLedger::ResetDraws();
         const int watched0 = ads_.watched, interstitials0 = ads_.interstitials;
         const FullRoundFigures f = simulation_.PlayRound(index);
         RoundRecord r;
@@ -87,22 +87,9 @@ class FullRoundRunner final : public RoundRunner {
             }
             if (d.shown || d.payouts || d.coins || d.money || d.tools) r.carriers[name] = d;
         }
-        for (const auto& [name, t] : RewardLedger::Draws()) {
-            const auto it = draws0.find(name);
-            if (it != draws0.end() && it->second.draws == t.draws) continue;
-            DrawTally d;
-            d.draws = t.draws - (it != draws0.end() ? it->second.draws : 0);
-            for (const auto& [k, n] : t.drawn) {
-                const int before = it != draws0.end() && it->second.drawn.count(k) ? it->second.drawn.at(k) : 0;
-                if (n != before) d.drawn[k] = n - before;
-            }
-            for (const auto& [k, x] : t.expected) {
-                const double before =
-                    it != draws0.end() && it->second.expected.count(k) ? it->second.expected.at(k) : 0.0;
-                if (x != before) d.expected[k] = x - before;
-            }
-            r.draws[name] = std::move(d);
-        }
+        // Draws are kept per round from zero, so a round's figures do not depend on what the
+        // thread played before it.
+        r.draws = RewardLedger::Draws();
         r.rewardedVideos = ads_.watched - watched0;
         r.interstitials = ads_.interstitials - interstitials0;
         r.moneyAfter = UserData::Money();
