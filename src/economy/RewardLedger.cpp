@@ -40,6 +40,10 @@ const std::map<std::string, DrawTally>& RewardLedger::Draws() {
     return gDraws;
 }
 
+void RewardLedger::ResetDraws() {
+    gDraws.clear();
+}
+
 std::int64_t RewardLedger::TotalCoins() {
     std::int64_t n = 0;
     for (const auto& [name, t] : gTallies) n += t.coins;

@@ -38,6 +38,8 @@ class RewardLedger {
     static void Drawn(const std::string& table, const std::string& prize,
                       const std::vector<std::pair<std::string, double>>& odds);
     static const std::map<std::string, DrawTally>& Draws();
+    // Starts the draw tallies again (the simulator keeps one set per round).
+    static void ResetDraws();
     static std::int64_t TotalCoins();
     static std::int64_t TotalMoney();
     static void Reset();

@@ -66,16 +66,20 @@ TEST_P(ShardsMerge, IntoTheFiguresOfOneRunOfAsManyJobs) {
     ASSERT_EQ(Sim(common + " --shard 2/2 --out " + dir.str() + "/b.json", &log), 0) << log;
     ASSERT_EQ(Sim(common + " --shard 1/2 --out " + dir.str() + "/a.json", &log), 0) << log;
     // The parts in any order.
-    ASSERT_EQ(Sim("merge " + dir.str() + "/b.json " + dir.str() + "/a.json --out " + dir.str() + "/merged.json", &log),
-              0)
+    ASSERT_EQ(
+        Sim("merge " + dir.str() + "/b.json " + dir.str() + "/a.json --out " + dir.str() + "/merged.json",
+            &log),
+        0)
         << log;
     const json whole = ReadJson(dir.path() / "whole.json"), merged = ReadJson(dir.path() / "merged.json");
     EXPECT_EQ(WithoutTimings(merged), WithoutTimings(whole));
-    EXPECT_NE(ReadJson(dir.path() / "a.json").dump().find("\"shard\":{\"count\":2,\"index\":1}"), std::string::npos);
+    EXPECT_NE(ReadJson(dir.path() / "a.json").dump().find("\"shard\":{\"count\":2,\"index\":1}"),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShardsMerge,
-                         ::testing::Values("--area USD,ID", "--area PHP --revive", "--rules-only --revive --games 40"));
+                         ::testing::Values("--area USD,ID", "--area PHP --revive",
+                                           "--rules-only --revive --games 40"));
 
 RunData Part(int index, int count, std::uint64_t seed = 1) {
     RunData r;
@@ -125,9 +129,11 @@ TEST(SimSettings, ABadEntryIsNamed) {
         {R"({"tabels": {}})", "unknown entry \"tabels\""},
         {R"({"tables": {"../secret.json": []}})", "tables.../secret.json is not a tunable table"},
         {R"({"tables": {"turnplate/ordinary.json": [{"ID": 1}]}})", "tables.turnplate/ordinary.json: "},
-        {R"({"tables": {"cashout/tiers_USD.json": [{"turnplateCount": 3}]}})", "tables.cashout/tiers_USD.json: "},
+        {R"({"tables": {"cashout/tiers_USD.json": [{"turnplateCount": 3}]}})",
+         "tables.cashout/tiers_USD.json: "},
         {R"({"constants": {"WithdrawalMony": 5}})", "constants.WithdrawalMony is not a tunable constant"},
-        {R"({"constants": {"WithdrawalMoney": -5}})", "constants.WithdrawalMoney must be a whole number from 1"},
+        {R"({"constants": {"WithdrawalMoney": -5}})",
+         "constants.WithdrawalMoney must be a whole number from 1"},
         {R"({"constants": {"WithdrawalMoney": 2.5}})", "constants.WithdrawalMoney must be a whole number"},
     };
     for (const auto& [text, says] : cases) {
@@ -146,11 +152,14 @@ TEST(SimSettings, AReplacedWheelTableIsTheOneDrawn) {
     ASSERT_TRUE(table.is_array() && table.size() > 2);
     const int kept = table[1]["ID"].get<int>();
     for (auto& e : table) e["Probability"] = e["ID"].get<int>() == kept ? 1.0 : 0.0;
-    const json config = {{"name", "one prize"},
-                         {"tables", {{"turnplate/ordinary_usd.json", table}, {"turnplate/ordinary.json", table}}}};
+    const json config = {
+        {"name", "one prize"},
+        {"tables", {{"turnplate/ordinary_usd.json", table}, {"turnplate/ordinary.json", table}}}};
     std::ofstream(dir.path() / "one.json") << config.dump();
     std::string log;
-    ASSERT_EQ(Sim("--games 4 --seed 5 --config " + dir.str() + "/one.json --out " + dir.str() + "/run.json", &log), 0)
+    ASSERT_EQ(
+        Sim("--games 4 --seed 5 --config " + dir.str() + "/one.json --out " + dir.str() + "/run.json", &log),
+        0)
         << log;
     const json run = ReadJson(dir.path() / "run.json");
     EXPECT_EQ(run["configName"], "one prize");
@@ -217,9 +226,11 @@ TEST(EconomyReport, EveryChartHasItsTableAndNothingComesFromOutside) {
                            "draws-wheel-ordinary", "ads", "score"})
         EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     // The board's own pay is what the carriers' ledger does not hold: 16 - 1 of the cash.
-    EXPECT_NE(page.find("<td>LineClear</td><td>0</td><td>3</td><td>15</td><td>93.8 %</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>LineClear</td><td>0</td><td>3</td><td>15</td><td>93.8 %</td>"),
+              std::string::npos);
     // Drawn twice where the weights promised 0.5: 100 % against 25 %.
-    EXPECT_NE(page.find("<td>1 Money</td><td>2</td><td>0.5</td><td>100.0</td><td>25.0</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>1 Money</td><td>2</td><td>0.5</td><td>100.0</td><td>25.0</td>"),
+              std::string::npos);
     // $100 is reached after the first round, $200 after the second.
     EXPECT_NE(page.find("USD 100: 1"), std::string::npos);
     EXPECT_NE(page.find("USD 200: 2"), std::string::npos);

@@ -23,11 +23,20 @@ std::string Esc(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     return out;
 }
@@ -110,7 +119,8 @@ std::vector<Tier> CashOutTiers(const RunInfo& info) {
     const std::string area = info.area == "OTHER" ? "USD" : info.area;
     const std::string file = "cashout/tiers_" + area + ".json";
     std::string text;
-    if (const auto t = info.config.find("tables"); t != info.config.end() && t->is_object() && t->contains(file)) {
+    if (const auto t = info.config.find("tables");
+        t != info.config.end() && t->is_object() && t->contains(file)) {
         text = (*t)[file].dump();
     } else {
         std::ifstream in(Platform::instance().assetDir() / file);
@@ -123,7 +133,9 @@ std::vector<Tier> CashOutTiers(const RunInfo& info) {
     if (auto parsed = TiXianConfigMgr::ParseTable(text, &error))
         for (const auto& t : *parsed) {
             const std::int64_t h = t.tixianMoney;
-            tiers.push_back({area + " " + (h % 100 ? Fixed(static_cast<double>(h) / 100.0) : std::to_string(h / 100)), h});
+            tiers.push_back(
+                {area + " " + (h % 100 ? Fixed(static_cast<double>(h) / 100.0) : std::to_string(h / 100)),
+                 h});
         }
     return tiers;
 }
@@ -149,8 +161,7 @@ json MarketColor() {
 }
 
 Figure Distribution(const std::vector<RunData>& runs, const std::string& id, const std::string& title,
-                    const std::string& field, const std::string& unit,
-                    double (*value)(const RoundRecord&)) {
+                    const std::string& field, const std::string& unit, double (*value)(const RoundRecord&)) {
     Figure f{id, title, "", {}, {"run", "rounds", "mean", "sd", "p10", "median", "p90", "max"}, {}};
     json values = json::array();
     for (const auto& run : runs) {
@@ -161,23 +172,28 @@ Figure Distribution(const std::vector<RunData>& runs, const std::string& id, con
             values.push_back({{"market", label}, {field, value(r)}});
         });
         const Summary s = Summarise(v);
-        f.rows.push_back({label, std::to_string(s.n), Fixed(s.mean), Fixed(s.sd), Fixed(s.p10), Fixed(s.median),
-                          Fixed(s.p90), Fixed(s.max)});
+        f.rows.push_back({label, std::to_string(s.n), Fixed(s.mean), Fixed(s.sd), Fixed(s.p10),
+                          Fixed(s.median), Fixed(s.p90), Fixed(s.max)});
     }
     // One small histogram per run, side by side, on a shared axis.
     f.spec = BaseSpec(values);
     f.spec["width"] = runs.size() > 1 ? std::max(140, 600 / static_cast<int>(runs.size())) : 520;
     f.spec["mark"] = {{"type", "bar"}};
-    f.spec["encoding"] = {{"x", {{"field", field}, {"type", "quantitative"}, {"bin", {{"maxbins", 25}}}, {"title", unit}}},
-                          {"y", {{"aggregate", "count"}, {"type", "quantitative"}, {"title", "rounds"}}},
-                          {"color", MarketColor()},
-                          {"column", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
+    f.spec["encoding"] = {
+        {"x", {{"field", field}, {"type", "quantitative"}, {"bin", {{"maxbins", 25}}}, {"title", unit}}},
+        {"y", {{"aggregate", "count"}, {"type", "quantitative"}, {"title", "rounds"}}},
+        {"color", MarketColor()},
+        {"column", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
     return f;
 }
 
 Figure Cumulative(const std::vector<RunData>& runs) {
-    Figure f{"cumulative", "Cumulative cash against rounds played", "cash units credited since the first round",
-             {}, {"run"}, {}};
+    Figure f{"cumulative",
+             "Cumulative cash against rounds played",
+             "cash units credited since the first round",
+             {},
+             {"run"},
+             {}};
     std::vector<std::size_t> marks;
     std::size_t most = 0;
     for (const auto& run : runs) most = std::max(most, run.rounds.size());
@@ -213,8 +229,12 @@ Figure Cumulative(const std::vector<RunData>& runs) {
 }
 
 Figure TiersReachable(const std::vector<RunData>& runs) {
-    Figure f{"tiers", "Rounds until each cash-out tier is reachable",
-             "the first round after which the cash balance covers the tier (no cash-out taken)", {}, {"run"}, {}};
+    Figure f{"tiers",
+             "Rounds until each cash-out tier is reachable",
+             "the first round after which the cash balance covers the tier (no cash-out taken)",
+             {},
+             {"run"},
+             {}};
     json values = json::array();
     std::vector<std::string> tierNames;
     for (const auto& run : runs) {
@@ -227,7 +247,8 @@ Figure TiersReachable(const std::vector<RunData>& runs) {
                 if (!reached && r.moneyAfter * 100 >= t.hundredths) reached = n;
             });
             if (reached) values.push_back({{"market", label}, {"tier", t.label}, {"rounds", reached}});
-            row.push_back(t.label + ": " + (reached ? std::to_string(reached) : "not within " + std::to_string(n)));
+            row.push_back(t.label + ": " +
+                          (reached ? std::to_string(reached) : "not within " + std::to_string(n)));
         }
         f.rows.push_back(row);
     }
@@ -236,17 +257,19 @@ Figure TiersReachable(const std::vector<RunData>& runs) {
     for (std::size_t c = 1; c < cols; ++c) f.header.push_back("tier " + std::to_string(c));
     f.spec = BaseSpec(values);
     f.spec["mark"] = {{"type", "bar"}};
-    f.spec["encoding"] = {{"x", {{"field", "tier"}, {"type", "nominal"}, {"title", "tier"}, {"sort", nullptr}}},
-                          {"xOffset", {{"field", "market"}}},
-                          {"y", Axis("rounds", "quantitative", "rounds played")},
-                          {"color", MarketColor()}};
+    f.spec["encoding"] = {
+        {"x", {{"field", "tier"}, {"type", "nominal"}, {"title", "tier"}, {"sort", nullptr}}},
+        {"xOffset", {{"field", "market"}}},
+        {"y", Axis("rounds", "quantitative", "rounds played")},
+        {"color", MarketColor()}};
     return f;
 }
 
 Figure CarrierShares(const std::vector<RunData>& runs, bool cash) {
     Figure f{cash ? "carriers-cash" : "carriers-coins",
              std::string("Each carrier's share of ") + (cash ? "cash" : "coins") + " paid",
-             cash ? "LineClear is the board's pay for cleared lines" : "coins actually credited (the cap drops the rest)",
+             cash ? "LineClear is the board's pay for cleared lines"
+                  : "coins actually credited (the cap drops the rest)",
              {},
              {"run", "carrier", "shown", "payouts", cash ? "cash" : "coins", "share", "tools"},
              {}};
@@ -269,16 +292,22 @@ Figure CarrierShares(const std::vector<RunData>& runs, bool cash) {
         for (const auto& [name, t] : total) {
             const double amount = static_cast<double>(cash ? t.money : t.coins);
             const double share = all > 0 ? amount / all : 0;
-            if (amount > 0) values.push_back({{"market", label}, {"carrier", name}, {"amount", amount}, {"share", share}});
-            f.rows.push_back({label, name, std::to_string(t.shown), std::to_string(t.payouts), Fixed(amount, 0),
-                              Fixed(100 * share, 1) + " %", std::to_string(t.tools)});
+            if (amount > 0)
+                values.push_back(
+                    {{"market", label}, {"carrier", name}, {"amount", amount}, {"share", share}});
+            f.rows.push_back({label, name, std::to_string(t.shown), std::to_string(t.payouts),
+                              Fixed(amount, 0), Fixed(100 * share, 1) + " %", std::to_string(t.tools)});
         }
     }
     f.spec = BaseSpec(values);
     f.spec["mark"] = {{"type", "bar"}};
     f.spec["encoding"] = {{"y", Axis("market", "nominal", "run")},
-                          {"x", {{"field", "share"}, {"type", "quantitative"}, {"title", "share"},
-                                 {"axis", {{"format", "%"}}}, {"stack", "normalize"}}},
+                          {"x",
+                           {{"field", "share"},
+                            {"type", "quantitative"},
+                            {"title", "share"},
+                            {"axis", {{"format", "%"}}},
+                            {"stack", "normalize"}}},
                           {"color", {{"field", "carrier"}, {"type", "nominal"}}},
                           {"tooltip", json::array({Axis("carrier", "nominal", "carrier"),
                                                    Axis("amount", "quantitative", "amount")})}};
@@ -302,10 +331,15 @@ std::vector<Figure> Draws(const std::vector<RunData>& runs) {
             Figure& f = byTable[table];
             if (f.id.empty()) {
                 std::string id = "draws-";
-                for (char c : table) id += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
-                f = Figure{id, table + ": prizes drawn against the table's weights",
+                for (char c : table)
+                    id += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                                      : '-';
+                f = Figure{id,
+                           table + ": prizes drawn against the table's weights",
                            "expected: the sum over draws of each prize's weight among that draw's candidates",
-                           json::array(), {"run", "prize", "drawn", "expected", "drawn %", "expected %"}, {}};
+                           json::array(),
+                           {"run", "prize", "drawn", "expected", "drawn %", "expected %"},
+                           {}};
             }
             std::set<std::string> prizes;
             for (const auto& [k, n] : d.drawn) prizes.insert(k);
@@ -318,12 +352,14 @@ std::vector<Figure> Draws(const std::vector<RunData>& runs) {
                 if (expected > 0) chi += (drawn - expected) * (drawn - expected) / expected, ++cells;
                 const double n = std::max(1, d.draws);
                 f.spec.push_back({{"market", label}, {"prize", p}, {"kind", "drawn"}, {"share", drawn / n}});
-                f.spec.push_back({{"market", label}, {"prize", p}, {"kind", "table weight"}, {"share", expected / n}});
+                f.spec.push_back(
+                    {{"market", label}, {"prize", p}, {"kind", "table weight"}, {"share", expected / n}});
                 f.rows.push_back({label, p, Fixed(drawn, 0), Fixed(expected, 1), Fixed(100 * drawn / n, 1),
                                   Fixed(100 * expected / n, 1)});
             }
-            f.note += (f.note.empty() ? "" : "; ") + label + ": " + std::to_string(d.draws) + " draws, chi-square " +
-                      Fixed(chi, 1) + " over " + std::to_string(std::max(0, cells - 1)) + " degrees of freedom";
+            f.note += (f.note.empty() ? "" : "; ") + label + ": " + std::to_string(d.draws) +
+                      " draws, chi-square " + Fixed(chi, 1) + " over " +
+                      std::to_string(std::max(0, cells - 1)) + " degrees of freedom";
         }
     }
     std::vector<Figure> out;
@@ -333,8 +369,11 @@ std::vector<Figure> Draws(const std::vector<RunData>& runs) {
         f.spec["mark"] = {{"type", "bar"}};
         f.spec["encoding"] = {{"x", {{"field", "prize"}, {"type", "nominal"}, {"title", "prize"}}},
                               {"xOffset", {{"field", "kind"}}},
-                              {"y", {{"field", "share"}, {"type", "quantitative"}, {"title", "share of draws"},
-                                     {"axis", {{"format", "%"}}}}},
+                              {"y",
+                               {{"field", "share"},
+                                {"type", "quantitative"},
+                                {"title", "share of draws"},
+                                {"axis", {{"format", "%"}}}}},
                               {"color", {{"field", "kind"}, {"type", "nominal"}, {"title", ""}}},
                               {"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
         f.spec["height"] = 160;
@@ -344,9 +383,13 @@ std::vector<Figure> Draws(const std::vector<RunData>& runs) {
 }
 
 Figure AdsPerCash(const std::vector<RunData>& runs) {
-    Figure f{"ads", "Rewarded videos and interstitials per cash unit", "ads shown over cash credited, whole run",
-             {}, {"run", "rewarded", "interstitials", "cash", "rewarded per cash", "interstitials per cash",
-                  "rewarded per round"}, {}};
+    Figure f{"ads",
+             "Rewarded videos and interstitials per cash unit",
+             "ads shown over cash credited, whole run",
+             {},
+             {"run", "rewarded", "interstitials", "cash", "rewarded per cash", "interstitials per cash",
+              "rewarded per round"},
+             {}};
     json values = json::array();
     for (const auto& run : runs) {
         const std::string label = Label(run.info);
@@ -359,7 +402,8 @@ Figure AdsPerCash(const std::vector<RunData>& runs) {
         const double per = cash > 0 ? 1 / cash : 0;
         values.push_back({{"market", label}, {"kind", "rewarded videos"}, {"perCash", rv * per}});
         values.push_back({{"market", label}, {"kind", "interstitials"}, {"perCash", iv * per}});
-        f.rows.push_back({label, Fixed(rv, 0), Fixed(iv, 0), Fixed(cash, 0), Fixed(rv * per, 3), Fixed(iv * per, 3),
+        f.rows.push_back({label, Fixed(rv, 0), Fixed(iv, 0), Fixed(cash, 0), Fixed(rv * per, 3),
+                          Fixed(iv * per, 3),
                           Fixed(run.rounds.size() ? rv / static_cast<double>(run.rounds.size()) : 0, 2)});
     }
     f.spec = BaseSpec(values);
@@ -387,7 +431,8 @@ std::string Page(const std::string& title, const std::string& intro, const std::
         std::string js = s.str();
         // The bundle's source-map comment would point outside the page.
         if (const auto at = js.rfind("//# sourceMappingURL="); at != std::string::npos) js.erase(at);
-        for (std::size_t p = 0; (p = js.find("</script", p)) != std::string::npos; p += 2) js.replace(p, 2, "<\\/");
+        for (std::size_t p = 0; (p = js.find("</script", p)) != std::string::npos; p += 2)
+            js.replace(p, 2, "<\\/");
         bundles += "<script>" + js + "</script>\n";
     }
     json specs = json::array();
@@ -419,15 +464,18 @@ std::string Page(const std::string& title, const std::string& intro, const std::
            "document.documentElement.dataset.errors=window.reportErrors.length;});})();</script>\n" +
            bundles + "</head><body>\n<h1>" + Esc(title) + "</h1>\n<p>" + Esc(intro) + "</p>\n" + body +
            "<script type=\"application/json\" id=\"specs\">" + ScriptJson(specs) +
-           "</script>\n<script>\n(function(){const specs=JSON.parse(document.getElementById('specs').textContent);"
+           "</script>\n<script>\n(function(){const "
+           "specs=JSON.parse(document.getElementById('specs').textContent);"
            "let done=0;Promise.all(specs.map(function(s){return vegaEmbed('#'+s.id,s.spec,"
            "{actions:false,renderer:'svg',mode:'vega-lite'}).then(function(){done++;});}))"
            ".then(function(){document.documentElement.dataset.rendered=done;},"
-           "function(err){console.error('chart failed: '+err);document.documentElement.dataset.rendered=done;});"
+           "function(err){console.error('chart failed: "
+           "'+err);document.documentElement.dataset.rendered=done;});"
            "})();\n</script>\n</body></html>\n";
 }
 
-bool WritePage(const std::filesystem::path& dir, const std::string& page, const json& data, std::string* error) {
+bool WritePage(const std::filesystem::path& dir, const std::string& page, const json& data,
+               std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::ofstream out(dir / "index.html", std::ios::binary);
@@ -446,7 +494,8 @@ std::string Intro(const std::vector<RunData>& runs) {
     for (const auto& run : runs) {
         const RunInfo& i = run.info;
         s += (s.empty() ? "" : "; ") + Label(i) + ": " + std::to_string(run.rounds.size()) + " " + i.mode +
-             " rounds, seed " + std::to_string(i.seed) + ", strategy " + i.strategy + (i.revive ? ", revive" : "");
+             " rounds, seed " + std::to_string(i.seed) + ", strategy " + i.strategy +
+             (i.revive ? ", revive" : "");
     }
     return s + ". Cash is in the record's units (one dollar; the screens multiply by the market's rate).";
 }
@@ -463,12 +512,18 @@ json RunsJson(const std::vector<RunData>& runs) {
 std::vector<double> Metric(const RunData& run, const std::string& metric) {
     std::vector<double> v;
     run.rounds.ForEach([&](const RoundRecord& r) {
-        if (metric == "cash per round") v.push_back(static_cast<double>(r.cash));
-        else if (metric == "coins per round") v.push_back(static_cast<double>(r.coins));
-        else if (metric == "score") v.push_back(r.score);
-        else if (metric == "placements") v.push_back(r.placements);
-        else if (metric == "rewarded videos per round") v.push_back(r.rewardedVideos);
-        else if (metric == "interstitials per round") v.push_back(r.interstitials);
+        if (metric == "cash per round")
+            v.push_back(static_cast<double>(r.cash));
+        else if (metric == "coins per round")
+            v.push_back(static_cast<double>(r.coins));
+        else if (metric == "score")
+            v.push_back(r.score);
+        else if (metric == "placements")
+            v.push_back(r.placements);
+        else if (metric == "rewarded videos per round")
+            v.push_back(r.rewardedVideos);
+        else if (metric == "interstitials per round")
+            v.push_back(r.interstitials);
         else if (metric.rfind("cash from ", 0) == 0) {
             const auto c = RoundCarriers(r);
             const auto it = c.find(metric.substr(10));
@@ -491,7 +546,8 @@ std::filesystem::path VegaDir() {
 
 bool WriteReport(const std::vector<RunData>& runs, const std::filesystem::path& dir, std::string* error) {
     std::vector<Figure> figures;
-    const bool full = std::any_of(runs.begin(), runs.end(), [](const RunData& r) { return r.info.mode == "full"; });
+    const bool full =
+        std::any_of(runs.begin(), runs.end(), [](const RunData& r) { return r.info.mode == "full"; });
     if (full) {
         figures.push_back(Distribution(runs, "cash", "Cash per round", "cash", "cash credited (units)",
                                        [](const RoundRecord& r) { return static_cast<double>(r.cash); }));
@@ -542,32 +598,41 @@ std::vector<MetricComparison> CompareRuns(const std::vector<RunData>& a, const s
     return rows;
 }
 
-void PrintComparison(const std::vector<MetricComparison>& rows, const std::string& nameA, const std::string& nameB) {
+void PrintComparison(const std::vector<MetricComparison>& rows, const std::string& nameA,
+                     const std::string& nameB) {
     std::printf("%-6s %-34s %12s %12s %12s  %s\n", "market", "per round", nameA.substr(0, 12).c_str(),
                 nameB.substr(0, 12).c_str(), "B - A", "95 % interval");
     for (const auto& r : rows)
-        std::printf("%-6s %-34s %12.3f %12.3f %+12.3f  [%+.3f, %+.3f]%s\n", r.area.c_str(), r.metric.c_str(), r.meanA,
-                    r.meanB, r.diff, r.low, r.high, (r.low > 0 || r.high < 0) ? "  *" : "");
+        std::printf("%-6s %-34s %12.3f %12.3f %+12.3f  [%+.3f, %+.3f]%s\n", r.area.c_str(), r.metric.c_str(),
+                    r.meanA, r.meanB, r.diff, r.low, r.high, (r.low > 0 || r.high < 0) ? "  *" : "");
 }
 
-bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunData>& b, const std::string& nameA,
-                           const std::string& nameB, const std::filesystem::path& dir, std::string* error) {
+bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunData>& b,
+                           const std::string& nameA, const std::string& nameB,
+                           const std::filesystem::path& dir, std::string* error) {
     const auto rows = CompareRuns(a, b);
     if (rows.empty()) {
         if (error) *error = "the two files share no market run the same way (mode and area)";
         return false;
     }
     std::vector<Figure> figures;
-    Figure diff{"difference", "Difference of the per-round means, B − A, with 95 % intervals",
-                "A: " + nameA + ", B: " + nameB + "; an interval that leaves 0 out is marked *", {},
-                {"market", "per round", "A", "B", "B − A", "95 % low", "95 % high", "rounds A", "rounds B", ""}, {}};
+    Figure diff{
+        "difference",
+        "Difference of the per-round means, B − A, with 95 % intervals",
+        "A: " + nameA + ", B: " + nameB + "; an interval that leaves 0 out is marked *",
+        {},
+        {"market", "per round", "A", "B", "B − A", "95 % low", "95 % high", "rounds A", "rounds B", ""},
+        {}};
     json values = json::array();
     for (const auto& r : rows) {
         const double scale = std::abs(r.meanA) > 0 ? 100 / std::abs(r.meanA) : 0;
-        values.push_back({{"market", r.area}, {"metric", r.metric}, {"diff", r.diff * scale},
-                          {"low", r.low * scale}, {"high", r.high * scale}});
-        diff.rows.push_back({r.area, r.metric, Fixed(r.meanA, 3), Fixed(r.meanB, 3), Fixed(r.diff, 3), Fixed(r.low, 3),
-                             Fixed(r.high, 3), std::to_string(r.nA), std::to_string(r.nB),
+        values.push_back({{"market", r.area},
+                          {"metric", r.metric},
+                          {"diff", r.diff * scale},
+                          {"low", r.low * scale},
+                          {"high", r.high * scale}});
+        diff.rows.push_back({r.area, r.metric, Fixed(r.meanA, 3), Fixed(r.meanB, 3), Fixed(r.diff, 3),
+                             Fixed(r.low, 3), Fixed(r.high, 3), std::to_string(r.nA), std::to_string(r.nB),
                              (r.low > 0 || r.high < 0) ? "*" : ""});
     }
     diff.spec = BaseSpec(values);
@@ -576,15 +641,18 @@ bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunD
                              {"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
     diff.spec["layer"] = json::array(
         {{{"mark", "rule"},
-          {"encoding", {{"x", Axis("low", "quantitative", "B − A, % of A's mean")}, {"x2", {{"field", "high"}}}}}},
-         {{"mark", {{"type", "point"}, {"filled", true}}}, {"encoding", {{"x", Axis("diff", "quantitative", "")}}}}});
+          {"encoding",
+           {{"x", Axis("low", "quantitative", "B − A, % of A's mean")}, {"x2", {{"field", "high"}}}}}},
+         {{"mark", {{"type", "point"}, {"filled", true}}},
+          {"encoding", {{"x", Axis("diff", "quantitative", "")}}}}});
     // Vega-Lite wants a facet over a layer written as a facet of a layered spec.
     json layered = {{"data", diff.spec["data"]},
                     {"facet", {{"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}}},
-                    {"spec", {{"width", 520},
-                              {"height", diff.spec["height"]},
-                              {"encoding", {{"y", Axis("metric", "nominal", "")}}},
-                              {"layer", diff.spec["layer"]}}}};
+                    {"spec",
+                     {{"width", 520},
+                      {"height", diff.spec["height"]},
+                      {"encoding", {{"y", Axis("metric", "nominal", "")}}},
+                      {"layer", diff.spec["layer"]}}}};
     diff.spec = layered;
     figures.push_back(std::move(diff));
     // The two runs' own figures side by side, each labelled with its file.
@@ -605,7 +673,8 @@ bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunD
     }
     figures.push_back(Distribution(both, "score", "Score per round", "score", "score",
                                    [](const RoundRecord& r) { return static_cast<double>(r.score); }));
-    const std::string page = Page("Economy comparison", "A: " + nameA + ". B: " + nameB + ".", figures, error);
+    const std::string page =
+        Page("Economy comparison", "A: " + nameA + ". B: " + nameB + ".", figures, error);
     if (page.empty()) return false;
     return WritePage(dir, page, {{"A", RunsJson(a)}, {"B", RunsJson(b)}}, error);
 }

@@ -22,8 +22,10 @@ struct MetricComparison {
     std::size_t nA = 0, nB = 0;
 };
 std::vector<MetricComparison> CompareRuns(const std::vector<RunData>& a, const std::vector<RunData>& b);
-void PrintComparison(const std::vector<MetricComparison>& rows, const std::string& nameA, const std::string& nameB);
-bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunData>& b, const std::string& nameA,
-                           const std::string& nameB, const std::filesystem::path& dir, std::string* error);
+void PrintComparison(const std::vector<MetricComparison>& rows, const std::string& nameA,
+                     const std::string& nameB);
+bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunData>& b,
+                           const std::string& nameA, const std::string& nameB,
+                           const std::filesystem::path& dir, std::string* error);
 
 }  // namespace corvel::sim

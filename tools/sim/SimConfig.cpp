@@ -25,7 +25,8 @@ struct ConstantRule {
 };
 const std::map<std::string, ConstantRule>& Constants() {
     static const std::map<std::string, ConstantRule> rules = {
-        {"WithdrawalMoney", {1, 2000000000, [](long long v) { GameConfig::WithdrawalMoney = static_cast<int>(v); }}},
+        {"WithdrawalMoney",
+         {1, 2000000000, [](long long v) { GameConfig::WithdrawalMoney = static_cast<int>(v); }}},
     };
     return rules;
 }
@@ -59,10 +60,10 @@ bool CheckTable(const std::string& path, const nlohmann::json& table, std::strin
 }  // namespace
 
 bool IsTunableTable(const std::string& path) {
-    static const char* const kTables[] = {
-        "turnplate/ordinary.json", "turnplate/ordinary_usd.json", "turnplate/advanced.json",
-        "turnplate/advanced_usd.json", "cashout/tiers_USD.json", "cashout/tiers_PHP.json",
-        "cashout/tiers_ID.json", "pieces.json"};
+    static const char* const kTables[] = {"turnplate/ordinary.json", "turnplate/ordinary_usd.json",
+                                          "turnplate/advanced.json", "turnplate/advanced_usd.json",
+                                          "cashout/tiers_USD.json",  "cashout/tiers_PHP.json",
+                                          "cashout/tiers_ID.json",   "pieces.json"};
     for (const char* t : kTables)
         if (path == t) return true;
     return false;
@@ -86,7 +87,8 @@ std::optional<SimConfig> ParseSimConfig(const nlohmann::json& json, std::string*
             for (const auto& [name, v] : value.items()) {
                 const auto rule = Constants().find(name);
                 if (rule == Constants().end())
-                    return Fail(error, "config: constants." + name + " is not a tunable constant"), std::nullopt;
+                    return Fail(error, "config: constants." + name + " is not a tunable constant"),
+                           std::nullopt;
                 if (!v.is_number_integer() || v.get<long long>() < rule->second.lo ||
                     v.get<long long>() > rule->second.hi)
                     return Fail(error, "config: constants." + name + " must be a whole number from " +
@@ -110,14 +112,17 @@ std::optional<SimConfig> LoadSimConfig(const std::filesystem::path& file, std::s
     std::stringstream text;
     text << in.rdbuf();
     const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) return Fail(error, "config: " + file.string() + " is not valid JSON"), std::nullopt;
+    if (json.is_discarded())
+        return Fail(error, "config: " + file.string() + " is not valid JSON"), std::nullopt;
     auto c = ParseSimConfig(json, error);
     if (c && c->name.empty()) c->name = file.stem().string();
     return c;
 }
 
-std::optional<std::filesystem::path> MakeAssetOverlay(const SimConfig& config, const std::filesystem::path& assets,
-                                                      const std::filesystem::path& parent, std::string* error) {
+std::optional<std::filesystem::path> MakeAssetOverlay(const SimConfig& config,
+                                                      const std::filesystem::path& assets,
+                                                      const std::filesystem::path& parent,
+                                                      std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path root = parent / "assets";
@@ -138,7 +143,9 @@ std::optional<std::filesystem::path> MakeAssetOverlay(const SimConfig& config, c
                 if (!config.tables.count(name + "/" + inner.path().filename().string()))
                     fs::create_symlink(fs::absolute(inner.path()), root / name / inner.path().filename(), ec);
         }
-        if (ec) return Fail(error, "config: cannot link " + entry.path().string() + ": " + ec.message()), std::nullopt;
+        if (ec)
+            return Fail(error, "config: cannot link " + entry.path().string() + ": " + ec.message()),
+                   std::nullopt;
     }
     for (const auto& [path, table] : config.tables) {
         std::ofstream out(root / path);

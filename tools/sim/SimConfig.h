@@ -13,8 +13,8 @@
 namespace corvel::sim {
 
 struct SimConfig {
-    std::string name;     // the file's name, shown in reports
-    nlohmann::json json;  // as given
+    std::string name;                              // the file's name, shown in reports
+    nlohmann::json json;                           // as given
     std::map<std::string, nlohmann::json> tables;  // asset path -> replacement
     std::map<std::string, long long> constants;
 };
@@ -27,8 +27,10 @@ std::optional<SimConfig> LoadSimConfig(const std::filesystem::path& file, std::s
 
 // An asset folder for the run: the game's assets with the config's tables in place of theirs
 // (links to everything else), made under `parent`.
-std::optional<std::filesystem::path> MakeAssetOverlay(const SimConfig& config, const std::filesystem::path& assets,
-                                                      const std::filesystem::path& parent, std::string* error);
+std::optional<std::filesystem::path> MakeAssetOverlay(const SimConfig& config,
+                                                      const std::filesystem::path& assets,
+                                                      const std::filesystem::path& parent,
+                                                      std::string* error);
 
 // Sets the config's constants for the games of the calling thread.
 void ApplyConstants(const SimConfig& config);

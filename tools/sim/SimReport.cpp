@@ -8,7 +8,11 @@ namespace corvel::sim {
 namespace {
 
 nlohmann::json TallyJson(const CarrierTally& t) {
-    return {{"shown", t.shown}, {"payouts", t.payouts}, {"coins", t.coins}, {"cash", t.money}, {"tools", t.tools}};
+    return {{"shown", t.shown},
+            {"payouts", t.payouts},
+            {"coins", t.coins},
+            {"cash", t.money},
+            {"tools", t.tools}};
 }
 
 nlohmann::json DrawJson(const DrawTally& t) {
@@ -59,7 +63,8 @@ nlohmann::json RoundRecord::ToJson() const {
         auto& d = j["draws"] = nlohmann::json::object();
         for (const auto& [name, t] : draws) d[name] = DrawJson(t);
     }
-    if (rewardedVideos || interstitials) j["ads"] = {{"rewarded", rewardedVideos}, {"interstitial", interstitials}};
+    if (rewardedVideos || interstitials)
+        j["ads"] = {{"rewarded", rewardedVideos}, {"interstitial", interstitials}};
     j["moneyAfter"] = moneyAfter;
     j["coinsAfter"] = coinsAfter;
     return j;
@@ -72,21 +77,22 @@ std::optional<RoundRecord> RoundRecord::FromJson(const nlohmann::json& j, std::s
         return std::nullopt;
     }
     const std::string at = "round";
-    bool ok = Member(j, "round", r.index, error, at) && Member(j, "score", r.score, error, at) &&
-              Member(j, "placements", r.placements, error, at) &&
-              Member(j, "cellsPlaced", r.cellsPlaced, error, at) && Member(j, "lines", r.lines, error, at) &&
-              Member(j, "turns", r.turns, error, at) && Member(j, "revived", r.revived, error, at) &&
-              Member(j, "cash", r.cash, error, at) && Member(j, "coins", r.coins, error, at) &&
-              Member(j, "frames", r.frames, error, at) && Member(j, "wallSeconds", r.wallSeconds, error, at) &&
-              Member(j, "violations", r.violations, error, at) &&
-              Member(j, "violation", r.violation, error, at) && Member(j, "moneyAfter", r.moneyAfter, error, at) &&
-              Member(j, "coinsAfter", r.coinsAfter, error, at);
+    bool ok =
+        Member(j, "round", r.index, error, at) && Member(j, "score", r.score, error, at) &&
+        Member(j, "placements", r.placements, error, at) &&
+        Member(j, "cellsPlaced", r.cellsPlaced, error, at) && Member(j, "lines", r.lines, error, at) &&
+        Member(j, "turns", r.turns, error, at) && Member(j, "revived", r.revived, error, at) &&
+        Member(j, "cash", r.cash, error, at) && Member(j, "coins", r.coins, error, at) &&
+        Member(j, "frames", r.frames, error, at) && Member(j, "wallSeconds", r.wallSeconds, error, at) &&
+        Member(j, "violations", r.violations, error, at) && Member(j, "violation", r.violation, error, at) &&
+        Member(j, "moneyAfter", r.moneyAfter, error, at) && Member(j, "coinsAfter", r.coinsAfter, error, at);
     if (!ok) return std::nullopt;
     if (const auto c = j.find("carriers"); c != j.end() && c->is_object())
         for (const auto& [name, t] : c->items()) {
             CarrierTally& tally = r.carriers[name];
             const std::string cat = at + ".carriers." + name;
-            if (!Member(t, "shown", tally.shown, error, cat) || !Member(t, "payouts", tally.payouts, error, cat) ||
+            if (!Member(t, "shown", tally.shown, error, cat) ||
+                !Member(t, "payouts", tally.payouts, error, cat) ||
                 !Member(t, "coins", tally.coins, error, cat) || !Member(t, "cash", tally.money, error, cat) ||
                 !Member(t, "tools", tally.tools, error, cat))
                 return std::nullopt;
@@ -95,7 +101,8 @@ std::optional<RoundRecord> RoundRecord::FromJson(const nlohmann::json& j, std::s
         for (const auto& [name, t] : d->items()) {
             DrawTally& tally = r.draws[name];
             const std::string dat = at + ".draws." + name;
-            if (!Member(t, "draws", tally.draws, error, dat) || !Member(t, "drawn", tally.drawn, error, dat) ||
+            if (!Member(t, "draws", tally.draws, error, dat) ||
+                !Member(t, "drawn", tally.drawn, error, dat) ||
                 !Member(t, "expected", tally.expected, error, dat))
                 return std::nullopt;
         }

@@ -12,14 +12,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -223,12 +223,13 @@ class Progress {
     }
     void Show(int done) {
         static const bool tty = isatty(STDERR_FILENO) != 0;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (!tty || elapsed < 3.0 || total_ <= 0) return;
         const int width = 30, filled = width * done / total_;
         const double eta = done > 0 ? elapsed * (total_ - done) / done : 0;
-        std::fprintf(stderr, "\r[%.*s%*s] %d/%d rounds, %.0f s left ", filled, "##############################",
-                     width - filled, "", done, total_, eta);
+        std::fprintf(stderr, "\r[%.*s%*s] %d/%d rounds, %.0f s left ", filled,
+                     "##############################", width - filled, "", done, total_, eta);
         std::fflush(stderr);
         drawn_ = true;
     }
@@ -283,7 +284,6 @@ bool RunJobThreads(const Options& o, RoundBlocks& rounds, std::string& error) {
     return true;
 }
 
-
 std::optional<nlohmann::json> ReadJsonFile(const std::string& file, std::string& error) {
     std::ifstream in(file);
     if (!in) return error = "cannot read " + file, std::nullopt;
@@ -299,7 +299,8 @@ std::optional<std::vector<RunData>> ReadRuns(const std::string& file, std::strin
     auto j = ReadJsonFile(file, error);
     if (!j) return std::nullopt;
     std::vector<RunData> runs;
-    const nlohmann::json list = j->is_object() && j->contains("runs") ? (*j)["runs"] : nlohmann::json::array({*j});
+    const nlohmann::json list =
+        j->is_object() && j->contains("runs") ? (*j)["runs"] : nlohmann::json::array({*j});
     if (!list.is_array()) return error = file + ": \"runs\" is not a list", std::nullopt;
     for (const auto& r : list) {
         std::string why;
@@ -317,7 +318,8 @@ nlohmann::json RunsToJson(const std::vector<RunData>& runs, bool perRound) {
         return ToJson(r.rounds, r.info, Summarise(r.rounds, r.info), perRound);
     }
     nlohmann::json all = {{"runs", nlohmann::json::array()}};
-    for (const auto& r : runs) all["runs"].push_back(ToJson(r.rounds, r.info, Summarise(r.rounds, r.info), perRound));
+    for (const auto& r : runs)
+        all["runs"].push_back(ToJson(r.rounds, r.info, Summarise(r.rounds, r.info), perRound));
     return all;
 }
 
@@ -381,7 +383,8 @@ int Tool(const std::string& verb, int argc, char** argv) {
             merged.push_back(std::move(*run));
         }
         if (!reportDir.empty() && !WriteReport(merged, reportDir, &error)) return fail();
-        if (!Emit(outFile, RunsToJson(merged, true).dump(2))) return error = "cannot write " + outFile, fail();
+        if (!Emit(outFile, RunsToJson(merged, true).dump(2)))
+            return error = "cannot write " + outFile, fail();
         return 0;
     }
     if (verb == "compare") {
