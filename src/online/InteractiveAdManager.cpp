@@ -11,7 +11,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "online/DataManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"

@@ -9,7 +9,7 @@
 #include "engine/Scene.h"
 #include "online/DataManager.h"
 #include "online/InteractiveAdManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
 #include "support/TestFolders.h"
