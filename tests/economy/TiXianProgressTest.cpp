@@ -113,7 +113,7 @@ TEST_F(EconomyTest, CountdownAndConditionsOfARecordAlmostAWeekOld) {
     EXPECT_FALSE(Mgr::Countdown(record, At("2026-03-08T10:00:00"), Area::USD).running);
     EXPECT_EQ(Mgr::Countdown(record, At("2026-03-08T10:00:00"), Area::USD).text, "");
     // Short timers of the debug console: one minute.
-    EXPECT_EQ(Mgr::Countdown(record, At("2026-03-01T10:00:30"), Area::PHP, true).text, "00:00:30:000");
+    EXPECT_EQ(Mgr::Countdown(record, At("2026-03-01T10:00:30"), Area::PHP, true).text, "In process 00:00:30:000");
 }
 
 TEST_F(EconomyTest, ConditionTextThroughItsStages) {
