@@ -15,7 +15,7 @@
 #include "engine/UiBuild.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Credit.h"
 #include "ports/Feedback.h"
