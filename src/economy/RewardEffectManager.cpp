@@ -288,9 +288,10 @@ void RewardEffectManager::Fill(int before, int after) {
         });
     t->onComplete([this, bar, to, after, target, area] {
         if (bar) bar->fillAmount = to;
-        SetText(tipText, TipText(static_cast<int>(std::clamp<long long>(static_cast<long long>(target) - after, 0,
-                                                                        std::numeric_limits<int>::max())),
-                                 area));
+        SetText(tipText,
+                TipText(static_cast<int>(std::clamp<long long>(static_cast<long long>(target) - after, 0,
+                                                               std::numeric_limits<int>::max())),
+                        area));
         const bool cashOn = !ports::Operations().IsRewardClosed();
         const bool show = cashOn && (area == Area::USD || to >= 1.f);
         if (show && btnCashOut) PopIn(*btnCashOut);

@@ -30,7 +30,8 @@ std::optional<long long> automationWhole(const Json& request, const char* key, l
             if (v >= lo && v <= hi) return static_cast<long long>(v);
         }
     }
-    error = std::string("\"") + key + "\" must be a whole number " + std::to_string(lo) + ".." + std::to_string(hi);
+    error = std::string("\"") + key + "\" must be a whole number " + std::to_string(lo) + ".." +
+            std::to_string(hi);
     return std::nullopt;
 }
 

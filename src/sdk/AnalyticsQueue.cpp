@@ -173,8 +173,9 @@ bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, st
     sqlite3_reset(count_);
     sqlite3_reset(bytesUpTo_);
     sqlite3_bind_int64(bytesUpTo_, 1, std::numeric_limits<sqlite3_int64>::max());
-    bytes_ = sqlite3_step(bytesUpTo_) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(bytesUpTo_, 0))
-                                                     : 0;
+    bytes_ = sqlite3_step(bytesUpTo_) == SQLITE_ROW
+                 ? static_cast<std::size_t>(sqlite3_column_int64(bytesUpTo_, 0))
+                 : 0;
     sqlite3_reset(bytesUpTo_);
     dropped_ = 0;
     if (auto d = getMeta("dropped_total")) dropped_ = std::strtoll(d->c_str(), nullptr, 10);

@@ -57,7 +57,8 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
 }
 
 bool DataFolderLock::HoldStore(const std::filesystem::path& storeFile, std::string& error) {
-    struct stat held {}, now {};
+    struct stat held {
+    }, now{};
     if (storeFd_ >= 0 && ::fstat(storeFd_, &held) == 0 && ::stat(storeFile.c_str(), &now) == 0 &&
         held.st_dev == now.st_dev && held.st_ino == now.st_ino)
         return true;
@@ -68,10 +69,11 @@ bool DataFolderLock::HoldStore(const std::filesystem::path& storeFile, std::stri
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
-        error = why == EWOULDBLOCK ? "another Corvel Puzzle is using the data folder " + dir_.string() +
-                                         " (it holds the player record " + storeFile.filename().string() +
-                                         "); close it first"
-                                   : "cannot lock the player record " + storeFile.string() + ": " + std::strerror(why);
+        error = why == EWOULDBLOCK
+                    ? "another Corvel Puzzle is using the data folder " + dir_.string() +
+                          " (it holds the player record " + storeFile.filename().string() +
+                          "); close it first"
+                    : "cannot lock the player record " + storeFile.string() + ": " + std::strerror(why);
         ::close(fd);
         return false;
     }

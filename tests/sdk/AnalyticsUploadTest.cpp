@@ -210,8 +210,9 @@ TEST(AnalyticsQueueBounds, PastItsSizeTheOldestGoAndAnOversizedRecordIsRefused) 
     }
     AnalyticsQueue again(dir.path() / "q.db", 1000, limit);
     EXPECT_EQ(again.bytes(), 2 * one);  // counted again from the file
-    EXPECT_EQ(LogLinesWith(from, "Analytics queue: full (" + std::to_string(limit) + " bytes); dropped the oldest"),
-              1);
+    EXPECT_EQ(
+        LogLinesWith(from, "Analytics queue: full (" + std::to_string(limit) + " bytes); dropped the oldest"),
+        1);
 }
 
 TEST(AnalyticsQueueBounds, AQueueOutOfReachIsNotTakenForDamage) {

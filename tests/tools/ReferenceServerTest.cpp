@@ -192,7 +192,8 @@ TEST(AnalyticsCollector, KeepsTheNewestRecordsWithinItsBounds) {
     limits.maxRecordBytes = 1000;
     const std::string pad(180, 'x');
     auto record = [&](int i) {
-        return nlohmann::json{{"uuid", "id" + std::to_string(i)}, {"event", "e" + std::to_string(i)},
+        return nlohmann::json{{"uuid", "id" + std::to_string(i)},
+                              {"event", "e" + std::to_string(i)},
                               {"properties", {{"pad", pad}}}};
     };
     const auto file = dir.path() / "server-collector.db";

@@ -98,7 +98,7 @@ TEST(StoreSecret, AReleaseBuildNeedsItsOwnSecretADebugBuildMayKeepTheDefault) {
 TEST(StoreSecret, TheProjectConfigureStopsAReleaseBuildWithTheDefault) {
     corvel::testing::TempDir dir;
     const CmakeRun r = Cmake("-S " + kSource.string() + " -B " + (dir.path() / "build").string() +
-                        " -DCORVEL_DEBUG_SWITCH=OFF");
+                             " -DCORVEL_DEBUG_SWITCH=OFF");
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("needs its own store secret"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("-DCORVEL_STORE_SECRET_FILE="), std::string::npos) << r.output;

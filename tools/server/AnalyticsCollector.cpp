@@ -12,7 +12,8 @@ constexpr const char* kSchema =
     " record TEXT NOT NULL);";
 }
 
-AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir, Limits limits) : limits_(limits) {
+AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir, Limits limits)
+    : limits_(limits) {
     std::string file = ":memory:";
     if (!dataDir.empty()) {
         std::error_code ec;
@@ -22,8 +23,8 @@ AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir, Lim
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) != SQLITE_OK ||
         // The journal stays small too: folded in often, cut back after each fold.
-        sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=200; PRAGMA journal_size_limit=1048576;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=200; PRAGMA journal_size_limit=1048576;", nullptr,
+                     nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "corvel-server: collector cannot use %s: %s; keeping events in memory\n",
                      file.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");
@@ -40,8 +41,8 @@ AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir, Lim
 void AnalyticsCollector::countLocked() {
     count_ = bytes_ = 0;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*), COALESCE(SUM(length(CAST(record AS BLOB))), 0) FROM events", -1,
-                           &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*), COALESCE(SUM(length(CAST(record AS BLOB))), 0) FROM events",
+                           -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW) {
         count_ = sqlite3_column_int64(s, 0);
         bytes_ = sqlite3_column_int64(s, 1);

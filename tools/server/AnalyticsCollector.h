@@ -25,7 +25,8 @@ class AnalyticsCollector final : public ServerModule {
         long long maxRecordBytes = 64 << 10;  // a larger record is refused
     };
 
-    explicit AnalyticsCollector(const std::filesystem::path& dataDir) : AnalyticsCollector(dataDir, Limits{}) {}
+    explicit AnalyticsCollector(const std::filesystem::path& dataDir)
+        : AnalyticsCollector(dataDir, Limits{}) {}
     AnalyticsCollector(const std::filesystem::path& dataDir, Limits limits);
     ~AnalyticsCollector() override;
 

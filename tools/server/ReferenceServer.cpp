@@ -420,8 +420,8 @@ void ReferenceServer::loadSettingsSafely() {
     try {
         loadSettings();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "corvel-server: settings in %s ignored: %s\n", config_.settingsFile.string().c_str(),
-                     e.what());
+        std::fprintf(stderr, "corvel-server: settings in %s ignored: %s\n",
+                     config_.settingsFile.string().c_str(), e.what());
     }
 }
 

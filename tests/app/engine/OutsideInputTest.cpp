@@ -87,8 +87,8 @@ TEST(OutsideInput, LongLinesAreRefusedAndNeverEchoed) {
 TEST(OutsideInput, LeversNeedDebug) {
     TempDir data;
     // A player's run takes the machine's clock: no --now.
-    const std::vector<std::string> player{"--data-dir", data.str(), "--seed", "5", "--country", "US",
-                                          "--server", "http://127.0.0.1:9"};
+    const std::vector<std::string> player{"--data-dir", data.str(), "--seed",   "5",
+                                          "--country",  "US",       "--server", "http://127.0.0.1:9"};
     {
         GameProcess game(player, /*debug=*/false);
         game.send({{"op", "advance"}, {"seconds", 5}});
@@ -130,8 +130,8 @@ TEST(OutsideInput, LeversNeedDebug) {
         EXPECT_TRUE(game.send({{"op", "focus"}, {"focused", true}})["ok"]);
     }
     // The command line's clock is a lever too.
-    for (const std::vector<std::string> extra :
-         {std::vector<std::string>{"--now", "2030-01-01T09:00:00"}, std::vector<std::string>{"--utc-offset", "+14:00"}}) {
+    for (const std::vector<std::string> extra : {std::vector<std::string>{"--now", "2030-01-01T09:00:00"},
+                                                 std::vector<std::string>{"--utc-offset", "+14:00"}}) {
         auto args = player;
         args.insert(args.end(), extra.begin(), extra.end());
         GameProcess game(args, /*debug=*/false);
@@ -143,7 +143,8 @@ TEST(OutsideInput, LeversNeedDebug) {
     EXPECT_EQ(game.send({{"op", "set"}, {"key", "Money"}, {"value", 25}})["value"], 25);
     // With --debug the range comes before the narrowing: 4294967299 is not source 3.
     const json wrapped = game.send({{"op", "wheel"}, {"open", 4294967299ULL}});
-    EXPECT_EQ(wrapped.value("error", std::string()), "\"open\" must be a whole number 0..5") << wrapped.dump();
+    EXPECT_EQ(wrapped.value("error", std::string()), "\"open\" must be a whole number 0..5")
+        << wrapped.dump();
     EXPECT_FALSE(game.send({{"op", "wheel"}})["running"]);
 }
 
