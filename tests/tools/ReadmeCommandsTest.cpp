@@ -293,7 +293,8 @@ TEST(ReadmeCommands, DataFolderHoldsWhatTheReadmeNames) {
         Shell(kBinary.string() + "/corvel-puzzle --headless --seconds 4 --data-dir " + data.string(),
               scratch.path(), false);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::exists(data / "log.txt"));
+    // No log file without the log switch.
+    EXPECT_FALSE(fs::exists(data / "log.txt"));
     for (const auto& entry : fs::directory_iterator(data)) {
         std::string name = entry.path().filename().string();
         for (const std::string side : {"-wal", "-shm", "-journal"}) {  // SQLite's own companions

@@ -186,7 +186,7 @@ namespace {
 // size: it stays small however long the game sends, and across restarts.
 TEST(AnalyticsCollector, KeepsTheNewestRecordsWithinItsBounds) {
     corvel::testing::TempDir dir;
-    AnalyticsCollector::Limits limits;
+    EventInbox::Limits limits;
     limits.maxEvents = 50;
     limits.maxBytes = 8000;
     limits.maxRecordBytes = 1000;
@@ -229,7 +229,7 @@ TEST(AnalyticsCollector, KeepsTheNewestRecordsWithinItsBounds) {
     }
     // 3,000 records of some 250 bytes: the file holds what the bounds allow, not all of them.
     EXPECT_LT(fileBytes(), 300u * 1024) << fileBytes();
-    AnalyticsCollector smaller(dir.path(), AnalyticsCollector::Limits{10, 8000, 1000});
+    AnalyticsCollector smaller(dir.path(), EventInbox::Limits{10, 8000, 1000});
     EXPECT_EQ(smaller.query("count")["events"], 10);
     EXPECT_EQ(smaller.query("events").back()["name"], "e2999");
 }
