@@ -12,6 +12,9 @@ constexpr const char* kSchema =
     " record TEXT NOT NULL);";
 }
 
+EventInbox::EventInbox(const std::filesystem::path& dataDir, const std::string& fileName)
+    : EventInbox(dataDir, fileName, Limits{}) {}
+
 EventInbox::EventInbox(const std::filesystem::path& dataDir, const std::string& fileName, Limits limits)
     : limits_(limits) {
     std::string file = ":memory:";

@@ -25,7 +25,8 @@ class EventInbox {
     };
 
     // fileName: the file in dataDir; an empty dataDir keeps the events in memory.
-    EventInbox(const std::filesystem::path& dataDir, const std::string& fileName, Limits limits = {});
+    EventInbox(const std::filesystem::path& dataDir, const std::string& fileName);
+    EventInbox(const std::filesystem::path& dataDir, const std::string& fileName, Limits limits);
     ~EventInbox();
     EventInbox(const EventInbox&) = delete;
     EventInbox& operator=(const EventInbox&) = delete;
