@@ -1,6 +1,7 @@
 #include "economy/RewardEffectManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
@@ -15,6 +16,7 @@
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
@@ -234,7 +236,9 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         })->setTarget(&gameObject());
         return;
     }
-    const int missing = std::max(0, target_ - current);
+    // Money may be anything from INT_MIN up (a deduction has no floor): work it out wide.
+    const int missing = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(target_) - current, 0, std::numeric_limits<int>::max()));
     const float fill =
         target_ > 0 ? std::clamp(static_cast<float>(current) / static_cast<float>(target_), 0.f, 1.f) : 1.f;
     if (progressBar) progressBar->getComponent<Image>()->fillAmount = fill;
@@ -251,7 +255,7 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         g.counterDelay = -1.f;  // the popup's own counter shows it
         RewardGrants::Apply(g);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
-        Fill(current, current + count);
+        Fill(current, SaturatingAdd(current, count));
         // The prize counts up from 0 to trunc(count x rate) over 1 s in the wheel's form, then the
         // claim button pops in.
         const auto whole =
@@ -283,7 +287,10 @@ void RewardEffectManager::Fill(int before, int after) {
         });
     t->onComplete([this, bar, to, after, target, area] {
         if (bar) bar->fillAmount = to;
-        SetText(tipText, TipText(std::max(0, target - after), area));
+        SetText(tipText,
+                TipText(static_cast<int>(std::clamp<long long>(static_cast<long long>(target) - after, 0,
+                                                               std::numeric_limits<int>::max())),
+                        area));
         const bool cashOn = !ports::Operations().IsRewardClosed();
         const bool show = cashOn && (area == Area::USD || to >= 1.f);
         if (show && btnCashOut) PopIn(*btnCashOut);
