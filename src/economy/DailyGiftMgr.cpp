@@ -60,6 +60,14 @@ void DailyGiftMgr::Evaluate(const LocalDateTime& now) {
         return;
     }
     const double d = DateTools::DaysSince(now, *next);
+    if (d < -1) {
+        // Never set further than tomorrow: a row that could not be vouched for reads as taken
+        // for good; it opens again tomorrow.
+        Debug::LogWarning("daily gift: next day " + nextText + " is past tomorrow; tomorrow it opens");
+        UserData::DailyGiftNextReceiveTime(now.addDays(1).dayText());
+        UserData::DailyGiftCanReceive = false;
+        return;
+    }
     if (d <= 0) {
         UserData::DailyGiftCanReceive = false;
         return;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/RewardGrant.h"
@@ -23,6 +22,7 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
+#include "util/CurrencyDisplay.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
 
@@ -224,8 +224,7 @@ void ScrapingCardSystem::Reveal(bool forced) {
     if (!forced) {
         Tweens::delayedCall(1.f, [this, money, coins, area] {
             if (coins > 0 && txtCoinAdd) TextOf(txtCoinAdd)->text = "+" + MoneyFormat::GetNumTxt(coins);
-            if (money > 0 && txtMoneyAdd)
-                TextOf(txtMoneyAdd)->text = CurrencyDisplay::CashTip(money, area);
+            if (money > 0 && txtMoneyAdd) TextOf(txtMoneyAdd)->text = CurrencyDisplay::CashTip(money, area);
         })->setTarget(&gameObject());
     }
     // Every cell's prize and the card's count are one claim.
@@ -279,7 +278,8 @@ void ScrapingCardSystem::Refresh() {
         videoLabel->getComponent<Image>()->sprite =
             std::string(used < allowance ? "scratch_watch" : "scratch_tomorrow") + (id ? "_id" : "");
     if (videoCount)
-        TextOf(videoCount)->text = std::to_string(allowance - used) + "/" + std::to_string(allowance);
+        TextOf(videoCount)->text =
+            std::to_string(std::max(0, allowance - used)) + "/" + std::to_string(allowance);
 }
 
 void ScrapingCardSystem::update(float dt) {

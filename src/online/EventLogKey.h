@@ -7,6 +7,8 @@ namespace corvel {
 
 class EventLogKey {
   public:
+    // A record row found edited, replayed or deleted (property "slot"), sent once per finding.
+    static constexpr const char* RecordTampered = "record_tampered";
     static constexpr const char* RV = "rv";
     static constexpr const char* D0RV = "d0rv";
     static constexpr const char* INT = "int";

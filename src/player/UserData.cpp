@@ -41,21 +41,89 @@ int Checked(std::string_view key, int defaultValue) {
     return StoredRanges::Checked(key, Store().getInt(key, defaultValue));
 }
 
+// More than any day's allowance: nothing left.
+constexpr int kNoneLeft = 1000000;
+
+struct SafeRow {
+    std::string_view key;
+    RecordValue value;
+};
+
+// The rows that pay or say a claim was taken, and what each reads while the store cannot vouch
+// for it (edited, replayed, deleted, or its manifest lost): the side that grants nothing. Other
+// rows read what authenticates, else their default.
+const std::vector<SafeRow>& SafeRows() {
+    static const std::vector<SafeRow> rows = {
+        // balances and what pays into them
+        {"Money", 0},
+        {"Coin", 0},
+        {"Gold", 0},
+        {"Amazon", 0},
+        {"Sephora", 0},
+        {"Task_GetMoney", 0},
+        {"RotateTimes", 0},
+        {"RefreshTimes", 0},
+        {"UndoTimes", 0},
+        // scratch cards and fragments: none left
+        {"RemainingScrapingCardTimes", 0},
+        {"TodayRemainingScrapingCardTimes", 0},
+        {"TodayUsedScrapingCardTimes", kNoneLeft},
+        {"GetFragmentTimes", kNoneLeft},
+        // the piggy bank: empty, taken
+        {"piggyCanReceive", false},
+        {"piggyReceiveCoin", 0},
+        {"piggyReceiveMoney", 0},
+        {"piggyCollectCoin", 0},
+        {"piggyCollectMoney", 0},
+        {"piggySpeCoinCount", kNoneLeft},
+        // the daily gift: a tools-only day, taken until a day that never comes (the gift puts
+        // it back to tomorrow)
+        {"dailyGiftIndex", 14},
+        {"dailyGiftNextReceiveTime", std::string(UserData::kNeverDay)},
+        // a wheel prize held, cash-out requests, the saved round and the meter
+        {"TurnplatePendingPrize", std::string()},
+        {"TiXianProgress", std::string()},
+        {"GameData", std::string()},
+        {"NextBlocks", std::string()},
+        {"ButterflyScore", 0},
+    };
+    return rows;
+}
+
+const RecordValue* SafeRowOf(std::string_view key) {
+    for (const SafeRow& r : SafeRows())
+        if (r.key == key) return &r.value;
+    return nullptr;
+}
+
+// The safe side of a claim row the store cannot vouch for now; null while it can.
+const RecordValue* Unvouched(std::string_view key) {
+    const RecordValue* safe = SafeRowOf(key);
+    return safe && !Store().trusted(key) ? safe : nullptr;
+}
+
+template <class T>
+T SafeOr(std::string_view key, T value) {
+    if (const RecordValue* s = Unvouched(key)) return std::get<T>(*s);
+    return value;
+}
+
 }  // namespace
 
-#define CORVEL_INT_PROPERTY(Prop, KeyText, Default) \
-    int UserData::Prop() {                          \
-        return Checked(KeyText, Default);           \
-    }                                               \
-    void UserData::Prop(int v) {                    \
-        Store().setInt(KeyText, v);                 \
+#define CORVEL_INT_PROPERTY(Prop, KeyText, Default)                              \
+    int UserData::Prop() {                                                       \
+        if (const RecordValue* s = Unvouched(KeyText)) return std::get<int>(*s); \
+        return Checked(KeyText, Default);                                        \
+    }                                                                            \
+    void UserData::Prop(int v) {                                                 \
+        Store().setInt(KeyText, v);                                              \
     }
-#define CORVEL_BOOL_PROPERTY(Prop, KeyText, Default) \
-    bool UserData::Prop() {                          \
-        return Store().getBool(KeyText, Default);    \
-    }                                                \
-    void UserData::Prop(bool v) {                    \
-        Store().setBool(KeyText, v);                 \
+#define CORVEL_BOOL_PROPERTY(Prop, KeyText, Default)               \
+    bool UserData::Prop() {                                        \
+        return SafeOr(KeyText, Store().getBool(KeyText, Default)); \
+    }                                                              \
+    void UserData::Prop(bool v) {                                  \
+        Store().setBool(KeyText, v);                               \
     }
 #define CORVEL_FLOAT_PROPERTY(Prop, KeyText, Default)                                            \
     float UserData::Prop() {                                                                     \
@@ -64,12 +132,12 @@ int Checked(std::string_view key, int defaultValue) {
     void UserData::Prop(float v) {                                                               \
         Store().setFloat(KeyText, v);                                                            \
     }
-#define CORVEL_TEXT_PROPERTY(Prop, KeyText)     \
-    std::string UserData::Prop() {              \
-        return Store().getString(KeyText, "");  \
-    }                                           \
-    void UserData::Prop(const std::string& v) { \
-        Store().setString(KeyText, v);          \
+#define CORVEL_TEXT_PROPERTY(Prop, KeyText)                     \
+    std::string UserData::Prop() {                              \
+        return SafeOr(KeyText, Store().getString(KeyText, "")); \
+    }                                                           \
+    void UserData::Prop(const std::string& v) {                 \
+        Store().setString(KeyText, v);                          \
     }
 #define K(name) KeyName(UserDataKey::name)
 
@@ -97,7 +165,7 @@ void UserData::SetLastScoreByGameMode(std::string_view mode, int score) {
     Store().setInt(ModeKey(UserDataKey::LastScore, mode), score);
 }
 int UserData::GetButterflyScore() {
-    return Checked(K(ButterflyScore), 0);
+    return SafeOr(K(ButterflyScore), Checked(K(ButterflyScore), 0));
 }
 void UserData::SetButterflyScore(int v) {
     Store().setInt(K(ButterflyScore), v);
@@ -107,13 +175,13 @@ void UserData::SetButterflyScore(int v) {
 
 // ---- balances
 int UserData::Money() {
-    return Store().getInt(K(Money), 0);
+    return SafeOr(K(Money), Store().getInt(K(Money), 0));
 }
 void UserData::Money(int v) {
     Store().setInt(K(Money), v);
 }
 int UserData::Gold() {
-    return Checked(K(Gold), 0);
+    return SafeOr(K(Gold), Checked(K(Gold), 0));
 }
 void UserData::Gold(int v) {
     Store().setInt(K(Gold), v);
@@ -345,6 +413,15 @@ bool Accepts(const LiveKeyInfo& info, const RecordValue& value) {
 }
 
 }  // namespace
+
+std::optional<RecordValue> UserData::SafeSideOf(std::string_view key) {
+    const RecordValue* safe = SafeRowOf(key);
+    return safe ? std::optional<RecordValue>(*safe) : std::nullopt;
+}
+
+bool UserData::Vouched(std::string_view key) {
+    return Store().trusted(key);
+}
 
 const std::vector<LiveKeyInfo>& UserData::LiveKeys() {
     return Fields().Infos();

@@ -111,6 +111,16 @@ class UserData {
     // The time service's first server answer of the run.
     static void MarkOpenedDay(const std::string& serverDay);
 
+    // ---- rows the store cannot vouch for
+    // A day that never comes: what a taken claim's next day reads while its row is untrusted.
+    static constexpr std::string_view kNeverDay = "9999-12-31";
+    // What a row that pays or marks a claim reads while the store cannot vouch for it (edited,
+    // replayed, deleted, or the manifest lost): taken, none left, nothing held. Nullopt for rows
+    // that read what authenticates, else their default.
+    static std::optional<RecordValue> SafeSideOf(std::string_view key);
+    // False while the row's stored value cannot be vouched for, until it is written again.
+    static bool Vouched(std::string_view key);
+
     // Wipes the whole store (debug console): every property returns to its default.
     static void DeleteAll();
 

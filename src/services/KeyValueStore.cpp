@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -325,6 +326,7 @@ bool KeyValueStore::write(std::string_view key, Kind kind, const Value& value) {
         batchFailed_ = batchFailed_ || inBatch();
         return false;
     }
+    stepTaken();
     auto it = cache_.find(key);
     if (it == cache_.end())
         cache_.emplace(std::string(key), value);
@@ -359,6 +361,7 @@ bool KeyValueStore::deleteKey(std::string_view key) {
         batchFailed_ = batchFailed_ || inBatch();
         return false;
     }
+    stepTaken();
     cache_.erase(cache_.find(key));
     return true;
 }
@@ -452,6 +455,12 @@ bool KeyValueStore::checkWritable(std::string& why) {
     return false;
 }
 
+void KeyValueStore::stepTaken() {
+    ++steps_;
+    // A kill test's SIGKILL: nothing after this step reaches the file.
+    if (killAt_ != 0 && steps_ >= killAt_) ::raise(SIGKILL);
+}
+
 // ---- batches
 
 void KeyValueStore::remember(std::string_view key) {
@@ -480,6 +489,7 @@ bool KeyValueStore::flush() {
         return false;
     }
     batchUndo_.clear();
+    stepTaken();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         reportFailure(std::string("cannot begin a batch: ") + sqlite3_errmsg(db_));
         batchFailed_ = true;
@@ -496,6 +506,7 @@ bool KeyValueStore::endBatch(bool commit) {
         for (int attempt = 0; attempt < kWriteAttempts && !committed; ++attempt)
             committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!committed) reportFailure(std::string("commit of a batch failed: ") + sqlite3_errmsg(db_));
+        if (committed) stepTaken();
     }
     if (!committed) {
         if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

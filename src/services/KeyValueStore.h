@@ -102,6 +102,11 @@ class KeyValueStore {
     // which also makes the last writes safe against power loss (call on pause and quit).
     void save();
 
+    // Kill tests: store steps taken so far (a row written or deleted, a batch committed), and
+    // the process ended with SIGKILL right after the `step`-th step from now (0: never).
+    std::uint64_t steps() const { return steps_; }
+    void killAtStep(std::uint64_t step) { killAt_ = step == 0 ? 0 : steps_ + step; }
+
     const std::filesystem::path& file() const { return file_; }
     // False while running on the in-memory fallback (the file could not be opened at all).
     bool persistent() const { return persistent_; }
@@ -135,6 +140,7 @@ class KeyValueStore {
     void remember(std::string_view key);
     int step(sqlite3_stmt* stmt, std::string_view what);
     void reportFailure(const std::string& why);
+    void stepTaken();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -146,6 +152,8 @@ class KeyValueStore {
     std::uint64_t generation_ = 0;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> cache_;
     std::string openError_;
+    std::uint64_t steps_ = 0;
+    std::uint64_t killAt_ = 0;
     bool failing_ = false;
     bool reported_ = false;
     Failure lastFailure_ = Failure::None;

@@ -209,7 +209,12 @@ void ObscuredStore::loadManifest() {
         Debug::LogError("obscured store: the manifest is missing; it is rebuilt from the values present");
         signalTamper(kManifestKey);
     }
+    // An older record's values are vouched for by their seals alone; after a lost manifest none
+    // of them can be (any of them may be an older copy), so all are listed untrusted.
+    const std::uint64_t flag = manifestExpected_ ? kUntrusted : 0;
     manifest_ = {};
+    // Nor is a row missing now (it may have been deleted with the manifest).
+    if (flag) manifest_.sequences[kManifestLost] = kUntrusted;
     for (const std::string& key : kv.keys()) {
         if (key.empty() || key[0] != '~' || key == kManifestKey || key.find('.') != std::string::npos)
             continue;
@@ -218,7 +223,7 @@ void ObscuredStore::loadManifest() {
         auto plain = blob ? Open(valueKey_, key, *blob, &format) : std::nullopt;
         if (!plain) continue;
         if (auto d = DecodeValue(*plain, format == kFormat)) {
-            manifest_.sequences[key] = d->sequence;
+            manifest_.sequences[key] = d->sequence | flag;
             manifest_.next = std::max(manifest_.next, d->sequence + 1);
         }
     }
@@ -295,7 +300,8 @@ std::optional<ObscuredStore::Manifest> ObscuredStore::DecodeManifest(std::string
         at += len;
         const std::uint64_t seq = getLE(plain, at, 8);
         at += 8;
-        if (seq >= m.next || !m.sequences.emplace(std::move(key), seq).second) return std::nullopt;
+        if ((seq & ~kUntrusted) >= m.next || !m.sequences.emplace(std::move(key), seq).second)
+            return std::nullopt;
     }
     if (at != plain.size()) return std::nullopt;
     return m;
@@ -322,41 +328,61 @@ ObscuredStore::Entry& ObscuredStore::entry(std::string_view key) {
     KeyValueStore& kv = KeyValueStore::shared();
     const std::string* blob = kv.findString(e.storageKey);
     const auto listed = manifest_.sequences.find(e.storageKey);
+    const bool isListed = listed != manifest_.sequences.end();
+    const bool distrusted = isListed && (listed->second & kUntrusted) != 0;
     unsigned char format = 0;
-    if (!blob) {
-        e.state = kv.hasKey(e.storageKey) ? State::Broken : State::Absent;
-        if (e.state == State::Absent && listed != manifest_.sequences.end()) {
-            // Written once and gone now: someone deleted the row.
-            Debug::LogError("obscured store: the stored value of " + std::string(key) +
-                            " was deleted; it reads as its default");
-            manifest_.sequences.erase(listed);
-            signalTamper(key);
-        }
-    } else if (auto plain = Open(valueKey_, e.storageKey, *blob, &format); !plain) {
+    std::optional<Decoded> d;
+    if (blob) {
+        if (auto plain = Open(valueKey_, e.storageKey, *blob, &format))
+            d = DecodeValue(*plain, format == kFormat);
+    }
+    if (!blob && kv.hasKey(e.storageKey)) {
+        e.state = State::Broken;  // another kind of row in its place
+    } else if (!blob) {
+        const bool lost = manifest_.sequences.count(kManifestLost) != 0;
+        e.state = isListed || lost ? State::Deleted : State::Absent;
+    } else if (!d) {
         e.state = State::Broken;
-    } else if (auto d = DecodeValue(*plain, format == kFormat); !d) {
-        e.state = State::Broken;
-    } else if (listed == manifest_.sequences.end() || listed->second != d->sequence) {
+    } else if (distrusted) {
+        // The value the rebuilt manifest listed, not vouched for; anything else is not it.
+        e.state = (listed->second & ~kUntrusted) == d->sequence ? State::Unverified : State::Broken;
+    } else if (!isListed || listed->second != d->sequence) {
         // An older value copied back, or one this record never wrote.
         e.state = State::Broken;
     } else {
         e.state = State::Valid;
+    }
+    if (d && (e.state == State::Valid || e.state == State::Unverified)) {
         e.slot = static_cast<Slot>(d->slot);
         e.number = d->number;
         e.real = d->real;
         e.text = std::move(d->text);
     }
-    if (e.state == State::Broken) {
+    // Found the first time: logged, signalled and remembered in the manifest.
+    // (A row missing since the manifest was lost was signalled with the manifest.)
+    if ((e.state == State::Broken || (e.state == State::Deleted && isListed)) && distrust(e.storageKey)) {
         Debug::LogError("obscured store: the stored value of " + std::string(key) +
-                        " does not authenticate; it reads as its default");
+                        (e.state == State::Deleted ? " was deleted" : " does not authenticate") +
+                        "; it reads as its default");
         signalTamper(key);
     }
     return e;
 }
 
+bool ObscuredStore::distrust(const std::string& storageKey) {
+    auto it = manifest_.sequences.find(storageKey);
+    if (it != manifest_.sequences.end() && (it->second & kUntrusted) != 0) return false;
+    if (it == manifest_.sequences.end())
+        manifest_.sequences[storageKey] = kUntrusted;
+    else
+        it->second |= kUntrusted;
+    if (!writeManifest()) Debug::LogError("obscured store: the manifest could not note an untrusted slot");
+    return true;
+}
+
 const ObscuredStore::Entry* ObscuredStore::valid(std::string_view key, Slot slot) {
     const Entry& e = entry(key);
-    if (e.state != State::Valid) return nullptr;
+    if (e.state != State::Valid && e.state != State::Unverified) return nullptr;
     if (e.slot != slot) {
         Debug::LogWarning("obscured store: " + std::string(key) + " holds another type; read as default");
         return nullptr;
@@ -476,7 +502,12 @@ bool ObscuredStore::setLong(std::string_view key, std::int64_t value) {
 
 bool ObscuredStore::hasKey(std::string_view key) {
     const Entry& e = entry(key);
-    return e.state == State::Valid || e.state == State::Broken;
+    return e.state == State::Valid || e.state == State::Broken || e.state == State::Unverified;
+}
+
+bool ObscuredStore::trusted(std::string_view key) {
+    const Entry& e = entry(key);
+    return e.state == State::Valid || e.state == State::Absent;
 }
 
 bool ObscuredStore::deleteKey(std::string_view key) {
@@ -512,6 +543,7 @@ void ObscuredStore::removeTamperListener(int id) {
 
 void ObscuredStore::signalTamper(std::string_view key) {
     ++tamperCount_;
+    if (tampered_.size() < 32) tampered_.emplace_back(key);
     // A listener may add or remove listeners; run over a copy.
     const auto listeners = listeners_;
     for (const auto& [id, fn] : listeners)

@@ -11,7 +11,10 @@
 // Every sealed value carries its write sequence, and a sealed manifest lists each slot with the
 // sequence of its last write (written in the same transaction). An older value copied back over
 // a slot, a slot deleted from the file, or a value the record never wrote reads as the default
-// and raises the tamper signal. A whole data folder copied back cannot be told from the real
+// and raises the tamper signal. Such a slot stays untrusted (marked so in the manifest, across
+// restarts) until the record writes it again; a lost manifest leaves every slot untrusted, its
+// value readable but not vouched for. Callers read their safe side for untrusted claim slots
+// (docs/SECURITY.md). A whole data folder copied back cannot be told from the real
 // one on the device (docs/SECURITY.md). Nothing unreadable is overwritten: a broken install key
 // or a value that fails its check is kept aside under "<key>.broken" (numbered when taken).
 //
@@ -82,14 +85,20 @@ class ObscuredStore {
 
     // A slot that exists counts, even when its value no longer authenticates.
     bool hasKey(std::string_view key);
+    // False for a slot that was edited, replayed, deleted, or cannot be vouched for since the
+    // manifest was lost, until it is written again. A slot never written is trusted (absent).
+    bool trusted(std::string_view key);
     bool deleteKey(std::string_view key);
 
-    // Tamper signal: called with the slot name whose stored value failed authentication
-    // (once per slot per load), or with kInstallKeyName when the install key was broken.
+    // Tamper signal: called with the slot name whose stored value failed authentication or was
+    // deleted (once, when it is first found: the manifest remembers it), with kManifestKey when
+    // the manifest was lost, or with kInstallKeyName when the install key was broken.
     using TamperListener = std::function<void(std::string_view key)>;
     int addTamperListener(TamperListener listener);
     void removeTamperListener(int id);
     int tamperCount() const { return tamperCount_; }
+    // The slots signalled so far (the first few), for a listener that came later.
+    const std::vector<std::string>& tamperedSlots() const { return tampered_; }
 
     // The key under which a slot lives in the key-value store (tests inspect the file).
     std::string storageKeyOf(std::string_view key);
@@ -101,7 +110,14 @@ class ObscuredStore {
     ObscuredStore() = default;
 
     enum class Slot : std::uint8_t { Int = 1, Bool = 2, Float = 3, Text = 4, Long = 5 };
-    enum class State : std::uint8_t { Unloaded, Absent, Valid, Broken };
+    // Unverified: authentic, but listed as untrusted (the manifest was lost). Deleted: listed,
+    // and gone from the file.
+    enum class State : std::uint8_t { Unloaded, Absent, Valid, Broken, Unverified, Deleted };
+    // A manifest sequence with this bit marks its slot untrusted.
+    static constexpr std::uint64_t kUntrusted = 1ull << 63;
+    // Listed (untrusted) once a manifest was lost: a row missing since cannot be vouched for
+    // either. Not a storage key (those begin with '~').
+    static constexpr const char* kManifestLost = "!lost";
     struct Entry {
         std::string storageKey;
         State state = State::Unloaded;
@@ -124,6 +140,8 @@ class ObscuredStore {
     const Entry* valid(std::string_view key, Slot slot);
     bool store(std::string_view key, Slot slot, std::int64_t number, float real, std::string_view text);
     void signalTamper(std::string_view key);
+    // Marks a slot untrusted in the manifest (kept at once); false when it already was.
+    bool distrust(const std::string& storageKey);
 
     std::uint64_t generation_ = 0;
     bool loaded_ = false;
@@ -136,6 +154,7 @@ class ObscuredStore {
     std::vector<std::pair<int, TamperListener>> listeners_;
     int nextListenerId_ = 1;
     int tamperCount_ = 0;
+    std::vector<std::string> tampered_;
     Manifest manifest_;
     bool manifestExpected_ = false;  // the install key says a manifest was kept
 };

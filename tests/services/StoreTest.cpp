@@ -178,10 +178,10 @@ class TamperTest : public TamperWatchTest {
 };
 
 TEST_F(TamperTest, FlippedBytesReadTheDefaultAndSignal) {
-    UserData::Money(5000);
     UserData::RotateTimes(9);
     const std::string money = Slot("Money");
     for (std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{14}, std::size_t{20}}) {
+        UserData::Money(5000);  // written: vouched for again
         std::string bytes = RawValue(money);
         ASSERT_GT(bytes.size(), at);
         bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
@@ -193,10 +193,16 @@ TEST_F(TamperTest, FlippedBytesReadTheDefaultAndSignal) {
         EXPECT_EQ(UserData::RotateTimes(), 9) << "other slots are untouched";
         bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
         SetRawValue(money, bytes);
+        hits_.clear();
         Restart();
-        EXPECT_EQ(UserData::Money(), 5000) << "restored bytes read again";
+        // Found once, it stays untrusted until the game writes it: the bytes put back do not
+        // count, and the finding is not signalled again.
+        EXPECT_EQ(UserData::Money(), 0) << "restored bytes";
+        EXPECT_FALSE(ObscuredStore::shared().trusted("Money"));
+        EXPECT_TRUE(hits_.empty());
     }
     // A shortened value is as broken as an edited one.
+    UserData::Money(5000);
     SetRawValue(money, RawValue(money).substr(0, 10));
     hits_.clear();
     Restart();
@@ -256,7 +262,7 @@ TEST_F(TamperTest, ReplayedOrDeletedSlotsAreNoticed) {
         int money, rotate;
     } cases[] = {
         {"an older value copied back", [&] { SetRawValue(money, eight); }, "Money", 0, 0},
-        {"a row deleted (tools would come back at 3)", [&] { DeleteRawValue(rotate); }, "RotateTimes", 18, 3},
+        {"a row deleted (tools would come back at 3)", [&] { DeleteRawValue(rotate); }, "RotateTimes", 18, 0},
     };
     for (const auto& c : cases) {
         UserData::Money(18);
@@ -277,7 +283,9 @@ TEST_F(TamperTest, ReplayedOrDeletedSlotsAreNoticed) {
     EXPECT_EQ(UserData::Money(), 7);
     EXPECT_EQ(UserData::RotateTimes(), 1);
     EXPECT_TRUE(hits_.empty());
-    // The manifest itself deleted or edited: noticed, and rebuilt from what is there.
+    // The manifest itself deleted or edited: noticed, and rebuilt from what is there, none of it
+    // vouched for: a balance reads 0 (it may be an older copy), other rows play on.
+    UserData::HelpStep(5);
     for (bool edit : {false, true}) {
         if (edit) {
             std::string m = RawValue(ObscuredStore::kManifestKey);
@@ -288,9 +296,14 @@ TEST_F(TamperTest, ReplayedOrDeletedSlotsAreNoticed) {
         }
         hits_.clear();
         Restart();
-        EXPECT_EQ(UserData::Money(), 7);
+        EXPECT_EQ(UserData::Money(), 0) << edit;
+        EXPECT_EQ(UserData::HelpStep(), 5) << edit;
         EXPECT_EQ(hits_, std::vector<std::string>{ObscuredStore::kManifestKey}) << edit;
     }
+    // Written again, a balance is vouched for again.
+    UserData::Money(9);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 9);
 }
 
 // Nothing unreadable is written over: a value that fails its check, and an install key that

@@ -26,12 +26,12 @@
 #include "engine/Selectable.h"
 #include "online/AdController.h"
 #include "online/Appraise.h"
+#include "online/EventLogKey.h"
 #include "online/InteractiveAdManager.h"
 #include "online/OnlineConfigManager.h"
 #include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
-#include "util/UrlOpenerPort.h"
 #include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
@@ -55,6 +55,7 @@
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -506,6 +507,21 @@ constexpr const char* kProgressLocked =
 
 }  // namespace
 
+// A record row found edited, replayed or deleted: the store logs it and signals it once per
+// finding (its manifest remembers); each finding is sent to analytics, also those found before
+// this was installed.
+void ReportRecordTampering() {
+    static thread_local bool listening = false;
+    if (listening) return;
+    listening = true;
+    const auto send = [](std::string_view slot) {
+        ports::Analytics().TrackEvent(EventLogKey::RecordTampered, {{"slot", std::string(slot)}});
+    };
+    ObscuredStore& store = ObscuredStore::shared();
+    store.addTamperListener(send);
+    for (const std::string& slot : store.tamperedSlots()) send(slot);
+}
+
 void InstallCarrierServices() {
     static thread_local ButterflyGauge butterfly;
     static thread_local StageGifts stageGifts;
@@ -549,6 +565,7 @@ void InstallServices() {
     static thread_local TiXianRecordPage recordPage;
     CashOutServices::Install(&CashOutProvider());
     CashOutPort::Install(&recordPage);
+    ReportRecordTampering();
     InstallCarrierServices();
     static thread_local TurnplateWheel wheel;
     static thread_local PlayScreenRewardHost rewardHost;

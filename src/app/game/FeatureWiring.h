@@ -15,6 +15,8 @@ class RatingService;
 void InstallServices();
 // The reward carriers' part of it (the simulator wires only these and the round).
 void InstallCarrierServices();
+// Sends each record row the store finds edited, replayed or deleted to analytics, once.
+void ReportRecordTampering();
 
 // Automation: the device's network as the cash-out screens see it.
 void SetCashOutNetwork(bool reachable);

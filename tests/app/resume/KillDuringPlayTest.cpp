@@ -366,8 +366,9 @@ bool ClearsAGiftBox(const Snapshot& s, const Move& m, const QuadrelCatalogue& ca
 
 // With the reward gate open (the game's own reference servers), kills land in moves whose lines
 // pay cash and clear gift boxes, and in the wheel a cleared gift box opens: from the free spin's
-// tap to its prize. After each restart a spin is counted at most once, and its prize is paid at
-// most once and never without the spin; the moves keep the rules above.
+// tap to its prize. After each restart a spin is counted at most once, and its prize is paid
+// exactly once (a kill before the payout leaves it held for the next launch) and never without
+// the spin; the moves keep the rules above.
 TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause) {
     SCOPED_TRACE("seed " + std::to_string(seed_));
 
@@ -415,11 +416,17 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
                 if (spins == 1) {
                     EXPECT_FALSE(game.send({{"op", "wheel"}}).value("running", false));
                 }
+                // Some prizes pay nothing into the record (the interactive-ad page).
+                bool everyPrizePays = true;
+                for (const json& slot : wheelSlots)
+                    everyPrizePays &= !PrizeKey(slot.value("Type", -1)).empty();
                 if (spins == 0) {
                     ++spinNotCounted;
                     EXPECT_TRUE(paid.empty()) << "a prize without its spin: " << json(paid).dump();
                 } else if (paid.empty()) {
+                    // The prize is held with the spin and paid at the launch after a kill.
                     ++prizeInFlight;
+                    EXPECT_FALSE(everyPrizePays) << "the counted spin's prize was lost";
                 } else {
                     ++prizePaid;
                     // Exactly one of the wheel's prizes, once.

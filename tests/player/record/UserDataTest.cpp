@@ -10,6 +10,7 @@ namespace corvel::test {
 namespace {
 
 using UserDataTest = RecordTest;
+using V = RecordValue;
 
 TEST(UserDataKeyTest, HoldsTheNamesInOrder) {
     ASSERT_EQ(kUserDataKeyCount, 127u);
@@ -201,6 +202,46 @@ TEST_F(UserDataTest, WritesCallNoFeature) {
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(UserData::MoneyFirst150());
     EXPECT_EQ(UserData::Gold(), 9);
+}
+
+// Every row with a safe side is a live key of that kind, and reads it while untrusted.
+TEST_F(UserDataTest, ClaimRowsReadTheirSafeSideWhileUntrusted) {
+    struct Case {
+        const char* key;
+        RecordValue written, safe;
+    };
+    const Case cases[] = {
+        {"Money", V(137), V(0)},
+        {"RotateTimes", V(2), V(0)},
+        {"RemainingScrapingCardTimes", V(1), V(0)},
+        {"TodayRemainingScrapingCardTimes", V(5), V(0)},
+        {"TodayUsedScrapingCardTimes", V(1), V(1000000)},
+        {"piggyCanReceive", V(true), V(false)},
+        {"piggyReceiveCoin", V(500), V(0)},
+        {"dailyGiftNextReceiveTime", V(std::string("2026-03-01")), V(std::string("9999-12-31"))},
+        {"TurnplatePendingPrize", V(std::string("1|40|0")), V(std::string())},
+        {"GameData", V(std::string("0#")), V(std::string())},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(UserData::FindLiveKey(c.key)) << c.key;
+        EXPECT_EQ(UserData::SafeSideOf(c.key), c.safe) << c.key;
+        ASSERT_TRUE(UserData::SetValue(c.key, c.written)) << c.key;
+    }
+    DeleteRawValue(ObscuredStore::shared().storageKeyOf("GameData"));
+    Restart();
+    EXPECT_EQ(UserData::GetValue("GameData"), V(std::string()));
+    EXPECT_EQ(UserData::GetValue("Money"), V(137)) << "only the deleted row";
+    DeleteRawValue(ObscuredStore::kManifestKey);
+    Restart();
+    for (const Case& c : cases) {
+        EXPECT_FALSE(UserData::Vouched(c.key)) << c.key;
+        EXPECT_EQ(UserData::GetValue(c.key), c.safe) << c.key;
+    }
+    // The kinds match: reading a safe side never meets another type.
+    for (const LiveKeyInfo& k : UserData::LiveKeys())
+        if (const auto safe = UserData::SafeSideOf(k.key))
+            EXPECT_EQ(UserData::GetValue(k.key)->index(), safe->index()) << k.key;
+    EXPECT_FALSE(UserData::SafeSideOf("HelpStep")) << "the tutorial step plays on";
 }
 
 TEST_F(UserDataTest, SpecialAccessors) {
