@@ -58,7 +58,7 @@ class StoreFile {
     sqlite3* db_ = nullptr;
 };
 
-enum class Tamper { Deleted, Flipped, Replayed, ManifestDeleted };
+enum class Tamper { Deleted, Flipped, Replayed, ReplayedManifestDeleted, ManifestDeleted };
 const char* Name(Tamper t) {
     switch (t) {
         case Tamper::Deleted:
@@ -67,6 +67,8 @@ const char* Name(Tamper t) {
             return "flipped";
         case Tamper::Replayed:
             return "replayed";
+        case Tamper::ReplayedManifestDeleted:
+            return "replayed, manifest deleted";
         case Tamper::ManifestDeleted:
             return "manifest deleted";
     }
@@ -107,11 +109,12 @@ class ClaimTamperTest : public CarrierTest {
         return table;
     }
     static void TearDownTestSuite() {
-        std::printf("%-14s %9s %9s %9s %17s\n", "claim", "deleted", "flipped", "replayed",
-                    "manifest deleted");
+        std::printf("%-14s %9s %9s %9s %27s %17s\n", "claim", "deleted", "flipped", "replayed",
+                    "replayed, manifest deleted", "manifest deleted");
         for (const auto& [claim, row] : Table())
-            std::printf("%-14s %9s %9s %9s %17s\n", claim.c_str(), Cell(row, "deleted").c_str(),
+            std::printf("%-14s %9s %9s %9s %27s %17s\n", claim.c_str(), Cell(row, "deleted").c_str(),
                         Cell(row, "flipped").c_str(), Cell(row, "replayed").c_str(),
+                        Cell(row, "replayed, manifest deleted").c_str(),
                         Cell(row, "manifest deleted").c_str());
     }
     static std::string Cell(const std::map<std::string, int>& row, const char* what) {
@@ -124,7 +127,8 @@ class ClaimTamperTest : public CarrierTest {
     // For each row and each way of tampering: take the claim (with an older copy of the row kept
     // from before), tamper, restart, and count what is granted.
     void Check(const ClaimRows& c) {
-        for (const Tamper t : {Tamper::Deleted, Tamper::Flipped, Tamper::Replayed, Tamper::ManifestDeleted}) {
+        for (const Tamper t : {Tamper::Deleted, Tamper::Flipped, Tamper::Replayed,
+                               Tamper::ReplayedManifestDeleted, Tamper::ManifestDeleted}) {
             const std::vector<std::string> rows =
                 t == Tamper::ManifestDeleted
                     ? std::vector<std::string>{std::string(ObscuredStore::kManifestKey)}
@@ -155,6 +159,8 @@ class ClaimTamperTest : public CarrierTest {
                         unchanged = true;  // the claim did not write this row: nothing to copy back
                     } else if (!before.empty()) {
                         f.Put(slot, before);
+                        // The replay the manifest would catch, with the manifest gone too.
+                        if (t == Tamper::ReplayedManifestDeleted) f.Delete(ObscuredStore::kManifestKey);
                     } else {
                         f.Delete(slot);  // the row did not exist before: the copy back is its absence
                     }
