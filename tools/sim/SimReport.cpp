@@ -5,11 +5,48 @@
 
 namespace corvel::sim {
 
+namespace {
+
+nlohmann::json CarrierJson(const CarrierTally& t) {
+    return {{"shown", t.shown}, {"payouts", t.payouts}, {"coins", t.coins}, {"cash", t.money}, {"tools", t.tools}};
+}
+
+nlohmann::json CarriersJson(const std::map<std::string, CarrierTally>& carriers) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [name, t] : carriers) j[name] = CarrierJson(t);
+    return j;
+}
+
+void Add(CarrierTally& to, const CarrierTally& t) {
+    to.shown += t.shown;
+    to.payouts += t.payouts;
+    to.coins += t.coins;
+    to.money += t.money;
+    to.tools += t.tools;
+}
+
+double PerRound(std::int64_t v, std::size_t rounds) {
+    return rounds == 0 ? 0.0 : static_cast<double>(v) / static_cast<double>(rounds);
+}
+
+}  // namespace
+
 nlohmann::json RoundRecord::ToJson() const {
-    nlohmann::json j = {
-        {"round", index}, {"score", score},   {"placements", placements},   {"cellsPlaced", cellsPlaced},
-        {"lines", lines}, {"turns", turns},   {"revived", revived},         {"cash", cash},
-        {"coins", coins}, {"frames", frames}, {"wallSeconds", wallSeconds}, {"violations", violations}};
+    nlohmann::json j = {{"round", index},
+                        {"score", score},
+                        {"placements", placements},
+                        {"cellsPlaced", cellsPlaced},
+                        {"lines", lines},
+                        {"turns", turns},
+                        {"revived", revived},
+                        {"cash", cash},
+                        {"coins", coins},
+                        {"coinsDropped", coinsDropped},
+                        {"board", {{"cash", boardCash}, {"coins", boardCoins}}},
+                        {"carriers", CarriersJson(carriers)},
+                        {"frames", frames},
+                        {"wallSeconds", wallSeconds},
+                        {"violations", violations}};
     if (!violation.empty()) j["violation"] = violation;
     return j;
 }
@@ -34,6 +71,10 @@ Totals Summarise(const RoundBlocks& rounds, const RunInfo& info) {
         t.lines += r.lines;
         t.cash += r.cash;
         t.coins += r.coins;
+        t.coinsDropped += r.coinsDropped;
+        t.boardCash += r.boardCash;
+        t.boardCoins += r.boardCoins;
+        for (const auto& [name, c] : r.carriers) Add(t.carriers[name], c);
         t.frames += r.frames;
         t.revives += r.revived ? 1 : 0;
         t.violations += r.violations;
@@ -58,8 +99,9 @@ void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, 
             std::printf("round %d: score %d, placements %d, lines %d, turns %d%s", r.index + 1, r.score,
                         r.placements, r.lines, r.turns, r.revived ? ", revived" : "");
             if (full)
-                std::printf(", cash %lld, coins %lld, frames %lld", static_cast<long long>(r.cash),
-                            static_cast<long long>(r.coins), static_cast<long long>(r.frames));
+                std::printf(", cash %lld, coins %lld, coins dropped %lld, frames %lld", static_cast<long long>(r.cash),
+                            static_cast<long long>(r.coins), static_cast<long long>(r.coinsDropped),
+                            static_cast<long long>(r.frames));
             std::printf(", %.4f s%s%s\n", r.wallSeconds, r.violations ? ", BROKEN: " : "",
                         r.violation.c_str());
         });
@@ -71,13 +113,21 @@ void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, 
     std::printf("placements %lld, lines %lld, revives %d", static_cast<long long>(t.placements),
                 static_cast<long long>(t.lines), t.revives);
     if (full)
-        std::printf(", cash credited %lld, coins credited %lld, frames %lld", static_cast<long long>(t.cash),
-                    static_cast<long long>(t.coins), static_cast<long long>(t.frames));
+        std::printf(", cash credited %lld, coins credited %lld, coins dropped at the cap %lld, frames %lld",
+                    static_cast<long long>(t.cash), static_cast<long long>(t.coins),
+                    static_cast<long long>(t.coinsDropped), static_cast<long long>(t.frames));
     std::printf("\n");
-    if (full && !(rounds.size() == 0)) {
-        const double n = static_cast<double>(rounds.size());
-        std::printf("per round: cash %.2f, coins %.1f\n", static_cast<double>(t.cash) / n,
-                    static_cast<double>(t.coins) / n);
+    if (full && rounds.size() != 0) {
+        std::printf("per round: cash %.2f, coins credited %.1f, coins dropped at the cap %.1f\n",
+                    PerRound(t.cash, rounds.size()), PerRound(t.coins, rounds.size()),
+                    PerRound(t.coinsDropped, rounds.size()));
+        // What each reward carrier showed and paid; the board's own line cash and coins apart.
+        std::printf("board: cash %lld, coins %lld\n", static_cast<long long>(t.boardCash),
+                    static_cast<long long>(t.boardCoins));
+        for (const auto& [name, c] : t.carriers)
+            std::printf("carrier %s: shown %d, paid %d times, coins %lld, cash %lld, tools %lld\n", name.c_str(),
+                        c.shown, c.payouts, static_cast<long long>(c.coins), static_cast<long long>(c.money),
+                        static_cast<long long>(c.tools));
     }
     std::printf("wall %.3f s, %.1f rounds/s (%.1f per core), %.0f placements/s\n", info.wallSeconds,
                 t.roundsPerSecond, t.roundsPerCoreSecond, t.placementsPerSecond);
@@ -100,10 +150,12 @@ nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Tota
         {"revives", t.revives},
         {"cash", t.cash},
         {"coins", t.coins},
-        {"cashPerRound",
-         (rounds.size() == 0) ? 0.0 : static_cast<double>(t.cash) / static_cast<double>(rounds.size())},
-        {"coinsPerRound",
-         (rounds.size() == 0) ? 0.0 : static_cast<double>(t.coins) / static_cast<double>(rounds.size())},
+        {"coinsDropped", t.coinsDropped},
+        {"cashPerRound", PerRound(t.cash, rounds.size())},
+        {"coinsPerRound", PerRound(t.coins, rounds.size())},
+        {"coinsDroppedPerRound", PerRound(t.coinsDropped, rounds.size())},
+        {"board", {{"cash", t.boardCash}, {"coins", t.boardCoins}}},
+        {"carriers", CarriersJson(t.carriers)},
         {"frames", t.frames},
         {"violations", t.violations},
         {"wallSeconds", info.wallSeconds},

@@ -1,6 +1,7 @@
 #pragma once
 // Figures of simulated rounds: one record per round, totals over a run, text and JSON output.
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct Totals {
     double meanScore = 0, medianScore = 0;
     int maxScore = 0;
     std::int64_t placements = 0, lines = 0, cash = 0, coins = 0, frames = 0;
+    std::int64_t coinsDropped = 0, boardCash = 0, boardCoins = 0;
+    std::map<std::string, CarrierTally> carriers;  // summed over every round of every job
     int revives = 0, violations = 0;
     double roundWallSeconds = 0;  // sum over rounds (one core's work)
     double roundsPerSecond = 0;   // rounds / run wall time

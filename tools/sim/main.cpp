@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "economy/RewardLedger.h"
 #include "engine/Log.h"
 #include "puzzle/RulesRound.h"
 #include "sim/SimReport.h"
@@ -242,12 +241,6 @@ int main(int argc, char** argv) {
         std::printf("%s\n", ToJson(rounds, info, totals, o.perRound).dump(2).c_str());
     } else {
         PrintText(rounds, info, totals, o.perRound);
-        // What each reward carrier showed and paid (known to this process only, so one job).
-        if (!o.rulesOnly && o.jobs <= 1)
-            for (const auto& [name, t] : RewardLedger::Tallies())
-                std::printf("carrier %s: shown %d, paid %d times, coins %lld, cash %lld, tools %lld\n",
-                            name.c_str(), t.shown, t.payouts, static_cast<long long>(t.coins),
-                            static_cast<long long>(t.money), static_cast<long long>(t.tools));
     }
     return totals.violations == 0 ? 0 : 3;
 }
