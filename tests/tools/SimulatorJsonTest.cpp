@@ -20,11 +20,13 @@ nlohmann::json RunSim(const std::string& args) {
 }
 
 // Cash is the board's plus every carrier's; coins likewise; all of it per round and in total.
+// A round in which no carrier did anything may leave its carriers out.
 void ExpectSums(const nlohmann::json& f, const std::string& where) {
-    ASSERT_TRUE(f.contains("carriers") && f["carriers"].is_object()) << where;
     ASSERT_TRUE(f.contains("board") && f.contains("coinsDropped")) << where;
+    const nlohmann::json carriers = f.value("carriers", nlohmann::json::object());
+    ASSERT_TRUE(carriers.is_object()) << where;
     std::int64_t cash = f["board"]["cash"], coins = f["board"]["coins"];
-    for (const auto& [name, c] : f["carriers"].items()) {
+    for (const auto& [name, c] : carriers.items()) {
         for (const char* k : {"shown", "payouts", "coins", "cash", "tools"})
             ASSERT_TRUE(c.contains(k) && c[k].is_number_integer()) << where << " " << name << " " << k;
         cash += c["cash"].get<std::int64_t>();
@@ -41,6 +43,7 @@ TEST(SimulatorJson, CarriesThePerCarrierFiguresPerRoundAndInTotalForAnyJobCount)
         const nlohmann::json j =
             RunSim(std::string("--games 4 --seed 5 --area PHP --max-placements 40 --jobs ") + jobs);
         ASSERT_TRUE(j.is_object());
+        ASSERT_TRUE(j["totals"].contains("carriers"));
         ExpectSums(j["totals"], "totals");
         ASSERT_EQ(j["rounds"].size(), 4u);
         for (const auto& r : j["rounds"]) ExpectSums(r, "round " + std::to_string(r["round"].get<int>()));
@@ -48,7 +51,8 @@ TEST(SimulatorJson, CarriesThePerCarrierFiguresPerRoundAndInTotalForAnyJobCount)
         std::int64_t shown = 0, dropped = 0;
         for (const auto& r : j["rounds"]) {
             dropped += r["coinsDropped"].get<std::int64_t>();
-            for (const auto& [name, c] : r["carriers"].items()) shown += c["shown"].get<std::int64_t>();
+            for (const auto& [name, c] : r.value("carriers", nlohmann::json::object()).items())
+                shown += c["shown"].get<std::int64_t>();
         }
         std::int64_t totalShown = 0;
         for (const auto& [name, c] : j["totals"]["carriers"].items()) totalShown += c["shown"].get<std::int64_t>();

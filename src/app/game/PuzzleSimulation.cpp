@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <map>
+
 #include "app/game/CarrierScene.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
@@ -588,10 +590,9 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     f.score = gpp->Score;
     f.boardCash = cash + gpp->CreditedMoney();
     f.boardCoins = coins + gpp->CreditedCoins();
-    f.carriers = TallySince(tallies0);
     f.cash = f.boardCash;
     f.coins = f.boardCoins;
-    for (const auto& [name, t] : f.carriers) {
+    for (const auto& [name, t] : TallySince(tallies0)) {
         f.cash += t.money;
         f.coins += t.coins;
     }

@@ -3,11 +3,9 @@
 // clock (game over, then retry), with the round's invariants checked after every move.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "economy/RewardLedger.h"
 #include "player/Area.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/RulesRound.h"
@@ -33,7 +31,6 @@ struct FullRoundFigures : RoundCounts {
     std::int64_t coinsDropped = 0;  // coin credits dropped whole at the 990,000 cap
     std::int64_t boardCash = 0;     // line clears and light spots
     std::int64_t boardCoins = 0;    // special coins cleared
-    std::map<std::string, CarrierTally> carriers;  // what each carrier showed and paid this round
     std::int64_t frames = 0;
     int violations = 0;
     std::string violation;  // the first broken invariant
