@@ -51,8 +51,8 @@ TEST(SimulatorJson, CarriesThePerCarrierFiguresPerRoundAndInTotalForAnyJobCount)
         std::int64_t shown = 0, dropped = 0;
         for (const auto& r : j["rounds"]) {
             dropped += r["coinsDropped"].get<std::int64_t>();
-            for (const auto& [name, c] : r.value("carriers", nlohmann::json::object()).items())
-                shown += c["shown"].get<std::int64_t>();
+            const nlohmann::json carriers = r.value("carriers", nlohmann::json::object());
+            for (const auto& [name, c] : carriers.items()) shown += c["shown"].get<std::int64_t>();
         }
         std::int64_t totalShown = 0;
         for (const auto& [name, c] : j["totals"]["carriers"].items()) totalShown += c["shown"].get<std::int64_t>();
