@@ -219,7 +219,8 @@ TEST_F(EconomyTest, RecordsSurviveARestartInTheirJsonFormWithTheDevicesZone) {
         EXPECT_EQ(old.CashOutTime, At("2026-03-01T10:00:00"));
         // Both a day before their week ends, by the device's local time.
         for (const TiXianProgress* r : {&old, &p})
-            EXPECT_EQ(Mgr::Countdown(*r, At("2026-03-07T10:00:00"), Area::PHP).text.substr(0, 9), "24:00:00:");
+            EXPECT_NE(Mgr::Countdown(*r, At("2026-03-07T10:00:00"), Area::PHP).text.find(" 24:00:00:"),
+                      std::string::npos);
         EXPECT_EQ(UserData::Money(), 400);
         UserData::TiXianProgress("");
     }
