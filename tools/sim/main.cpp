@@ -4,6 +4,8 @@
 //              [--max-placements N]
 // Full rounds run the real play screen on the virtual clock through the input layer; with
 // --rules-only the same rules core plays without any screen sequence.
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -214,6 +216,9 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     Logger::instance().setShowLog(false);
+    // SQLite counts every allocation under one process-wide lock unless told not to before its
+    // first use; each job's store is its own, so the count only made the jobs wait for each other.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     const auto started = std::chrono::steady_clock::now();
     RoundBlocks rounds;
     bool ok = false;
