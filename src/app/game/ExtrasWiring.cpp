@@ -1,7 +1,11 @@
 #include "app/game/ExtrasWiring.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/game/FeatureWiring.h"
 #include "debug/DebugUI.h"
+#include "economy/TiXianConfigMgr.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -15,7 +19,7 @@
 #include "online/PushManager.h"
 #include "online/SdkManager.h"
 #include "online/SplashAdManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "sdk/AdMediation.h"
@@ -26,6 +30,17 @@
 namespace corvel {
 
 namespace {
+
+// The amount of the player's latest cash-out request in money units; the ticker's own line
+// shows it (1 before any request).
+int LatestRequestMoney() {
+    TiXianConfigMgr& mgr = TiXianConfigMgr::Instance();
+    if (!mgr.TiXianProgresses || mgr.TiXianProgresses->empty()) return 1;
+    const auto& tiers = mgr.TixianConfigs();
+    const int tier = mgr.TiXianProgresses->back().ID;
+    if (tier < 0 || static_cast<std::size_t>(tier) >= tiers.size()) return 1;
+    return static_cast<int>(std::max<std::int64_t>(1, tiers[static_cast<std::size_t>(tier)].tixianMoney / 100));
+}
 
 // Owns the device components for the life of the scene and keeps them installed.
 class DeviceServices : public Component {
@@ -92,15 +107,24 @@ void BuildExtras(const ExtrasOptions& options) {
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
     BarrageUI::Build(board ? *board : *layer);
+    // Across from the interactive-ad icon, in the header.
+    GameObject* header = board ? board->findDeep("Header") : nullptr;
+    PromotionEnter::Build(header ? *header : *layer);
     if (options.debug) DebugUI::Build(scene.root());
 }
 
 void RegisterExtrasAutomation() {
     auto& reg = AutomationRegistry::instance();
     // The local-notification plan as the device holds it, and what it has shown.
-    reg.add("notifications", [](const Json&) {
+    reg.add("notifications", [](const Json& req) {
         DeviceServices* d = DeviceServices::ins;
         if (!d || !d->notifications) return automationError("no notification service");
+        // {"tap": i}: the player clicks the i-th notification shown (headless).
+        if (req.contains("tap")) {
+            if (!d->recorded || !req["tap"].is_number_unsigned() ||
+                !d->recorded->tap(req["tap"].get<std::size_t>()))
+                return automationError("no shown notification to tap");
+        }
         Json scheduled = Json::array(), shown = Json::array();
         for (const auto& n : d->notifications->scheduled()) scheduled.push_back(EntryJson(n));
         if (d->recorded)
@@ -135,7 +159,7 @@ void RegisterExtrasAutomation() {
     reg.add("ticker", [](const Json& req) {
         BarrageUI* b = BarrageUI::ins;
         if (!b) return automationError("no ticker");
-        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw();
+        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw(LatestRequestMoney());
         Json lines = Json::array();
         for (const auto& t : b->LineTexts()) lines.push_back(t);
         return Json{{"ok", true},

@@ -30,7 +30,7 @@
 #include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
@@ -256,7 +256,7 @@ class BoardRewardEffects final : public RewardEffectsService {
             return;
         }
         CurrencyHeader* header = CurrencyHeader::ins;
-        const Vec2 to = header ? header->MoneyIconWorld() : hub->uiParticleMove->end();
+        const Vec2 to = header ? header->MoneyIconWorld() : hub->uiParticleMove->endPoint();
         hub->uiParticleMove->SetPos(fromWorld, to, true);
         hub->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money,
                                                     [done = std::move(onFirstArrival)] {

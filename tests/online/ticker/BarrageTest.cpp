@@ -2,11 +2,15 @@
 // running only while the cash features are open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game/GameReset.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/BarrageUI.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/ServerClock.h"
 #include "services/KeyValueStore.h"
@@ -69,6 +73,24 @@ class BarrageTest : public ::testing::Test {
     FakeServerClock clock;
     bool rewardClosed = false;
 };
+
+// The amounts in each market's own money form and words.
+TEST_F(BarrageTest, LinesSpeakTheMarketsLanguageAndMoney) {
+    struct Case {
+        Area area;
+        const char* language;
+        const char* line;
+    } cases[] = {{Area::USD, "English", "ID: 8812 cashed out $200 at 09:05:03"},
+                 {Area::PHP, "Tagalog", "ID: 8812 nag-cash out ng Php9,744 noong 09:05:03"},
+                 {Area::ID, "Indonesian", "ID: 8812 menarik Rp2,905,630 pada 09:05:03"}};
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        LocalizationManager::Instance().SetLanguage(c.language);
+        EXPECT_EQ(BarrageUI::FormatBarrageText("8812", 200, Ms("2026-03-01T09:05:03")), c.line);
+    }
+    I18NManager::area = Area::USD;
+    LocalizationManager::Instance().SetLanguage("English");
+}
 
 TEST_F(BarrageTest, LineTexts) {
     const std::int64_t t = Ms("2026-03-01T09:05:03");
@@ -149,30 +171,51 @@ TEST_F(BarrageTest, TheLoopsRunOnlyWhileTheCashFeaturesAreOpen) {
     Run(30);
     EXPECT_FALSE(b->AnyBurstShowing());
     clock.known = true;
-    // The $200 line comes at once; the $1 bursts wait for it to finish.
     Run(0.1);
     EXPECT_TRUE(b->showBarrage200);
-    EXPECT_FALSE(b->showBarrage_1);
     Run(1.5);
     ASSERT_EQ(b->LineTexts().size(), 1u);
     EXPECT_NE(b->LineTexts()[0].find("cashed out $200 at "), std::string::npos);
     Run(4);
     EXPECT_FALSE(b->showBarrage200);
-    Run(16);
-    EXPECT_TRUE(b->showBarrage_1);
-    Run(1.5);
-    ASSERT_FALSE(b->LineTexts().empty());
-    EXPECT_NE(b->LineTexts()[0].find("cashed out $1 at "), std::string::npos);
+    // Nothing starts the $1 loop, and nothing asks the time server again.
+    Run(600);
+    EXPECT_FALSE(b->showBarrage_1);
+    EXPECT_EQ(clock.refreshes, 0);
 }
 
-TEST_F(BarrageTest, TheOwnWithdrawalLineCarriesThePlayersId) {
+TEST_F(BarrageTest, TheOneDollarBurstsListTheirTimesOldestFirst) {
+    BarrageUI* b = Build(false);
+    Engine::instance().startCoroutine(&b->gameObject(), b->ShowBarrage_1());
+    int multiLine = 0;
+    for (int burst = 0; burst < 12; ++burst) {
+        for (int f = 0; f < 60 * 80 && !b->showBarrage_1; ++f) Run(1.0 / 60);
+        ASSERT_TRUE(b->showBarrage_1) << burst;
+        Run(1.1);  // every line of the burst is made at once, in order
+        std::vector<std::string> times;
+        for (const auto& t : b->LineTexts()) times.push_back(t.substr(t.rfind(" at ") + 4));
+        ASSERT_FALSE(times.empty());
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << ::testing::PrintToString(times);
+        multiLine += times.size() > 1 && times.front() != times.back();
+        for (int f = 0; f < 60 * 30 && b->showBarrage_1; ++f) Run(1.0 / 60);
+    }
+    EXPECT_GE(multiLine, 3);
+    EXPECT_EQ(clock.refreshes, 0);
+}
+
+TEST_F(BarrageTest, TheOwnWithdrawalLineCarriesThePlayersIdAndAmountBesideItsIcon) {
     UserData::WidthdrawUserId("56071");
     BarrageUI* b = Build(false);
-    b->ShowBarrage_SelfWidthdraw();
+    b->ShowBarrage_SelfWidthdraw(100);
     EXPECT_TRUE(b->showBarrage_SelfWidthdraw);
     EXPECT_TRUE(b->selfWidthdrawAni->activeSelf());
     Run(1.5);
-    EXPECT_EQ(b->LineTexts(), std::vector<std::string>{"ID: 56071 cashed out $1 at 12:00:00"});
+    EXPECT_EQ(b->LineTexts(), std::vector<std::string>{"ID: 56071 cashed out $100 at 12:00:00"});
+    // The line's box starts right of the icon, so the icon covers none of its text.
+    const GameObject& icon = *b->selfWidthdrawAni;
+    const GameObject& line = *b->barrageItems.at(0);
+    EXPECT_GE(line.anchoredPosition().x - line.size().x * 0.5f,
+              icon.anchoredPosition().x + icon.size().x * 0.5f);
     Run(4);
     EXPECT_FALSE(b->showBarrage_SelfWidthdraw);
     EXPECT_FALSE(b->selfWidthdrawAni->activeSelf());
