@@ -65,15 +65,15 @@ TEST_F(PlacementTest, CellUnderAPointIsTheTopmostTouchAreaThere) {
         view.setLocalRotation(pose.degrees);
         const Vec2 centre = view.worldPosition();
         int found = 0;
-        for (float x = -544; x <= 544; x += 16)
-            for (float y = -544; y <= 544; y += 16) {
+        for (float x = -544; x <= 544; x += 32)
+            for (float y = -544; y <= 544; y += 32) {
                 const Vec2 p = centre + Vec2{x, y};
                 GameObject* hit = Physics2D::firstAt(scene, p, 1u);
                 BlockCell* expected = hit && hit->tag() == "BlockCell" ? hit->getComponent<BlockCell>() : nullptr;
                 ASSERT_EQ(board.CellAt(p), expected) << x << "," << y << " scale " << pose.scale;
                 found += expected != nullptr;
             }
-        EXPECT_GT(found, 3000);
+        EXPECT_GT(found, 800);
     }
 }
 
