@@ -16,6 +16,8 @@
 namespace corvel {
 namespace {
 
+thread_local std::int64_t gCoinsDroppedAtCap = 0;
+
 // `add` onto `balance`, held at `cap` instead of passing it.
 int Saturated(int balance, int add, std::int64_t cap = INT_MAX) {
     const std::int64_t room = cap - static_cast<std::int64_t>(balance);
@@ -44,6 +46,10 @@ void Announce(const RewardGrant& g, const GrantResult& r, int moneyAfter, int go
 }
 
 }  // namespace
+
+std::int64_t RewardGrants::CoinsDroppedAtCap() {
+    return gCoinsDroppedAtCap;
+}
 
 RewardGrants::Balances RewardGrants::Read() {
     return {UserData::Coin(),         UserData::Money(),     UserData::Gold(),
@@ -83,6 +89,7 @@ GrantResult RewardGrants::Apply(const RewardGrant& g) {
     const Balances now = Read();
     r.paid = Capped(asked, now, cashOpen);
     const Payout& p = r.paid;
+    const int dropped = asked.coins - p.coins;
     if (p.coins) UserData::Coin(now.coins + p.coins);
     if (p.money) {
         UserData::Money(now.money + p.money);
@@ -105,6 +112,7 @@ GrantResult RewardGrants::Apply(const RewardGrant& g) {
         return {};
     }
     r.written = true;
+    gCoinsDroppedAtCap += dropped;
     const int moneyAfter = now.money + p.money, goldAfter = now.gold + p.gold;
     RecordTransaction::AfterCommit([g, r, moneyAfter, goldAfter] { Announce(g, r, moneyAfter, goldAfter); });
     return r;

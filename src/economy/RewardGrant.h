@@ -5,6 +5,8 @@
 // store transaction, and once that is in the store records it in the reward ledger, sends the
 // claim's analytics event and announces the new balances (the header redraws, a first cash
 // balance of 150 asks for a rating). The features reach it through ports::Credit().
+#include <cstdint>
+
 #include "ports/Credit.h"
 
 namespace corvel {
@@ -25,6 +27,9 @@ class RewardGrants final : public CreditService {
     static Payout Capped(const Payout& asked, const Balances& now, bool cashOpen);
 
     static GrantResult Apply(const RewardGrant& grant);
+    // Coins the cap has dropped on this thread since it started (the simulator reports them
+    // apart from the coins credited).
+    static std::int64_t CoinsDroppedAtCap();
     GrantResult Grant(const RewardGrant& grant) override { return Apply(grant); }
 };
 

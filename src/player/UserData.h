@@ -8,6 +8,7 @@
 //   UserData::Coin(coins + 5);           // write, committed at once (or with its transaction)
 //
 // Key texts are the UserDataKey enumerator names; the per-mode scores add "_" + mode.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>

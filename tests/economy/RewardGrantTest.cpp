@@ -236,9 +236,44 @@ TEST_F(RewardGrantTest, AdCoinsReachThePiggyBankEvenWhenDropped) {
     EXPECT_EQ(UserData::PiggyCollectCoin(), 500);
 }
 
+// A credit past the cap is dropped whole, and the drop is tallied apart from what was credited.
+TEST_F(RewardGrantTest, CoinsDroppedAtTheCapAreTallied) {
+    struct Case {
+        int balance, add, expected, dropped;
+    };
+    for (const Case c :
+         {Case{989999, 2, 989999, 2}, Case{989999, 1, 990000, 0}, Case{980000, 20000, 980000, 20000},
+          Case{980000, 10000, 990000, 0}, Case{0, INT_MAX, 0, INT_MAX}}) {
+        UserData::Coin(c.balance);
+        const std::int64_t before = RewardGrants::CoinsDroppedAtCap();
+        RewardGrant g{"Wheel"};
+        g.payout.coins = c.add;
+        ASSERT_TRUE(RewardGrants::Apply(g));
+        EXPECT_EQ(UserData::Coin(), c.expected) << c.balance << " + " << c.add;
+        EXPECT_EQ(RewardGrants::CoinsDroppedAtCap() - before, c.dropped) << c.balance << " + " << c.add;
+    }
+}
+
 TEST_F(RewardGrantTest, CashReaching150OpensTheRatingPromptOnce) {
     std::vector<std::string> prompts;
     services_.InstallRatingPrompt([&](const std::string& from) { prompts.push_back(from); });
+    // The payout that reaches 150 is the one that asks.
+    struct Case {
+        int money;
+        std::size_t prompts;
+    } cases[] = {{149, 0}, {150, 1}, {151, 1}};
+    for (const auto& c : cases) {
+        UserData::MoneyFirst150(true);
+        UserData::Money(0);
+        prompts.clear();
+        RewardGrant once{"LineCash"};
+        once.payout.money = c.money;
+        RewardGrants::Apply(once);
+        EXPECT_EQ(prompts.size(), c.prompts) << c.money;
+    }
+    UserData::MoneyFirst150(true);
+    UserData::Money(0);
+    prompts.clear();
     RewardGrant g{"LineCash"};
     g.payout.money = 149;
     RewardGrants::Apply(g);

@@ -188,6 +188,21 @@ TEST_F(UserDataTest, ChargesHaveNoFloorAndNeverWrap) {
     EXPECT_EQ(UserData::Money(), std::numeric_limits<int>::min() + 1);
 }
 
+// The stored cash limit is drawn once from 19955 to 19975, both ends included.
+TEST_F(UserDataTest, MoneyLimitIsDrawnFrom19955To19975) {
+    int lo = 1 << 30, hi = 0;
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        ObscuredStore::shared().deleteKey(KeyName(UserDataKey::MoneyLimit));
+        Platform::instance().rng().seed(seed);
+        const int drawn = UserData::MoneyLimit();
+        EXPECT_EQ(UserData::MoneyLimit(), drawn) << "kept once drawn";
+        lo = std::min(lo, drawn);
+        hi = std::max(hi, drawn);
+    }
+    EXPECT_EQ(lo, 19955);
+    EXPECT_EQ(hi, 19975);
+}
+
 // A plain record: writing a balance or a counter calls no feature (the credit path announces).
 TEST_F(UserDataTest, WritesCallNoFeature) {
     int calls = 0;
