@@ -11,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "ports/Port.h"
 
@@ -60,6 +61,13 @@ struct GrantResult {
     Payout paid;
     explicit operator bool() const { return written; }
 };
+
+// The board's own payouts in the reward ledger; every other name there is a reward carrier's.
+inline constexpr const char* kLineCashPayout = "LineCash";
+inline constexpr const char* kLightSpotPayout = "LightSpot";
+inline bool IsBoardPayout(std::string_view carrier) {
+    return carrier == kLineCashPayout || carrier == kLightSpotPayout;
+}
 
 class CreditService {
   public:

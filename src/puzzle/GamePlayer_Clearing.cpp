@@ -180,7 +180,7 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
         LaunchSpark(spark, from, 150.f, moneyIcon, [this, ref] {
             if (GameObject* s = ref.get()) QuadrelManager::ins->DestroyItemForPool(s, 0);
             ports::Header().CurrencyShake("money");
-            RewardGrant spark{"LightSpot"};
+            RewardGrant spark{kLightSpotPayout};
             spark.payout.money = 1;
             spark.counterDelay = 0.5f;
             ports::Credit().Grant(spark);
@@ -193,7 +193,7 @@ void GamePlayer::ClearLightSpot(BlockData& cell) {
         LaunchSpark(spark, from, 100.f, coinIcon, [this, ref] {
             if (GameObject* s = ref.get()) QuadrelManager::ins->DestroyItemForPool(s, 0);
             ports::Header().CurrencyShake("coin");
-            RewardGrant spark{"LightSpot"};
+            RewardGrant spark{kLightSpotPayout};
             spark.payout.coins = 5;
             spark.counterDelay = 0.5f;
             ports::Credit().Grant(spark);
@@ -319,7 +319,7 @@ Task GamePlayer::ClearLine(const FullLine& line, int totalLines, Vec2 firstPlace
         ports::ButterflyMeter().GoldenButterflyToMeter(from);
         ports::RewardEffects().ScoreTokenToScoreText(from);
         const int m = Math::Random(totalLines, 2 * totalLines);
-        RewardGrant lines{"LineCash"};
+        RewardGrant lines{kLineCashPayout};
         lines.payout.money = m;
         building_.cash += ports::Credit().Grant(lines).paid.money;
         Tweens::delayedCall(0.3f, [firstPlacedWorld, m] {

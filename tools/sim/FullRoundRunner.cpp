@@ -5,6 +5,7 @@
 #include "economy/RewardLedger.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
+#include "ports/Credit.h"
 #include "ports/Wheel.h"
 #include "sim/SimRunner.h"
 
@@ -77,6 +78,7 @@ class FullRoundRunner final : public RoundRunner {
         r.index = index;
         // The round's share of the run's tallies: what moved while it was played.
         for (const auto& [name, t] : RewardLedger::Tallies()) {
+            if (IsBoardPayout(name)) continue;  // the board's own payouts are its figures
             CarrierTally d = t;
             if (const auto it = carriers0.find(name); it != carriers0.end()) {
                 d.shown -= it->second.shown;

@@ -417,8 +417,7 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     QuadrelTrayMgr* trayp = QuadrelTrayMgr::ins;
     QuadrelManager* boardp = QuadrelManager::ins;
     std::int64_t frames = 0;
-    // Every payout goes through the credit path, which ledgers it (the board's as "LineCash" and
-    // "LightSpot").
+    // Every payout goes through the credit path, which ledgers it (the board's own too).
     const auto tallies0 = RewardLedger::Tallies();
     const std::int64_t dropped0 = RewardGrants::CoinsDroppedAtCap();
     const std::int64_t money0 = UserData::Money();
@@ -590,7 +589,7 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     for (const auto& [name, t] : TallySince(tallies0)) {
         f.cash += t.money;
         f.coins += t.coins;
-        if (name == "LineCash" || name == "LightSpot") {
+        if (IsBoardPayout(name)) {
             f.boardCash += t.money;
             f.boardCoins += t.coins;
         }
