@@ -465,6 +465,13 @@ void AdController::OnRewardedVideoRewarded(const AdPlacement& placement) {
     rvRewardedThisShow_ = true;
     Debug::Log("激励完成:【" + placement.rewardName + "】" + std::to_string(placement.rewardAmount));
     Track(rv_from, true, std::nullopt, "rv", "complete");
+    // The video was watched to its end whoever still waits for it: it counts, and the network
+    // hears of it, before any requester is paid.
+    SendAttributionEvent("RV");
+    UserData::ads_amout(SaturatingAdd(UserData::ads_amout(), 1));
+    UserData::rewardvideo_amout(SaturatingAdd(UserData::rewardvideo_amout(), 1));
+    SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
+    SdkManager::TaSetUserProperties(UserDataKey::rewardvideo_amout, UserData::rewardvideo_amout());
     if (!pending_) {
         // After the grace: the reward is paid only to a requester that is still there.
         std::optional<Pending> late = std::move(abandoned_);
@@ -481,11 +488,6 @@ void AdController::OnRewardedVideoRewarded(const AdPlacement& placement) {
     } else {
         OnRewardComplete(rv_from);
     }
-    SendAttributionEvent("RV");
-    UserData::ads_amout(SaturatingAdd(UserData::ads_amout(), 1));
-    UserData::rewardvideo_amout(SaturatingAdd(UserData::rewardvideo_amout(), 1));
-    SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
-    SdkManager::TaSetUserProperties(UserDataKey::rewardvideo_amout, UserData::rewardvideo_amout());
 }
 
 void AdController::OnRewardedVideoShowFailed(const AdError& error) {

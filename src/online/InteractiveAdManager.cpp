@@ -227,6 +227,7 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
     const long long coins = UserData::Coin() + a;
     UserData::Coin(static_cast<int>(coins > 990000 ? 990000 : coins));
     ports::Header().UpdateCoinAndMoney(0.f);
+    ports::Header().RefreshCoinCashOut();
 }
 
 // ---------------------------------------------------------------- promotion

@@ -15,6 +15,7 @@
 #include "economy/RewardLedger.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
+#include "economy/TiXianCoinUI.h"
 #include "economy/TiXianHeaderButtons.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
@@ -243,6 +244,9 @@ class CurrencyHeaderService final : public HeaderService {
     void WireHeaderButtons() override {}
     void ShowInteractiveIcon(GameObject* anchor) override {
         if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
+    void RefreshCoinCashOut() override {
+        if (TiXianCoinUI::ins) TiXianCoinUI::ins->UpdateValues();
     }
 };
 

@@ -1,5 +1,6 @@
 // The ad controller over the simulated network: which format plays, how a request ends, what
 // goes to analytics and attribution, the counters and the reloads.
+#include "engine/Log.h"
 #include "online/ads/AdsFixture.h"
 
 namespace corvel::test {
@@ -145,6 +146,18 @@ TEST_F(AdsTest, ARewardedVideoReportsEveryStepAndCountsOnce) {
     // The network loads the next one by itself.
     Advance(2);
     EXPECT_TRUE(ads.rvAdInfo.has_value());
+}
+
+TEST_F(AdsTest, ARewardWithNobodyWaitingStillCountsAndTellsTheNetwork) {
+    AdController& ads = StartAds();
+    // The network reports a finished video when no request and no subscriber waits for it.
+    ads.rv_from = "RV_gameOverRevive_clickAdBtn";
+    ads.OnRewardedVideoRewarded(AdPlacement{});
+    EXPECT_EQ(UserData::ads_amout(), 1);
+    EXPECT_EQ(UserData::rewardvideo_amout(), 1);
+    EXPECT_EQ(Analytics::instance().userProperties()["rewardvideo_amout"], 1);
+    EXPECT_EQ(AttributionCount("RV"), 1);
+    EXPECT_TRUE(Logger::instance().contains("a reward came for a request that is gone"));
 }
 
 TEST_F(AdsTest, HandlersNeverRunTwice) {

@@ -147,7 +147,7 @@ TEST_F(PlayScreenAdsTest, ALateRewardRevivesWhileTheOfferStandsAndOtherSubscribe
     AdController::Instance->onRewardVideoComplete.remove(sub);
 }
 
-TEST_F(PlayScreenAdsTest, ALateRewardForAnOfferThatRanOutIsNeitherPaidNorCounted) {
+TEST_F(PlayScreenAdsTest, ALateRewardForAnOfferThatRanOutIsNotPaidButCounted) {
     StartWithAds();
     PlayIntoTheReviveOffer();
     Tap(&Revive().btnRevive->gameObject());
@@ -158,8 +158,9 @@ TEST_F(PlayScreenAdsTest, ALateRewardForAnOfferThatRanOutIsNeitherPaidNorCounted
     Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
     driver_.RunFrames(2);
     EXPECT_EQ(Player().GetGameState(), GameState::GameOver);
-    EXPECT_EQ(UserData::rewardvideo_amout(), 0);
-    EXPECT_EQ(UserData::ads_amout(), 0);
+    // The video was watched to its end: it counts, though nobody is paid for it.
+    EXPECT_EQ(UserData::rewardvideo_amout(), 1);
+    EXPECT_EQ(UserData::ads_amout(), 1);
 }
 
 TEST_F(PlayScreenAdsTest, ToolsWithoutChargesAreRefilledByAVideo) {

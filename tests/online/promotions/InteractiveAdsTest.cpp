@@ -36,12 +36,14 @@ class InteractiveAdsTest : public ::testing::Test {
         UrlOpenerPort::Install(&urls);
         InteractiveAdManager::ins().Reset();
         DataManager::GoogleAdId("GA-1");
+        services.refreshCoinCashOut = [this] { ++refreshes; };
     }
     void TearDown() override {
         InteractiveAdManager::ins().Reset();
         ResetGameState();
         KeyValueStore::closeShared();
     }
+    int refreshes = 0;
     void Configure(const std::string& redirect, const std::string& weights) {
         DataManager::OkSpinOpen(true);
         DataManager::OkSpinRedirectUrl(redirect);
@@ -130,8 +132,12 @@ TEST_F(InteractiveAdsTest, OfferwallCreditsBecomeCoinsUpToTheCap) {
     };
     for (const Case& c : cases) {
         UserData::Coin(c.coins);
+        const int before = refreshes;
         OfferwallManager::OnOfferwallAdCredited({{"credits", c.credits}, {"totalCredits", "40"}});
         EXPECT_EQ(UserData::Coin(), c.after) << c.coins << " + " << c.credits;
+        // A credit refreshes the header and the coin cash-out screen; no credit, neither.
+        const bool credited = std::string(c.credits) == "12.9" || std::string(c.credits) == "1";
+        EXPECT_EQ(refreshes - before, credited ? 1 : 0) << c.credits;
     }
     EXPECT_TRUE(Logger::instance().contains("OfferwallAdCreditedEvent:"));
     EXPECT_TRUE(Logger::instance().contains("获取到积分信息, current credits = 12.9 ;totalCredits =40"));
