@@ -56,6 +56,7 @@ class GameOver_Revive : public ComponentOf<GameOver_Revive> {
     void DisableFor3s(Button* button);
     void OnAdComplete();
     void OnAdError();
+    void OnAdClosed();
 
     TweenPtr countdown_;
     int lastNumber_ = kCountdownSeconds;

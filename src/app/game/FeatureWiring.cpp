@@ -120,9 +120,13 @@ class AdControllerVideos final : public RewardedVideoService {
     }
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
                               std::function<bool()> stillWanted) override {
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError), std::move(stillWanted), {});
+    }
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted, std::function<void()> onClosed) override {
         if (AdController::Instance)
             AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError),
-                                                         std::move(stillWanted));
+                                                         std::move(stillWanted), std::move(onClosed));
         else if (onError)
             onError(std::string(RvFromTypeName(from)));
     }
