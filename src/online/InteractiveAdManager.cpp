@@ -337,8 +337,8 @@ void BannerButton::OnClick() {
 
 // ---------------------------------------------------------------- promotion button
 
-PromotionEnter* PromotionEnter::Build(GameObject& parent) {
-    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", {455, -200}, {150, 150});
+PromotionEnter* PromotionEnter::Build(GameObject& parent, Vec2 at) {
+    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", at, {150, 150});
     UiBuild::AddText(b->gameObject(), "Text", "Promo", 36, {0, 0}, {150, 150});
     auto* enter = b->gameObject().addComponent<PromotionEnter>();
     b->onClick.add([] { Promotion::Show(); });

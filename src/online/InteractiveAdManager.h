@@ -76,7 +76,7 @@ class Promotion {
 class PromotionEnter : public Component {
   public:
     static constexpr const char* kObjectName = "PromotionEnter";
-    static PromotionEnter* Build(GameObject& parent);
+    static PromotionEnter* Build(GameObject& parent, Vec2 at = {});
     void Refresh();
 };
 
