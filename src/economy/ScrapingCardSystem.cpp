@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
+#include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
 #include "economy/Scratchers.h"
 #include "engine/Engine.h"
@@ -124,8 +125,7 @@ std::string ScrapingCardSystem::CellText(const ScrapingReward& r, Area area) {
         case RewardType::DiamondOrCoin:
             return MoneyFormat::GetNumTxt(r.count);
         case RewardType::Money:
-            // The market's banknote beside it says which currency: the number alone.
-            return GameConfig::WithdrawalMoneyFormaV2(r.count, area);
+            return CurrencyDisplay::BalanceText(r.count, area);
         case RewardType::RefreshTools:
         case RewardType::RotateTools:
             return "x" + std::to_string(r.count);
@@ -170,6 +170,11 @@ void ScrapingCardSystem::DealCard() {
     scratchers->Reset();
     paid_ = false;
     rewardDic = ScrapingDeal::Draw(GameConfig::GetCoinRandom());
+    // The economy report: money cells per card, two to six alike.
+    int moneyCells = 0;
+    for (const auto& c : rewardDic) moneyCells += c.type == RewardType::Money ? 1 : 0;
+    RewardLedger::Drawn("Scratch card money cells", std::to_string(moneyCells),
+                        {{"2", 1}, {"3", 1}, {"4", 1}, {"5", 1}, {"6", 1}});
     ShowCells();
     if (cardBg && !backgrounds.empty())
         cardBg->getComponent<Image>()->sprite =
@@ -218,10 +223,7 @@ void ScrapingCardSystem::Reveal(bool forced) {
         Tweens::delayedCall(1.f, [this, money, coins, area] {
             if (coins > 0 && txtCoinAdd) TextOf(txtCoinAdd)->text = "+" + MoneyFormat::GetNumTxt(coins);
             if (money > 0 && txtMoneyAdd)
-                TextOf(txtMoneyAdd)->text =
-                    "+" +
-                    MoneyFormat::GetNumTxt(
-                        static_cast<double>(CurrencyDisplay::CashHundredths(money, area)) / 100.0, false);
+                TextOf(txtMoneyAdd)->text = CurrencyDisplay::CashTip(money, area);
         })->setTarget(&gameObject());
     }
     CurrencyParitcle* fly = gameObject().getComponent<CurrencyParitcle>();

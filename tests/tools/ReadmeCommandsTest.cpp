@@ -98,6 +98,7 @@ std::string Sandboxed(std::string l, const fs::path& scratch) {
         {"build/fuzz", (scratch / "build-fuzz").string()},
         {"-S . ", "-S " + kSource.string() + " "},
         {"fuzz/seeds/", (kSource / "fuzz" / "seeds").string() + "/"},
+        {"tools/sim/examples/", (kSource / "tools" / "sim" / "examples").string() + "/"},
     };
     // One pass over the line: a path already swapped in (a checkout under /tmp) is not swapped again.
     std::string out;
