@@ -153,7 +153,8 @@ void FlyBoxReward::OnVideoClick() {
         {},
         // Closed before its end: nothing paid, and the button works again.
         [self] {
-            if (auto* me = self.get() ? self->getComponent<FlyBoxReward>() : nullptr) me->waitingForVideo_ = false;
+            if (auto* me = self.get() ? self->getComponent<FlyBoxReward>() : nullptr)
+                me->waitingForVideo_ = false;
         });
 }
 

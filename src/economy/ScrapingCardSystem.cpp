@@ -317,7 +317,8 @@ void ScrapingCardSystem::OnClickVideo() {
         {},
         // Closed before its end: no card, and the button works again.
         [self] {
-            if (auto* me = self ? self->getComponent<ScrapingCardSystem>() : nullptr) me->videoPending_ = false;
+            if (auto* me = self ? self->getComponent<ScrapingCardSystem>() : nullptr)
+                me->videoPending_ = false;
         });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SharedInstance.h"
 #include "online/InteractiveAdManager.h"
 #include "online/SdkManager.h"
 #include "player/StoredRanges.h"
@@ -18,7 +19,6 @@
 #include "ports/Shell.h"
 #include "sdk/Attribution.h"
 #include "util/Math.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 

@@ -6,12 +6,12 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "engine/UiBuild.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Shell.h"
-#include "online/UrlOpenerPort.h"
-#include "engine/UiBuild.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -91,7 +91,8 @@ Appraise* Appraise::Build(GameObject& parent) {
     close->getComponent<Button>()->onClick.add([a] { a->OnClickClose(); });
     a->closeBtn = close;
 
-    GameObject* rate = &UiBuild::AddButton(*group, RateButton::kObjectName, "btn_plain", {0, -370}, {300, 80})->gameObject();
+    GameObject* rate =
+        &UiBuild::AddButton(*group, RateButton::kObjectName, "btn_plain", {0, -370}, {300, 80})->gameObject();
     UiBuild::AddText(*rate, "Text", "Rate", 40, {0, 0}, {280, 70});
     auto* rb = rate->addComponent<RateButton>();
     rate->getComponent<Button>()->onClick.add([rb] { rb->OnClick(); });

@@ -10,19 +10,18 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "engine/UiBuild.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "sdk/AdMediation.h"
-#include "engine/UiBuild.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
-
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -234,7 +233,8 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
 
 std::string Promotion::PromotionUrl() {
     // The page lives with the operations server and knows the game by the operations key.
-    return ServiceUrls::shared().operations + kPagePath + "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
+    return ServiceUrls::shared().operations + kPagePath +
+           "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
            "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
            "&android_id=" + WebClient::UrlEncode(DataManager::UID()) +
            "&advertising_id=" + WebClient::UrlEncode(DataManager::GoogleAdId());

@@ -14,7 +14,6 @@
 
 namespace corvel {
 
-
 enum class InteractiveSlot { SmallIcon, BigIcon, Banner };
 
 class InteractiveAdManager {

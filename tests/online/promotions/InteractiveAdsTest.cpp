@@ -7,17 +7,17 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
-#include "online/DataManager.h"
 #include "engine/Selectable.h"
+#include "online/DataManager.h"
 #include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
-#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel::test {
 namespace {
@@ -153,7 +153,8 @@ TEST_F(InteractiveAdsTest, ThePromotionPageCountsItsOpenings) {
     EXPECT_EQ(events[1].second, (nlohmann::json{{"click", 1}}));
     ASSERT_EQ(urls.opened.size(), 2u);
     // The configured operations server and its key.
-    EXPECT_EQ(urls.opened[0], std::string("https://ops.example:8443/promotion?app_key=") + RewardGiftSDK::kAppKey +
+    EXPECT_EQ(urls.opened[0], std::string("https://ops.example:8443/promotion?app_key=") +
+                                  RewardGiftSDK::kAppKey +
                                   "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
                                   "&android_id=dev%201&advertising_id=GA-1");
     Promotion::ShowBannerUrl();

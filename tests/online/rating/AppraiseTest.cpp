@@ -7,15 +7,15 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
-#include "online/Appraise.h"
-#include "online/UrlOpenerPort.h"
 #include "engine/Selectable.h"
-#include "services/UrlOpener.h"
+#include "online/Appraise.h"
 #include "player/UserData.h"
 #include "ports/RewardScreens.h"
 #include "services/KeyValueStore.h"
+#include "services/UrlOpener.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel::test {
 namespace {
