@@ -15,7 +15,6 @@
 #include "engine/UiBuild.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Credit.h"
 #include "ports/Feedback.h"
@@ -25,7 +24,7 @@
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
-
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -234,13 +233,15 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
         static_cast<int>(std::min(static_cast<double>(room), static_cast<double>(std::floor(credits))));
     offerwall.counterDelay = 0.f;
     ports::Credit().Grant(offerwall);
+    ports::Header().RefreshCoinCashOut();
 }
 
 // ---------------------------------------------------------------- promotion
 
 std::string Promotion::PromotionUrl() {
     // The page lives with the operations server and knows the game by the operations key.
-    return ServiceUrls::shared().operations + kPagePath + "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
+    return ServiceUrls::shared().operations + kPagePath +
+           "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
            "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
            "&android_id=" + WebClient::UrlEncode(DataManager::UID()) +
            "&advertising_id=" + WebClient::UrlEncode(DataManager::GoogleAdId());
@@ -343,8 +344,8 @@ void BannerButton::OnClick() {
 
 // ---------------------------------------------------------------- promotion button
 
-PromotionEnter* PromotionEnter::Build(GameObject& parent) {
-    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", {455, -200}, {150, 150});
+PromotionEnter* PromotionEnter::Build(GameObject& parent, Vec2 at) {
+    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", at, {150, 150});
     UiBuild::AddText(b->gameObject(), "Text", "Promo", 36, {0, 0}, {150, 150});
     auto* enter = b->gameObject().addComponent<PromotionEnter>();
     b->onClick.add([] { Promotion::Show(); });
