@@ -121,8 +121,9 @@ void BuildGame(const GameOptions& options) {
     online.server = options.server;
     online.serverCa = options.serverCa;
     online.headless = options.headless;
+    online.webSource = options.webSource;
     StartOnlineServices(online);
-    WireOnlineServices();
+    WireOnlineServices(options.device);
     // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;
