@@ -319,6 +319,7 @@ int main(int argc, char** argv) {
     if (!o.headless) game.urlOpener = std::make_shared<SdlUrlOpener>();
 #endif
     BuildGame(game);
+    if (recording) ReplayPort::Install(&recorder);
 
     int rc = 0;
     if (replaying) {

@@ -105,7 +105,12 @@ std::string ReplayState::DifferenceFrom(const ReplayState& r) const {
     if (money != r.money) return "money " + std::to_string(money) + ", recorded " + std::to_string(r.money);
     if (coin != r.coin) return "coins " + std::to_string(coin) + ", recorded " + std::to_string(r.coin);
     if (windows != r.windows) return "windows " + windowList(windows) + ", recorded " + windowList(r.windows);
-    if (record != r.record) return "the player record differs (digest " + record + ", recorded " + r.record + ")";
+    for (const auto& [key, digest] : r.record) {
+        const auto it = record.find(key);
+        if (it == record.end() || it->second != digest) return "the player record's " + key + " differs";
+    }
+    for (const auto& [key, digest] : record)
+        if (!r.record.count(key)) return "the player record's " + key + " differs";
     return {};
 }
 
@@ -186,11 +191,13 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
     };
     std::string_view line;
     json j;
-    if (!nextLine(line) || !parse(line, j)) {
-        if (lineNo == 0 && error) *error = "empty file: not a replay";
+    if (!nextLine(line)) {
+        if (error) *error = "empty file: not a replay";
         return std::nullopt;
     }
+    j = line.size() <= kMaxLine ? json::parse(line, nullptr, false) : json();
     std::string magic;
+    if (!j.is_object()) j = json::object();
     if (!Get(j, "replay", magic) || magic != ReplayStart::kMagic) {
         if (error) *error = "not a replay of this game (no \"" + std::string(ReplayStart::kMagic) + "\" header)";
         return std::nullopt;
@@ -234,7 +241,13 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
     long long lastFrame = 0;
     while (nextLine(line)) {
         if (line.empty()) continue;
-        if (!parse(line, j)) return std::nullopt;
+        // A crash can cut the last line short; everything before it still plays.
+        if (at >= text.size() && text.back() != '\n') {
+            j = json::parse(line, nullptr, false);
+            if (j.is_discarded() || !j.is_object()) break;
+        } else if (!parse(line, j)) {
+            return std::nullopt;
+        }
         if (j.contains("end")) {
             if (!Get(j, "end", r.endFrame) || r.endFrame < lastFrame)
                 return Fail(error, lineNo, "\"end\" is not the last frame"), std::nullopt;

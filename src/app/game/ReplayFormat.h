@@ -34,7 +34,9 @@ struct ReplayState {
     std::string board;  // cells, one character each
     std::string tray;
     long long score = 0, money = 0, coin = 0;
-    std::string record;  // digest of every value of the player record
+    // A short digest of each value of the player record. A check line carries only the keys
+    // that changed since the check before it; the player keeps the whole list.
+    std::map<std::string, std::string> record;
     std::vector<std::string> windows;
     bool operator==(const ReplayState&) const = default;
     nlohmann::json ToJson() const;

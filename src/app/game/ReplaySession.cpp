@@ -242,10 +242,8 @@ ReplayState CurrentReplayState() {
         for (int idx : QuadrelTrayMgr::ins->Hand()) s.tray += (s.tray.empty() ? "" : ",") + std::to_string(idx);
     s.money = UserData::Money();
     s.coin = UserData::Coin();
-    std::uint64_t h = 0xcbf29ce484222325ull;
     for (const auto& key : UserData::LiveKeys())
-        if (auto v = UserData::GetValue(key.key)) h = Fnv(Fnv(h, key.key), ValueText(*v));
-    s.record = Hex(h);
+        if (auto v = UserData::GetValue(key.key)) s.record[std::string(key.key)] = Hex(Fnv(0xcbf29ce484222325ull, ValueText(*v))).substr(8);
     CollectWindows(Engine::instance().scene().root(), s.windows);
     return s;
 }
@@ -366,6 +364,15 @@ void ReplayRecorder::FrameBegins(double& delta) {
         ev.kind = ReplayEvent::Kind::Check;
         ev.frame = frame;
         ev.state = CurrentReplayState();
+        // Only what changed since the last check goes into the line.
+        const auto whole = ev.state.record;
+        for (auto it = ev.state.record.begin(); it != ev.state.record.end();) {
+            const auto was = lastRecord_.find(it->first);
+            it = was != lastRecord_.end() && was->second == it->second ? ev.state.record.erase(it) : std::next(it);
+        }
+        for (const auto& [key, digest] : lastRecord_)
+            if (!whole.count(key)) ev.state.record[key] = "";
+        lastRecord_ = whole;
         Write(ev);
     }
 }
@@ -443,6 +450,18 @@ bool ReplayRecorder::SaveCopy(const std::filesystem::path& to, std::string* erro
     return !ec;
 }
 
+bool ReplayRecorder::SaveReplay(std::string* where) {
+    const auto to = Platform::instance().dataDir() /
+                    ("saved-" + std::to_string(Engine::instance().time().frameCount()) + ".replay");
+    std::string error;
+    if (!SaveCopy(to, &error)) {
+        if (where) *where = error;
+        return false;
+    }
+    if (where) *where = to.string();
+    return true;
+}
+
 // ---- playing back
 
 bool ReplayPlayer::Load(const std::filesystem::path& file, std::string* error) {
@@ -486,7 +505,9 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
     double delta = Engine::kDefaultStep;
     std::string diverged;
     bool injecting = false;
-    // Only what the replay feeds reaches the game (a window's own input would change the play).
+    std::map<std::string, std::string> record;  // the recording's record, check by check
+    // Only what the replay feeds, or a request it runs again makes, reaches the game (a window's
+    // own input would change the play).
     engine.input().rawObserver = [&injecting](const RawInput&) { return injecting; };
     // Everything due before a frame is handed over as the frame begins; automation requests wait
     // for the loop below, between frames, as they came.
@@ -517,7 +538,14 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
                     break;
                 case ReplayEvent::Kind::Check: {
                     ++out.checks;
-                    const std::string d = CurrentReplayState().DifferenceFrom(e.state);
+                    for (const auto& [key, digest] : e.state.record)
+                        if (digest.empty())
+                            record.erase(key);
+                        else
+                            record[key] = digest;
+                    ReplayState expected = e.state;
+                    expected.record = record;
+                    const std::string d = CurrentReplayState().DifferenceFrom(expected);
                     if (!d.empty()) diverged = "frame " + std::to_string(frame) + ": " + d;
                     break;
                 }
@@ -562,8 +590,14 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
                 break;
             }
             const std::string line = events[next++].text;
-            // Requests that end the game end the replay's run, as they ended the recording.
+            // A picture of the screen changes nothing in the game, and a replay writes no file
+            // outside its own folder whatever its requests say.
+            const auto request = nlohmann::json::parse(line, nullptr, false);
+            if (request.is_object() && request.value("op", "") == "screenshot") continue;
+            // The request makes its own input again, as it did when recorded.
+            injecting = true;
             registry.handleLine(line);
+            injecting = false;
             continue;
         }
         if (frame >= end && next >= events.size()) break;

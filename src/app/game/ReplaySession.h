@@ -13,6 +13,7 @@
 
 #include "app/game/OnlineServices.h"
 #include "app/game/ReplayFormat.h"
+#include "ports/Replays.h"
 #include "services/DeviceUtility.h"
 #include "services/WebClient.h"
 
@@ -45,7 +46,7 @@ ReplayState CurrentReplayState();
 // The files of a data folder a replay starts from (the lock, logs and replays left out).
 std::map<std::string, std::string> SnapshotDataFolder(const std::filesystem::path& dir, std::string* error);
 
-class ReplayRecorder final : public WebClientSource {
+class ReplayRecorder final : public WebClientSource, public ReplayService {
   public:
     ReplayRecorder() = default;
     ~ReplayRecorder() override;
@@ -64,6 +65,8 @@ class ReplayRecorder final : public WebClientSource {
     // A copy of the replay so far (the debug console's "save replay", a caught failure).
     bool SaveCopy(const std::filesystem::path& to, std::string* error);
     const std::filesystem::path& file() const { return path_; }
+    // The console's "save replay": a copy beside the log, named by its frame.
+    bool SaveReplay(std::string* where) override;
     bool recording() const { return out_ != nullptr; }
 
     // A request the game made (its number) and the answer to it.
@@ -78,6 +81,7 @@ class ReplayRecorder final : public WebClientSource {
     std::FILE* out_ = nullptr;
     int opDepth_ = 0;
     double lastDelta_ = -1;
+    std::map<std::string, std::string> lastRecord_;
     long long nextSeq_ = 0;
     double nextCheck_ = 1.0;
     // The wall clock as a replay will give it: from the last reading written, on engine time.
