@@ -300,6 +300,8 @@ bool ReplayRecorder::Begin(const std::filesystem::path& file, const ReplayStart&
     std::fwrite(head.data(), 1, head.size(), out_);
     Engine& e = Engine::instance();
     e.input().rawObserver = [this](const RawInput& in) {
+        // Input an automation request makes comes again when the request runs again.
+        if (opDepth_ > 0) return true;
         ReplayEvent ev;
         ev.kind = ReplayEvent::Kind::Input;
         ev.frame = Engine::instance().time().frameCount();
@@ -325,6 +327,7 @@ bool ReplayRecorder::Begin(const std::filesystem::path& file, const ReplayStart&
         e.onFrameClock = [this] { FrameClock(); };
     }
     e.appStateObserver = [this](bool pause, bool on) {
+        if (opDepth_ > 0) return;
         ReplayEvent ev;
         ev.kind = ReplayEvent::Kind::App;
         ev.frame = Engine::instance().time().frameCount();
@@ -582,6 +585,10 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
     // A "quit" request ends the recorded game's requests, not the frames that followed it.
     while (diverged.empty() && !closed) {
         const long long frame = engine.time().frameCount();
+        // Requests and answers are the web client's; they do not hold the loop.
+        while (next < events.size() && events[next].frame <= frame &&
+               (events[next].kind == ReplayEvent::Kind::Ask || events[next].kind == ReplayEvent::Kind::Answer))
+            ++next;
         if (next < events.size() && events[next].kind == ReplayEvent::Kind::Op && !events[next].inOp &&
             events[next].frame <= frame) {
             if (events[next].frame < frame) {
