@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    const auto replay = corvel::ParseReplay(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+    const auto replay =
+        corvel::ParseReplay(std::string_view(reinterpret_cast<const char*>(data), size), &error);
     if (replay)
         for (const auto& e : replay->events) (void)corvel::ReplayEventLine(e);
     return 0;

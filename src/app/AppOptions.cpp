@@ -28,7 +28,8 @@ const char* AppOptions::usage() {
            "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
            "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
            "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n"
-           "                     [--key-store auto|file] [--record FILE.replay] [--replay FILE.replay [--window]]"
+           "                     [--key-store auto|file] [--record FILE.replay] [--replay FILE.replay "
+           "[--window]]"
 #ifdef CORVEL_DEBUG_SWITCH
            " [--debug]"
 #endif

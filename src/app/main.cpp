@@ -213,7 +213,8 @@ bool beginRecording(const AppOptions& o, ReplayRecorder& recorder, std::map<std:
             if (!line.empty()) tail = line;
         if (tail.rfind("{\"end\"", 0) != 0) {
             std::filesystem::rename(last, dir / "crash.replay", ec);
-            if (!ec) Debug::LogWarning("replay: the last run ended without closing; its replay is crash.replay");
+            if (!ec)
+                Debug::LogWarning("replay: the last run ended without closing; its replay is crash.replay");
         }
     }
     ReplayStart start = replayStart(o);

@@ -7,19 +7,19 @@
 #include <cstdio>
 #include <optional>
 
-#include "player/GameConfig.h"
-#include "ports/Replays.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
-#include "player/I18NManager.h"
-#include "player/UserData.h"
-#include "ports/Rewards.h"
-#include "services/KeyValueStore.h"
 #include "engine/SharedInstance.h"
 #include "engine/UiBuild.h"
+#include "player/GameConfig.h"
+#include "player/I18NManager.h"
+#include "player/UserData.h"
+#include "ports/Replays.h"
+#include "ports/Rewards.h"
+#include "services/KeyValueStore.h"
 
 namespace corvel {
 

@@ -42,9 +42,13 @@ struct RawInput {
 class InputSystem {
   public:
     // Raw input from the backend, in screen pixels.
-    void pushPress(Vec2 screen, int pointerId = 0) { push({RawInput::Kind::Press, screen, pointerId, {}, 0}); }
+    void pushPress(Vec2 screen, int pointerId = 0) {
+        push({RawInput::Kind::Press, screen, pointerId, {}, 0});
+    }
     void pushMove(Vec2 screen, int pointerId = 0) { push({RawInput::Kind::Move, screen, pointerId, {}, 0}); }
-    void pushRelease(Vec2 screen, int pointerId = 0) { push({RawInput::Kind::Release, screen, pointerId, {}, 0}); }
+    void pushRelease(Vec2 screen, int pointerId = 0) {
+        push({RawInput::Kind::Release, screen, pointerId, {}, 0});
+    }
     void pushBack() { push({RawInput::Kind::Back, {}, 0, {}, 0}); }
     void pushText(const std::string& utf8) { push({RawInput::Kind::Text, {}, 0, utf8, 0}); }
     void pushKey(int key) { push({RawInput::Kind::Key, {}, 0, {}, key}); }

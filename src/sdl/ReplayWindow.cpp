@@ -33,8 +33,8 @@ bool ReplayWindow::Open(int width, int height, std::string* error) {
     }
     auto impl = std::make_unique<Impl>();
     impl_ = std::move(impl);
-    impl_->window = SDL_CreateWindow("Corvel Puzzle — replay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, SDL_WINDOW_RESIZABLE);
+    impl_->window = SDL_CreateWindow("Corvel Puzzle — replay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, SDL_WINDOW_RESIZABLE);
     if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
     if (!impl_->renderer) {
         if (error) *error = std::string("no window: ") + SDL_GetError();

@@ -118,7 +118,9 @@ json ReplayEvent::ToJson() const {
     json j = {{"f", frame}};
     if (inOp) j["auto"] = true;
     switch (kind) {
-        case Kind::Delta: j["dt"] = delta; break;
+        case Kind::Delta:
+            j["dt"] = delta;
+            break;
         case Kind::Input:
             j["in"] = input;
             if (input == "press" || input == "move" || input == "release") {
@@ -131,8 +133,12 @@ json ReplayEvent::ToJson() const {
                 j["key"] = key;
             }
             break;
-        case Kind::Op: j["op"] = text; break;
-        case Kind::Ask: j["ask"] = {{"seq", seq}, {"method", method}, {"path", path}}; break;
+        case Kind::Op:
+            j["op"] = text;
+            break;
+        case Kind::Ask:
+            j["ask"] = {{"seq", seq}, {"method", method}, {"path", path}};
+            break;
         case Kind::Answer:
             j["net"] = {{"seq", seq}, {"method", method}, {"path", path}, {"status", status}, {"body", body}};
             if (networkError) j["net"]["error"] = error;
@@ -141,8 +147,12 @@ json ReplayEvent::ToJson() const {
             j["app"] = app;
             j["on"] = on;
             break;
-        case Kind::Check: j["check"] = state.ToJson(); break;
-        case Kind::Wall: j["wall"] = wallMs; break;
+        case Kind::Check:
+            j["check"] = state.ToJson();
+            break;
+        case Kind::Wall:
+            j["wall"] = wallMs;
+            break;
     }
     return j;
 }
@@ -199,7 +209,8 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
     std::string magic;
     if (!j.is_object()) j = json::object();
     if (!Get(j, "replay", magic) || magic != ReplayStart::kMagic) {
-        if (error) *error = "not a replay of this game (no \"" + std::string(ReplayStart::kMagic) + "\" header)";
+        if (error)
+            *error = "not a replay of this game (no \"" + std::string(ReplayStart::kMagic) + "\" header)";
         return std::nullopt;
     }
     ReplayStart& s = r.start;
@@ -212,9 +223,10 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
     }
     std::vector<int> screen{1080, 1920};
     if (!Get(j, "build", s.build) || !Get(j, "seed", s.seed) || !Get(j, "country", s.country) ||
-        !Get(j, "nowMs", s.nowMs) || !Get(j, "utcOffsetMinutes", s.utcOffsetMinutes) || !Get(j, "screen", screen) ||
-        !Get(j, "debug", s.debug) || !Get(j, "automation", s.automation) || !Get(j, "device", s.device) || screen.size() != 2 ||
-        screen[0] < 1 || screen[1] < 1 || screen[0] > 16384 || screen[1] > 16384 || s.utcOffsetMinutes < -14 * 60 ||
+        !Get(j, "nowMs", s.nowMs) || !Get(j, "utcOffsetMinutes", s.utcOffsetMinutes) ||
+        !Get(j, "screen", screen) || !Get(j, "debug", s.debug) || !Get(j, "automation", s.automation) ||
+        !Get(j, "device", s.device) || screen.size() != 2 || screen[0] < 1 || screen[1] < 1 ||
+        screen[0] > 16384 || screen[1] > 16384 || s.utcOffsetMinutes < -14 * 60 ||
         s.utcOffsetMinutes > 14 * 60)
         return Fail(error, 1, "the start is incomplete or out of range"), std::nullopt;
     s.screenW = screen[0];
@@ -254,7 +266,8 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
             break;
         }
         ReplayEvent e;
-        if (!Get(j, "auto", e.inOp, false)) return Fail(error, lineNo, "\"auto\" is not true or false"), std::nullopt;
+        if (!Get(j, "auto", e.inOp, false))
+            return Fail(error, lineNo, "\"auto\" is not true or false"), std::nullopt;
         if (!Get(j, "f", e.frame) || e.frame < lastFrame)
             return Fail(error, lineNo, "\"f\" is missing or goes back in time"), std::nullopt;
         lastFrame = e.frame;
@@ -267,21 +280,23 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
             ok = Get(j, "in", e.input);
             bool known = false;
             for (int k = 0; k < 6; ++k) known = known || e.input == InputName(k);
-            ok = ok && known && Get(j, "x", e.x, false) && Get(j, "y", e.y, false) && Get(j, "p", e.pointer, false) &&
-                 Get(j, "text", e.text, false) && Get(j, "key", e.key, false) && std::abs(e.x) < 1e7 &&
-                 std::abs(e.y) < 1e7;
+            ok = ok && known && Get(j, "x", e.x, false) && Get(j, "y", e.y, false) &&
+                 Get(j, "p", e.pointer, false) && Get(j, "text", e.text, false) &&
+                 Get(j, "key", e.key, false) && std::abs(e.x) < 1e7 && std::abs(e.y) < 1e7;
         } else if (j.contains("op")) {
             e.kind = ReplayEvent::Kind::Op;
             ok = Get(j, "op", e.text);
         } else if (j.contains("ask")) {
             e.kind = ReplayEvent::Kind::Ask;
             const json& n = j["ask"];
-            ok = n.is_object() && Get(n, "seq", e.seq) && Get(n, "method", e.method) && Get(n, "path", e.path);
+            ok =
+                n.is_object() && Get(n, "seq", e.seq) && Get(n, "method", e.method) && Get(n, "path", e.path);
         } else if (j.contains("net")) {
             e.kind = ReplayEvent::Kind::Answer;
             const json& n = j["net"];
-            ok = n.is_object() && Get(n, "seq", e.seq) && Get(n, "method", e.method) && Get(n, "path", e.path) &&
-                 Get(n, "status", e.status) && Get(n, "body", e.body) && Get(n, "error", e.error, false);
+            ok = n.is_object() && Get(n, "seq", e.seq) && Get(n, "method", e.method) &&
+                 Get(n, "path", e.path) && Get(n, "status", e.status) && Get(n, "body", e.body) &&
+                 Get(n, "error", e.error, false);
             e.networkError = n.contains("error");
         } else if (j.contains("app")) {
             e.kind = ReplayEvent::Kind::App;
@@ -297,7 +312,8 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
         } else {
             ok = false;
         }
-        if (!ok) return Fail(error, lineNo, "an event the replay does not know or with a bad field"), std::nullopt;
+        if (!ok)
+            return Fail(error, lineNo, "an event the replay does not know or with a bad field"), std::nullopt;
         if (r.events.size() >= kMaxEvents) return Fail(error, lineNo, "too many events"), std::nullopt;
         r.events.push_back(std::move(e));
     }

@@ -17,15 +17,15 @@ struct ReplayStart {
     static constexpr const char* kMagic = "corvel-puzzle replay";
     static constexpr int kVersion = 1;
     int version = kVersion;
-    std::string build;                 // the game's version when recorded
+    std::string build;  // the game's version when recorded
     std::uint64_t seed = 0;
     std::string country;
-    std::int64_t nowMs = 0;            // the device's local wall clock at the start
+    std::int64_t nowMs = 0;  // the device's local wall clock at the start
     int utcOffsetMinutes = 0;
     int screenW = 1080, screenH = 1920;
     bool debug = false;
     bool automation = false;
-    std::map<std::string, std::string> files;  // the data folder at the start: name -> bytes
+    std::map<std::string, std::string> files;   // the data folder at the start: name -> bytes
     std::map<std::string, std::string> device;  // the device's facts as the game was told them
 };
 
@@ -48,9 +48,9 @@ struct ReplayState {
 struct ReplayEvent {
     enum class Kind { Delta, Input, Op, Ask, Answer, App, Check, Wall };
     Kind kind = Kind::Input;
-    long long frame = 0;  // frames completed when it happened (input, ops, focus: before the next frame)
-    bool inOp = false;    // input or focus an automation request made (it comes again with the request)
-    double delta = 0;     // Delta: the frames' real delta from here on
+    long long frame = 0;      // frames completed when it happened (input, ops, focus: before the next frame)
+    bool inOp = false;        // input or focus an automation request made (it comes again with the request)
+    double delta = 0;         // Delta: the frames' real delta from here on
     std::int64_t wallMs = 0;  // Wall: the wall clock read in this frame, where it left its course
     // Input
     std::string input;  // press, move, release, back, text, key

@@ -59,12 +59,18 @@ void CollectWindows(GameObject& o, std::vector<std::string>& out) {
 
 const char* InputName(RawInput::Kind k) {
     switch (k) {
-        case RawInput::Kind::Press: return "press";
-        case RawInput::Kind::Move: return "move";
-        case RawInput::Kind::Release: return "release";
-        case RawInput::Kind::Back: return "back";
-        case RawInput::Kind::Text: return "text";
-        case RawInput::Kind::Key: return "key";
+        case RawInput::Kind::Press:
+            return "press";
+        case RawInput::Kind::Move:
+            return "move";
+        case RawInput::Kind::Release:
+            return "release";
+        case RawInput::Kind::Back:
+            return "back";
+        case RawInput::Kind::Text:
+            return "text";
+        case RawInput::Kind::Key:
+            return "key";
     }
     return "?";
 }
@@ -75,13 +81,20 @@ std::optional<RawInput> ToRaw(const ReplayEvent& e) {
     in.pointerId = e.pointer;
     in.text = e.text;
     in.key = e.key;
-    if (e.input == "press") in.kind = RawInput::Kind::Press;
-    else if (e.input == "move") in.kind = RawInput::Kind::Move;
-    else if (e.input == "release") in.kind = RawInput::Kind::Release;
-    else if (e.input == "back") in.kind = RawInput::Kind::Back;
-    else if (e.input == "text") in.kind = RawInput::Kind::Text;
-    else if (e.input == "key") in.kind = RawInput::Kind::Key;
-    else return std::nullopt;
+    if (e.input == "press")
+        in.kind = RawInput::Kind::Press;
+    else if (e.input == "move")
+        in.kind = RawInput::Kind::Move;
+    else if (e.input == "release")
+        in.kind = RawInput::Kind::Release;
+    else if (e.input == "back")
+        in.kind = RawInput::Kind::Back;
+    else if (e.input == "text")
+        in.kind = RawInput::Kind::Text;
+    else if (e.input == "key")
+        in.kind = RawInput::Kind::Key;
+    else
+        return std::nullopt;
     return in;
 }
 
@@ -170,9 +183,10 @@ class ReplayWebClient final : public WebClient {
         const std::size_t n = made_++;
         if (n >= asks_.size() || asks_[n].method != method || asks_[n].path != path) {
             if (Unmatched.empty())
-                Unmatched = method + " " + path +
-                            (n < asks_.size() ? " (the recording asked " + asks_[n].method + " " + asks_[n].path + ")"
-                                              : "");
+                Unmatched =
+                    method + " " + path +
+                    (n < asks_.size() ? " (the recording asked " + asks_[n].method + " " + asks_[n].path + ")"
+                                      : "");
             WebResponse r;
             r.networkError = true;
             r.error = "not in the replay";
@@ -214,10 +228,13 @@ std::string ReplayWebClient::Unmatched;
 
 std::map<std::string, std::string> FixedDeviceUtility::Read(DeviceUtility& d) {
     std::string gaidError;
-    std::map<std::string, std::string> f = {
-        {"deviceId", d.getDeviceId()}, {"gaid", d.getGAID(&gaidError)}, {"manufacturer", d.getManufacturer()},
-        {"brand", d.getBrand()},       {"model", d.getModel()},         {"osVersion", d.getOsVersion()},
-        {"operatingSystem", d.operatingSystem()}};
+    std::map<std::string, std::string> f = {{"deviceId", d.getDeviceId()},
+                                            {"gaid", d.getGAID(&gaidError)},
+                                            {"manufacturer", d.getManufacturer()},
+                                            {"brand", d.getBrand()},
+                                            {"model", d.getModel()},
+                                            {"osVersion", d.getOsVersion()},
+                                            {"operatingSystem", d.operatingSystem()}};
     if (!gaidError.empty()) f["gaidError"] = gaidError;
     return f;
 }
@@ -239,11 +256,13 @@ ReplayState CurrentReplayState() {
         s.score = GamePlayer::ins->Score;
     }
     if (QuadrelTrayMgr::ins)
-        for (int idx : QuadrelTrayMgr::ins->Hand()) s.tray += (s.tray.empty() ? "" : ",") + std::to_string(idx);
+        for (int idx : QuadrelTrayMgr::ins->Hand())
+            s.tray += (s.tray.empty() ? "" : ",") + std::to_string(idx);
     s.money = UserData::Money();
     s.coin = UserData::Coin();
     for (const auto& key : UserData::LiveKeys())
-        if (auto v = UserData::GetValue(key.key)) s.record[std::string(key.key)] = Hex(Fnv(0xcbf29ce484222325ull, ValueText(*v))).substr(8);
+        if (auto v = UserData::GetValue(key.key))
+            s.record[std::string(key.key)] = Hex(Fnv(0xcbf29ce484222325ull, ValueText(*v))).substr(8);
     CollectWindows(Engine::instance().scene().root(), s.windows);
     return s;
 }
@@ -258,8 +277,8 @@ std::map<std::string, std::string> SnapshotDataFolder(const std::filesystem::pat
         const std::string ext = entry.path().extension().string();
         // What the replay needs is the game's own files; the lock, logs, replays and the
         // built-in server's files are not part of the game that plays back.
-        if (name == "corvel.lock" || ext == ".replay" || name.rfind("log", 0) == 0 || name.rfind("server-", 0) == 0 ||
-            name == "users.db")
+        if (name == "corvel.lock" || ext == ".replay" || name.rfind("log", 0) == 0 ||
+            name.rfind("server-", 0) == 0 || name == "users.db")
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream bytes;
@@ -371,7 +390,8 @@ void ReplayRecorder::FrameBegins(double& delta) {
         const auto whole = ev.state.record;
         for (auto it = ev.state.record.begin(); it != ev.state.record.end();) {
             const auto was = lastRecord_.find(it->first);
-            it = was != lastRecord_.end() && was->second == it->second ? ev.state.record.erase(it) : std::next(it);
+            it = was != lastRecord_.end() && was->second == it->second ? ev.state.record.erase(it)
+                                                                       : std::next(it);
         }
         for (const auto& [key, digest] : lastRecord_)
             if (!whole.count(key)) ev.state.record[key] = "";
@@ -526,7 +546,9 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
             }
             ++next;
             switch (e.kind) {
-                case ReplayEvent::Kind::Delta: delta = e.delta; break;
+                case ReplayEvent::Kind::Delta:
+                    delta = e.delta;
+                    break;
                 case ReplayEvent::Kind::Input:
                     // Input an automation request made comes again when the request runs again.
                     if (!e.inOp)
@@ -557,7 +579,8 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
                     break;
                 case ReplayEvent::Kind::Ask:
                 case ReplayEvent::Kind::Answer:
-                case ReplayEvent::Kind::Op: break;
+                case ReplayEvent::Kind::Op:
+                    break;
             }
         }
         dt = delta;
@@ -566,7 +589,8 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
     // Wall readings are set as the frame's clock moves, as the recording read them.
     engine.onFrameClock = [&] {
         const long long frame = engine.time().frameCount();
-        while (next < events.size() && events[next].kind == ReplayEvent::Kind::Wall && events[next].frame == frame)
+        while (next < events.size() && events[next].kind == ReplayEvent::Kind::Wall &&
+               events[next].frame == frame)
             Platform::instance().clock().setNowMs(events[next++].wallMs);
     };
     bool closed = false;
@@ -581,19 +605,21 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
             last = std::chrono::steady_clock::now();
         };
     auto& registry = AutomationRegistry::instance();
-    const long long end = replay_.endFrame >= 0 ? replay_.endFrame : (events.empty() ? 0 : events.back().frame);
+    const long long end =
+        replay_.endFrame >= 0 ? replay_.endFrame : (events.empty() ? 0 : events.back().frame);
     // A "quit" request ends the recorded game's requests, not the frames that followed it.
     while (diverged.empty() && !closed) {
         const long long frame = engine.time().frameCount();
         // Requests and answers are the web client's; they do not hold the loop.
-        while (next < events.size() && events[next].frame <= frame &&
-               (events[next].kind == ReplayEvent::Kind::Ask || events[next].kind == ReplayEvent::Kind::Answer))
+        while (
+            next < events.size() && events[next].frame <= frame &&
+            (events[next].kind == ReplayEvent::Kind::Ask || events[next].kind == ReplayEvent::Kind::Answer))
             ++next;
         if (next < events.size() && events[next].kind == ReplayEvent::Kind::Op && !events[next].inOp &&
             events[next].frame <= frame) {
             if (events[next].frame < frame) {
-                diverged = "frame " + std::to_string(events[next].frame) + ": the game ran past a request (now frame " +
-                           std::to_string(frame) + ")";
+                diverged = "frame " + std::to_string(events[next].frame) +
+                           ": the game ran past a request (now frame " + std::to_string(frame) + ")";
                 break;
             }
             const std::string line = events[next++].text;
@@ -617,13 +643,16 @@ ReplayOutcome ReplayPlayer::Play(Presenter* presenter) {
     engine.input().rawObserver = nullptr;
     out.frames = engine.time().frameCount();
     if (diverged.empty() && !ReplayWebClient::Unmatched.empty())
-        diverged = "the game asked the servers something the recording never did: " + ReplayWebClient::Unmatched;
+        diverged =
+            "the game asked the servers something the recording never did: " + ReplayWebClient::Unmatched;
     if (diverged.empty() && replay_.endFrame >= 0 && out.frames < replay_.endFrame)
-        diverged = "frame " + std::to_string(out.frames) + ": the game ended before the recording did (frame " +
-                   std::to_string(replay_.endFrame) + ")";
+        diverged = "frame " + std::to_string(out.frames) +
+                   ": the game ended before the recording did (frame " + std::to_string(replay_.endFrame) +
+                   ")";
     out.ok = diverged.empty();
-    out.message = out.ok ? "replay: " + std::to_string(out.frames) + " frames, " + std::to_string(out.checks) +
-                               " checks, every one matched" + (replay_.endFrame < 0 ? " (the recording was cut short)" : "")
+    out.message = out.ok ? "replay: " + std::to_string(out.frames) + " frames, " +
+                               std::to_string(out.checks) + " checks, every one matched" +
+                               (replay_.endFrame < 0 ? " (the recording was cut short)" : "")
                          : "replay diverged at " + diverged;
     return out;
 }

@@ -1,12 +1,13 @@
 // Replays: the recorded plays of tests/replays play back frame for frame; a replay says where a
 // game leaves it; damaged or foreign files are refused; a crash leaves its replay behind.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "app/game/ReplayFormat.h"
 #include "support/GameProcess.h"
@@ -19,15 +20,15 @@ using nlohmann::json;
 using testing::GameProcess;
 using testing::TempDir;
 
-struct Run {
+struct ReplayRun {
     int status = -1;
     std::string out;
 };
 
-Run Replay(const fs::path& file) {
+ReplayRun Replay(const fs::path& file) {
     const std::string command = GameProcess::binary().string() + " --replay '" + file.string() + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");
-    Run r;
+    ReplayRun r;
     if (!p) return r;
     char buf[4096];
     while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
@@ -54,7 +55,7 @@ std::vector<fs::path> RecordedPlays() {
 class RecordedPlay : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(RecordedPlay, PlaysBackFrameForFrame) {
-    const Run r = Replay(GetParam());
+    const ReplayRun r = Replay(GetParam());
     EXPECT_EQ(r.status, 0) << r.out << "\nIf a rule changed on purpose, record the plays again: "
                            << "scripts/record-replays.py build/release/corvel-puzzle";
     EXPECT_NE(r.out.find("every one matched"), std::string::npos) << r.out;
@@ -70,45 +71,53 @@ INSTANTIATE_TEST_SUITE_P(TestsReplays, RecordedPlay, ::testing::ValuesIn(Recorde
 
 // A short play with a few moves, recorded to `file`.
 void RecordPlay(const TempDir& data, const fs::path& file) {
-    GameProcess game({"--data-dir", data.str(), "--seed", "21", "--country", "US", "--now", "2026-03-02T10:00:00",
-                      "--key-store", "file", "--record", file.string()});
+    GameProcess game({"--data-dir", data.str(), "--seed", "21", "--country", "US", "--now",
+                      "2026-03-02T10:00:00", "--key-store", "file", "--record", file.string()});
     ASSERT_TRUE(game.running());
-    for (const json& r : {json{{"op", "set"}, {"key", "HelpStep"}, {"value", 8}},
-                          json{{"op", "advance"}, {"seconds", 5.0}},
-                          json{{"op", "place"}, {"slot", 0}, {"row", 4}, {"col", 4}},
-                          json{{"op", "advance"}, {"seconds", 2.0}}})
+    for (const json& r :
+         {json{{"op", "set"}, {"key", "HelpStep"}, {"value", 8}}, json{{"op", "advance"}, {"seconds", 5.0}},
+          json{{"op", "place"}, {"slot", 0}, {"row", 4}, {"col", 4}},
+          json{{"op", "advance"}, {"seconds", 2.0}}})
         ASSERT_TRUE(game.send(r)["ok"]) << r.dump();
     EXPECT_EQ(game.quit(), 0);
 }
 
-// Every check of a replay changed the same way.
-void ChangeChecks(const fs::path& from, const fs::path& to, const std::string& field, int by) {
+// The first check `change` accepts, changed by it; false when none was.
+bool ChangeCheck(const fs::path& from, const fs::path& to, const std::function<bool(json&)>& change) {
     std::istringstream in(ReadFile(from));
     std::ofstream out(to, std::ios::binary);
     bool changed = false;
     for (std::string line; std::getline(in, line);) {
         json j = json::parse(line, nullptr, false);
-        if (!changed && j.is_object() && j.contains("check") && j["check"][field].get<long long>() > 0) {
-            j["check"][field] = j["check"][field].get<long long>() + by;
+        if (!changed && j.is_object() && j.contains("check") && change(j["check"])) {
             line = j.dump();
             changed = true;
         }
         out << line << '\n';
     }
-    ASSERT_TRUE(changed) << "no check with a " << field;
+    return changed;
 }
 
 TEST(ReplayRecording, PlaysBackAndSaysWhereAGameLeavesIt) {
     TempDir data, work;
     const fs::path file = work.path() / "play.replay";
     RecordPlay(data, file);
-    Run r = Replay(file);
+    ReplayRun r = Replay(file);
     ASSERT_EQ(r.status, 0) << r.out;
     // A recorded figure the game no longer reaches stops the replay at that frame, named.
-    for (const auto& [field, says] : {std::pair<std::string, std::string>{"score", ": score "},
-                                      {"coin", ": coins "}}) {
-        const fs::path changed = work.path() / (field + ".replay");
-        ChangeChecks(file, changed, field, 1);
+    const std::pair<std::function<bool(json&)>, std::string> changes[] = {
+        {[](json& c) { return c["score"] > 0 && (c["score"] = c["score"].get<int>() + 1, true); },
+         ": score 8, recorded 9"},
+        {[](json& c) {
+             return c["record"].contains("HelpStep") && (c["record"]["HelpStep"] = "00000000", true);
+         },
+         ": the player record's HelpStep differs"},
+        {[](json& c) { return c["windows"].empty() && (c["windows"] = json::array({"DailyGiftUI"}), true); },
+         ": windows none, recorded DailyGiftUI"},
+    };
+    for (const auto& [change, says] : changes) {
+        const fs::path changed = work.path() / "changed.replay";
+        ASSERT_TRUE(ChangeCheck(file, changed, change)) << says;
         r = Replay(changed);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.out.find("replay diverged at frame "), std::string::npos) << r.out;
@@ -120,8 +129,8 @@ TEST(ReplayRecording, PlaysBackAndSaysWhereAGameLeavesIt) {
 TEST(ReplayRecording, ACrashLeavesItsReplayBesideTheLog) {
     TempDir data;
     {
-        GameProcess game({"--data-dir", data.str(), "--seed", "3", "--now", "2026-03-02T10:00:00", "--key-store",
-                          "file"});
+        GameProcess game(
+            {"--data-dir", data.str(), "--seed", "3", "--now", "2026-03-02T10:00:00", "--key-store", "file"});
         ASSERT_TRUE(game.send({{"op", "advance"}, {"seconds", 3.0}})["ok"]);
         game.kill();
     }
@@ -132,7 +141,7 @@ TEST(ReplayRecording, ACrashLeavesItsReplayBesideTheLog) {
         EXPECT_EQ(game.quit(), 0);
     }
     ASSERT_TRUE(fs::exists(data.path() / "crash.replay"));
-    const Run r = Replay(data.path() / "crash.replay");
+    const ReplayRun r = Replay(data.path() / "crash.replay");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("cut short"), std::string::npos) << r.out;
 }
@@ -149,7 +158,8 @@ TEST(ReplayFormat, DamagedOrForeignFilesAreRefusedAndSaySo) {
         {start, "no data folder"},
         {start + "{\"folder\":{\"../prefs.db\":\"AAAA\"}}\n", "no plain name"},
         {start + "{\"folder\":{\"prefs.db\":\"not base64!\"}}\n", "not Base64"},
-        {start + folder + "{\"f\":9,\"dt\":0.1}\n{\"f\":3,\"dt\":0.1}\n", "line 4: \"f\" is missing or goes back"},
+        {start + folder + "{\"f\":9,\"dt\":0.1}\n{\"f\":3,\"dt\":0.1}\n",
+         "line 4: \"f\" is missing or goes back"},
         {start + folder + "{\"f\":1,\"launch\":\"missiles\"}\n", "line 3: an event the replay does not know"},
         {start + folder + "{\"f\":1,\"in\":\"press\",\"x\":\"left\"}\n", "line 3: an event"},
         {start + folder + "{\"f\":1,\"check\":{\"score\":1}}\n", "line 3: an event"},
