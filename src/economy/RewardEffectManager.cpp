@@ -1,8 +1,9 @@
 #include "economy/RewardEffectManager.h"
 
 #include <algorithm>
+#include <limits>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
@@ -14,6 +15,7 @@
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
@@ -233,33 +235,35 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         })->setTarget(&gameObject());
         return;
     }
-    const int missing = std::max(0, target_ - current);
+    // Money may be anything from INT_MIN up (a deduction has no floor): work it out wide.
+    const int missing = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(target_) - current, 0, std::numeric_limits<int>::max()));
     const float fill =
         target_ > 0 ? std::clamp(static_cast<float>(current) / static_cast<float>(target_), 0.f, 1.f) : 1.f;
     if (progressBar) progressBar->getComponent<Image>()->fillAmount = fill;
-    SetText(progressText, CurrencyDisplay::PlainAmount(target_, area));
+    SetText(progressText, CurrencyDisplay::PrizeText(target_, area));
     SetText(tipText, TipText(missing, area));
 
     const bool money = prize.Type == RewardType::Money;
     Tweens::delayedCall(0.5f, [this, money, current, area] {
         const int count = prize_.Count;
-        SetText(prizeText, CurrencyDisplay::PlainAmount(count, area));
+        SetText(prizeText, money ? CurrencyDisplay::PrizeText(count, area) : CurrencyDisplay::PlainAmount(count, area));
         FlyIcons(money ? 15 : 3, prize_.Type);
         if (prize_.Type == RewardType::AmazonCard)
-            UserData::Amazon(UserData::Amazon() + count);
+            UserData::Amazon(SaturatingAdd(UserData::Amazon(), count));
         else if (prize_.Type == RewardType::SephoraCard)
-            UserData::Sephora(UserData::Sephora() + count);
+            UserData::Sephora(SaturatingAdd(UserData::Sephora(), count));
         else
             RewardLedger::Paid("Wheel", 0, UserData::AddMoney(count, 0.f, false, false) ? count : 0);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
-        Fill(current, current + count);
-        // The prize counts up from 0 to trunc(count x rate) over 1 s (money in "0.00" form),
-        // then the claim button pops in.
+        Fill(current, SaturatingAdd(current, count));
+        // The prize counts up from 0 to trunc(count x rate) over 1 s in the wheel's form, then the
+        // claim button pops in.
         const auto whole =
             static_cast<int>(std::min<std::int64_t>(CurrencyDisplay::CashWhole(count, area), 2000000000));
         auto up = Tweens::counter(gameObject(), 0, whole, 1.f, [this, money, area](int n) {
             SetText(prizeText,
-                    money ? CurrencyDisplay::Symbol(area) + std::to_string(n) + ".00" : std::to_string(n));
+                    money ? CurrencyDisplay::Symbol(area) + std::to_string(n) : std::to_string(n));
         });
         up->onComplete([this] {
             if (btnClaim) PopIn(*btnClaim);
@@ -284,7 +288,10 @@ void RewardEffectManager::Fill(int before, int after) {
         });
     t->onComplete([this, bar, to, after, target, area] {
         if (bar) bar->fillAmount = to;
-        SetText(tipText, TipText(std::max(0, target - after), area));
+        SetText(tipText,
+                TipText(static_cast<int>(std::clamp<long long>(static_cast<long long>(target) - after, 0,
+                                                               std::numeric_limits<int>::max())),
+                        area));
         const bool cashOn = !ports::Operations().IsRewardClosed();
         const bool show = cashOn && (area == Area::USD || to >= 1.f);
         if (show && btnCashOut) PopIn(*btnCashOut);

@@ -1,7 +1,12 @@
 #include "app/game/ExtrasWiring.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include "app/game/FeatureWiring.h"
 #include "debug/DebugUI.h"
+#include "economy/TiXianConfigMgr.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,7 +21,7 @@
 #include "online/PushManager.h"
 #include "online/SdkManager.h"
 #include "online/SplashAdManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "sdk/AdMediation.h"
@@ -27,6 +32,17 @@
 namespace corvel {
 
 namespace {
+
+// The amount of the player's latest cash-out request in money units; the ticker's own line
+// shows it (1 before any request).
+int LatestRequestMoney() {
+    TiXianConfigMgr& mgr = TiXianConfigMgr::Instance();
+    if (!mgr.TiXianProgresses || mgr.TiXianProgresses->empty()) return 1;
+    const auto& tiers = mgr.TixianConfigs();
+    const int tier = mgr.TiXianProgresses->back().ID;
+    if (tier < 0 || static_cast<std::size_t>(tier) >= tiers.size()) return 1;
+    return static_cast<int>(std::max<std::int64_t>(1, tiers[static_cast<std::size_t>(tier)].tixianMoney / 100));
+}
 
 // Owns the device components for the life of the scene and keeps them installed.
 class DeviceServices : public Component {
@@ -132,8 +148,14 @@ void RegisterExtrasAutomation() {
     reg.add("rating", [](const Json& req) {
         Appraise* a = Appraise::ins;
         if (!a) return automationError("no rating prompt");
+        std::optional<long long> stars;
+        if (req.contains("stars")) {
+            std::string error;
+            stars = automationWhole(req, "stars", 1, 5, error);
+            if (!stars) return automationError(error);
+        }
         if (req.contains("show")) a->Show(req.value("show", "money"));
-        if (req.contains("stars")) a->ActiveStar(req.value("stars", 1) - 1);
+        if (stars) a->ActiveStar(static_cast<int>(*stars) - 1);
         if (req.value("submit", false)) a->OnClickDetermineBtn();
         return Json{{"ok", true},
                     {"open", a->IsOpen()},
@@ -145,7 +167,7 @@ void RegisterExtrasAutomation() {
     reg.add("ticker", [](const Json& req) {
         BarrageUI* b = BarrageUI::ins;
         if (!b) return automationError("no ticker");
-        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw();
+        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw(LatestRequestMoney());
         Json lines = Json::array();
         for (const auto& t : b->LineTexts()) lines.push_back(t);
         return Json{{"ok", true},
@@ -173,7 +195,11 @@ void RegisterExtrasAutomation() {
     });
     // The board's coin button: the offerwall, whose credits become coins.
     reg.add("offerwall", [](const Json& req) {
-        if (req.value("show", false)) OfferwallManager::ShowOfferwall();
+        if (req.value("show", false)) {
+            // A show credits coins whether or not the player did any offer.
+            if (!AutomationRegistry::instance().debugEnabled()) return needsDebug("offerwall \"show\"");
+            OfferwallManager::ShowOfferwall();
+        }
         return Json{{"ok", true}, {"available", AdMediation::instance().isOfferwallAvailable()}};
     });
     // The debug console's fields and buttons (with --debug).
