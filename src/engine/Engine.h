@@ -75,6 +75,10 @@ class Engine {
     // Sees focus and pause changes (replay recording).
     std::function<void(bool pause, bool on)> appStateObserver;
     bool quitRequested() const { return quit_; }
+    // Whether anything draws this scene. A run that never draws (the simulator) says so, and
+    // what only a picture shows, such as where each particle has flown, is left out.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
     void requestQuit() { quit_ = true; }
 
   private:
@@ -89,6 +93,7 @@ class Engine {
     bool focused_ = true;
     bool quit_ = false;
     bool inFrame_ = false;
+    bool drawn_ = true;
 };
 
 }  // namespace corvel
