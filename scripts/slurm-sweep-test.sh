@@ -90,13 +90,15 @@ done
 cat > "$work/rich.json" <<'JSON'
 {"name": "rich", "constants": {"WithdrawalMoney": 500000}}
 JSON
-games=6 seed=11
+# The rules-only rounds keep the sweep quick on a loaded machine (the tests' build is a sanitizer
+# build); the merge is the same code for full rounds, which the simulator's own tests cover.
+games=30 seed=11
 "$here/tools/sim/slurm/sweep.sh" --sim "$sim" --out "$work/out" --shards 3 --games $games --seed $seed \
-  --area USD,PHP --wait - "$work/rich.json"
+  --area USD,PHP --rules-only --wait - "$work/rich.json"
 ls "$work/out"
 [ -s "$work/out/report/index.html" ] || { echo "FAIL: the sweep wrote no report"; cat "$work/out/logs/"*.log; exit 1; }
 # The merged setting equals one run of as many jobs.
-"$sim" --games $games --seed $seed --area USD,PHP --jobs 3 --out "$work/direct.json"
+"$sim" --games $games --seed $seed --area USD,PHP --rules-only --jobs 3 --out "$work/direct.json"
 python3 - "$work/direct.json" "$work/out/0-default.json" <<'PY'
 import json, sys
 def figures(path):
