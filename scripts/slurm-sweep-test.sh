@@ -20,6 +20,10 @@ fi
 # slurmd starts jobs as their owner, which takes root.
 [ "$(id -u)" -eq 0 ] || skip "a one-node Slurm cluster needs root to start slurmd"
 
+# One cluster at a time on a machine: two test runs at once would have two sets of daemons
+# answering each other's clients.
+exec 8>/tmp/corvel-slurm-test.lock
+flock 8
 work=$(mktemp -d /tmp/corvel-slurm.XXXXXX)
 chmod 755 "$work"
 pids=()
