@@ -31,7 +31,6 @@
     X(BOOL, FirstOpenFragmentGuide, K(FirstOpenFragmentGuide), true)               \
     X(INT, UseTurnplateTimes, K(FreeTurnplateTimes), 0)                            \
     X(INT, TodayUsedTurnplateCount, K(TodayUsedTurnplateCount), 0)                 \
-    X(TEXT, PendingTurnplatePrize, kPendingPrizeKey, "")                           \
     X(TEXT, TiXianProgress, K(TiXianProgress), "")                                 \
     X(BOOL, TixianCoinOpened, K(tixianCoinOpened), false)                          \
     X(BOOL, TixianMoneyOpened, K(tixianMoneyOpened), false)                        \

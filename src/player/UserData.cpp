@@ -216,6 +216,13 @@ bool UserData::SubMoney(int value) {
     return Money() == next;
 }
 
+std::string UserData::PendingTurnplatePrize() {
+    return SafeOr(kPendingPrizeKey, Store().getString(kPendingPrizeKey, ""));
+}
+void UserData::PendingTurnplatePrize(const std::string& v) {
+    Store().setString(kPendingPrizeKey, v);
+}
+
 // ---- cash-out
 std::string UserData::WidthdrawUserId() {
     if (auto v = Store().tryGetString(K(WidthdrawUserId))) return *v;

@@ -78,6 +78,11 @@ class UserData {
     static bool CheckAmazonCount(int c);   // c + Amazon >= 976
     static bool CheckSephoraCount(int c);  // c + Sephora >= 976
 
+    // The wheel's prize from its spin's start until its payout (economy/TurnplatePrize); kept
+    // out of the live-key table, as only the wheel reads it.
+    static std::string PendingTurnplatePrize();
+    static void PendingTurnplatePrize(const std::string& v);
+
     // ---- cash-out
     // Seeded on first read: nine random digits.
     static std::string WidthdrawUserId();

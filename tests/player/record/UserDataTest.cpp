@@ -86,7 +86,6 @@ TEST_F(UserDataTest, EveryLiveKeyHasItsDefaultAndItsOwnSlot) {
         {"FirstOpenFragmentGuide", V(true)},
         {"FreeTurnplateTimes", V(0)},
         {"TodayUsedTurnplateCount", V(0)},
-        {"TurnplatePendingPrize", V(none)},
         {"TiXianProgress", V(none)},
         {"tixianCoinOpened", V(false)},
         {"tixianMoneyOpened", V(false)},
@@ -234,7 +233,6 @@ TEST_F(UserDataTest, ClaimRowsReadTheirSafeSideWhileUntrusted) {
         {"piggyCanReceive", V(true), V(false)},
         {"piggyReceiveCoin", V(500), V(0)},
         {"dailyGiftNextReceiveTime", V(std::string("2026-03-01")), V(std::string("9999-12-31"))},
-        {"TurnplatePendingPrize", V(std::string("1|40|0")), V(std::string())},
         {"GameData", V(std::string("0#")), V(std::string())},
     };
     for (const Case& c : cases) {
@@ -252,6 +250,10 @@ TEST_F(UserDataTest, ClaimRowsReadTheirSafeSideWhileUntrusted) {
         EXPECT_FALSE(UserData::Vouched(c.key)) << c.key;
         EXPECT_EQ(UserData::GetValue(c.key), c.safe) << c.key;
     }
+    UserData::PendingTurnplatePrize("1|40|0");
+    DeleteRawValue(ObscuredStore::shared().storageKeyOf("TurnplatePendingPrize"));
+    Restart();
+    EXPECT_EQ(UserData::PendingTurnplatePrize(), "") << "a held prize deleted is none";
     // The kinds match: reading a safe side never meets another type.
     for (const LiveKeyInfo& k : UserData::LiveKeys())
         if (const auto safe = UserData::SafeSideOf(k.key))
@@ -415,7 +417,7 @@ TEST_F(UserDataTest, LiveKeysByNameAreTyped) {
                 EXPECT_TRUE(std::holds_alternative<std::string>(*v)) << k.key;
         }
     }
-    EXPECT_EQ(seen.size(), 81u);
+    EXPECT_EQ(seen.size(), 80u);
     EXPECT_TRUE(UserData::SetValue("UseTurnplateTimes", RecordValue(5)));
     EXPECT_EQ(std::get<int>(*UserData::GetValue("FreeTurnplateTimes")), 5);
     EXPECT_FALSE(UserData::SetValue("Coin", RecordValue(true)));
