@@ -5,7 +5,9 @@ set(CORVEL_UNITY_ALONE
     src/app/game/ReplayFormat.cpp
     src/app/game/ReplaySession.cpp
     src/app/game/ShellScene.cpp
+    src/economy/RewardEffectManager.cpp
     src/economy/TiXianConfigMgr.cpp
+    src/economy/TiXianSystem_TiXian.cpp
     src/economy/TurnplateSystem.cpp
     src/engine/Engine.cpp
     src/engine/TweenSequence.cpp
@@ -16,6 +18,7 @@ set(CORVEL_UNITY_ALONE
     tests/engine/TweenTest.cpp
     tests/puzzle/tutorial/StepTableTest.cpp
     tests/shell/ShellHubTest.cpp
+    tests/tools/StoreSecretTest.cpp
     tools/sim/Report.cpp
     tools/sim/SimConfig.cpp
     tools/sim/SimReport.cpp
