@@ -143,7 +143,7 @@ std::vector<Tier> CashOutTiers(const RunInfo& info) {
 // One chart and the table of its figures.
 struct Figure {
     std::string id, title, note;
-    json spec;
+    json chart;
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
 };
@@ -152,7 +152,7 @@ json Axis(const std::string& field, const std::string& type, const std::string& 
     return {{"field", field}, {"type", type}, {"title", title}};
 }
 
-json BaseSpec(json values) {
+json BaseChart(json values) {
     return {{"data", {{"values", std::move(values)}}}, {"width", 520}, {"height", 220}};
 }
 
@@ -176,10 +176,10 @@ Figure Distribution(const std::vector<RunData>& runs, const std::string& id, con
                           Fixed(s.median), Fixed(s.p90), Fixed(s.max)});
     }
     // One small histogram per run, side by side, on a shared axis.
-    f.spec = BaseSpec(values);
-    f.spec["width"] = runs.size() > 1 ? std::max(140, 600 / static_cast<int>(runs.size())) : 520;
-    f.spec["mark"] = {{"type", "bar"}};
-    f.spec["encoding"] = {
+    f.chart = BaseChart(values);
+    f.chart["width"] = runs.size() > 1 ? std::max(140, 600 / static_cast<int>(runs.size())) : 520;
+    f.chart["mark"] = {{"type", "bar"}};
+    f.chart["encoding"] = {
         {"x", {{"field", field}, {"type", "quantitative"}, {"bin", {{"maxbins", 25}}}, {"title", unit}}},
         {"y", {{"aggregate", "count"}, {"type", "quantitative"}, {"title", "rounds"}}},
         {"color", MarketColor()},
@@ -220,11 +220,11 @@ Figure Cumulative(const std::vector<RunData>& runs) {
         for (std::size_t m : marks) row.push_back(at.count(m) ? std::to_string(at[m]) : "–");
         f.rows.push_back(row);
     }
-    f.spec = BaseSpec(values);
-    f.spec["mark"] = {{"type", "line"}};
-    f.spec["encoding"] = {{"x", Axis("round", "quantitative", "rounds played")},
-                          {"y", Axis("cash", "quantitative", "cumulative cash (units)")},
-                          {"color", MarketColor()}};
+    f.chart = BaseChart(values);
+    f.chart["mark"] = {{"type", "line"}};
+    f.chart["encoding"] = {{"x", Axis("round", "quantitative", "rounds played")},
+                           {"y", Axis("cash", "quantitative", "cumulative cash (units)")},
+                           {"color", MarketColor()}};
     return f;
 }
 
@@ -255,9 +255,9 @@ Figure TiersReachable(const std::vector<RunData>& runs) {
     std::size_t cols = 1;
     for (const auto& r : f.rows) cols = std::max(cols, r.size());
     for (std::size_t c = 1; c < cols; ++c) f.header.push_back("tier " + std::to_string(c));
-    f.spec = BaseSpec(values);
-    f.spec["mark"] = {{"type", "bar"}};
-    f.spec["encoding"] = {
+    f.chart = BaseChart(values);
+    f.chart["mark"] = {{"type", "bar"}};
+    f.chart["encoding"] = {
         {"x", {{"field", "tier"}, {"type", "nominal"}, {"title", "tier"}, {"sort", nullptr}}},
         {"xOffset", {{"field", "market"}}},
         {"y", Axis("rounds", "quantitative", "rounds played")},
@@ -299,18 +299,18 @@ Figure CarrierShares(const std::vector<RunData>& runs, bool cash) {
                               Fixed(amount, 0), Fixed(100 * share, 1) + " %", std::to_string(t.tools)});
         }
     }
-    f.spec = BaseSpec(values);
-    f.spec["mark"] = {{"type", "bar"}};
-    f.spec["encoding"] = {{"y", Axis("market", "nominal", "run")},
-                          {"x",
-                           {{"field", "share"},
-                            {"type", "quantitative"},
-                            {"title", "share"},
-                            {"axis", {{"format", "%"}}},
-                            {"stack", "normalize"}}},
-                          {"color", {{"field", "carrier"}, {"type", "nominal"}}},
-                          {"tooltip", json::array({Axis("carrier", "nominal", "carrier"),
-                                                   Axis("amount", "quantitative", "amount")})}};
+    f.chart = BaseChart(values);
+    f.chart["mark"] = {{"type", "bar"}};
+    f.chart["encoding"] = {{"y", Axis("market", "nominal", "run")},
+                           {"x",
+                            {{"field", "share"},
+                             {"type", "quantitative"},
+                             {"title", "share"},
+                             {"axis", {{"format", "%"}}},
+                             {"stack", "normalize"}}},
+                           {"color", {{"field", "carrier"}, {"type", "nominal"}}},
+                           {"tooltip", json::array({Axis("carrier", "nominal", "carrier"),
+                                                    Axis("amount", "quantitative", "amount")})}};
     return f;
 }
 
@@ -351,8 +351,8 @@ std::vector<Figure> Draws(const std::vector<RunData>& runs) {
                 const double expected = d.expected.count(p) ? d.expected.at(p) : 0;
                 if (expected > 0) chi += (drawn - expected) * (drawn - expected) / expected, ++cells;
                 const double n = std::max(1, d.draws);
-                f.spec.push_back({{"market", label}, {"prize", p}, {"kind", "drawn"}, {"share", drawn / n}});
-                f.spec.push_back(
+                f.chart.push_back({{"market", label}, {"prize", p}, {"kind", "drawn"}, {"share", drawn / n}});
+                f.chart.push_back(
                     {{"market", label}, {"prize", p}, {"kind", "table weight"}, {"share", expected / n}});
                 f.rows.push_back({label, p, Fixed(drawn, 0), Fixed(expected, 1), Fixed(100 * drawn / n, 1),
                                   Fixed(100 * expected / n, 1)});
@@ -364,19 +364,19 @@ std::vector<Figure> Draws(const std::vector<RunData>& runs) {
     }
     std::vector<Figure> out;
     for (auto& [table, f] : byTable) {
-        json values = std::move(f.spec);
-        f.spec = BaseSpec(values);
-        f.spec["mark"] = {{"type", "bar"}};
-        f.spec["encoding"] = {{"x", {{"field", "prize"}, {"type", "nominal"}, {"title", "prize"}}},
-                              {"xOffset", {{"field", "kind"}}},
-                              {"y",
-                               {{"field", "share"},
-                                {"type", "quantitative"},
-                                {"title", "share of draws"},
-                                {"axis", {{"format", "%"}}}}},
-                              {"color", {{"field", "kind"}, {"type", "nominal"}, {"title", ""}}},
-                              {"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
-        f.spec["height"] = 160;
+        json values = std::move(f.chart);
+        f.chart = BaseChart(values);
+        f.chart["mark"] = {{"type", "bar"}};
+        f.chart["encoding"] = {{"x", {{"field", "prize"}, {"type", "nominal"}, {"title", "prize"}}},
+                               {"xOffset", {{"field", "kind"}}},
+                               {"y",
+                                {{"field", "share"},
+                                 {"type", "quantitative"},
+                                 {"title", "share of draws"},
+                                 {"axis", {{"format", "%"}}}}},
+                               {"color", {{"field", "kind"}, {"type", "nominal"}, {"title", ""}}},
+                               {"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
+        f.chart["height"] = 160;
         out.push_back(std::move(f));
     }
     return out;
@@ -406,12 +406,12 @@ Figure AdsPerCash(const std::vector<RunData>& runs) {
                           Fixed(iv * per, 3),
                           Fixed(run.rounds.size() ? rv / static_cast<double>(run.rounds.size()) : 0, 2)});
     }
-    f.spec = BaseSpec(values);
-    f.spec["mark"] = {{"type", "bar"}};
-    f.spec["encoding"] = {{"x", Axis("kind", "nominal", "")},
-                          {"xOffset", {{"field", "market"}}},
-                          {"y", Axis("perCash", "quantitative", "ads per cash unit")},
-                          {"color", MarketColor()}};
+    f.chart = BaseChart(values);
+    f.chart["mark"] = {{"type", "bar"}};
+    f.chart["encoding"] = {{"x", Axis("kind", "nominal", "")},
+                           {"xOffset", {{"field", "market"}}},
+                           {"y", Axis("perCash", "quantitative", "ads per cash unit")},
+                           {"color", MarketColor()}};
     return f;
 }
 
@@ -435,10 +435,10 @@ std::string Page(const std::string& title, const std::string& intro, const std::
             js.replace(p, 2, "<\\/");
         bundles += "<script>" + js + "</script>\n";
     }
-    json specs = json::array();
+    json charts = json::array();
     std::string body;
     for (const Figure& f : figures) {
-        specs.push_back({{"id", f.id}, {"spec", f.spec}});
+        charts.push_back({{"id", f.id}, {"chart", f.chart}});
         body += "<section><h2>" + Esc(f.title) + "</h2>\n";
         if (!f.note.empty()) body += "<p class=\"note\">" + Esc(f.note) + "</p>\n";
         body += "<div class=\"chart\" id=\"" + Esc(f.id) + "\"></div>\n<table><thead><tr>";
@@ -463,10 +463,10 @@ std::string Page(const std::string& title, const std::string& intro, const std::
            "window.addEventListener('error',function(ev){window.reportErrors.push(String(ev.message));"
            "document.documentElement.dataset.errors=window.reportErrors.length;});})();</script>\n" +
            bundles + "</head><body>\n<h1>" + Esc(title) + "</h1>\n<p>" + Esc(intro) + "</p>\n" + body +
-           "<script type=\"application/json\" id=\"specs\">" + ScriptJson(specs) +
+           "<script type=\"application/json\" id=\"charts\">" + ScriptJson(charts) +
            "</script>\n<script>\n(function(){const "
-           "specs=JSON.parse(document.getElementById('specs').textContent);"
-           "let done=0;Promise.all(specs.map(function(s){return vegaEmbed('#'+s.id,s.spec,"
+           "charts=JSON.parse(document.getElementById('charts').textContent);"
+           "let done=0;Promise.all(charts.map(function(s){return vegaEmbed('#'+s.id,s.chart,"
            "{actions:false,renderer:'svg',mode:'vega-lite'}).then(function(){done++;});}))"
            ".then(function(){document.documentElement.dataset.rendered=done;},"
            "function(err){console.error('chart failed: "
@@ -635,25 +635,20 @@ bool WriteComparisonReport(const std::vector<RunData>& a, const std::vector<RunD
                              Fixed(r.low, 3), Fixed(r.high, 3), std::to_string(r.nA), std::to_string(r.nB),
                              (r.low > 0 || r.high < 0) ? "*" : ""});
     }
-    diff.spec = BaseSpec(values);
-    diff.spec["height"] = 20 * static_cast<int>(rows.size() / std::max<std::size_t>(1, a.size()));
-    diff.spec["encoding"] = {{"y", Axis("metric", "nominal", "")},
-                             {"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}};
-    diff.spec["layer"] = json::array(
+    diff.chart = BaseChart(values);
+    diff.chart["height"] = 20 * static_cast<int>(rows.size() / std::max<std::size_t>(1, a.size()));
+    // One chart: each row names its market and figure, the interval a rule, the mean a point.
+    for (auto& v : values) v["row"] = v["market"].get<std::string>() + " · " + v["metric"].get<std::string>();
+    diff.chart = BaseChart(values);
+    diff.chart["height"] = 20 * static_cast<int>(rows.size());
+    diff.chart["encoding"] = {
+        {"y", {{"field", "row"}, {"type", "nominal"}, {"title", nullptr}, {"sort", nullptr}}}};
+    diff.chart["layer"] = json::array(
         {{{"mark", "rule"},
           {"encoding",
            {{"x", Axis("low", "quantitative", "B − A, % of A's mean")}, {"x2", {{"field", "high"}}}}}},
          {{"mark", {{"type", "point"}, {"filled", true}}},
           {"encoding", {{"x", Axis("diff", "quantitative", "")}}}}});
-    // Vega-Lite wants a facet over a layer written as a facet of a layered spec.
-    json layered = {{"data", diff.spec["data"]},
-                    {"facet", {{"row", {{"field", "market"}, {"type", "nominal"}, {"title", nullptr}}}}},
-                    {"spec",
-                     {{"width", 520},
-                      {"height", diff.spec["height"]},
-                      {"encoding", {{"y", Axis("metric", "nominal", "")}}},
-                      {"layer", diff.spec["layer"]}}}};
-    diff.spec = layered;
     figures.push_back(std::move(diff));
     // The two runs' own figures side by side, each labelled with its file.
     std::vector<RunData> both;
