@@ -20,6 +20,7 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
+#include "ports/Windows.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
 
@@ -147,6 +148,17 @@ bool ScrapingCardSystem::revealed() const {
 }
 
 void ScrapingCardSystem::Show() {
+    if (gameObject().activeSelf()) return;
+    WindowSpec spec;
+    spec.name = "ScratchCard";
+    spec.priority = WindowPriority::Reward;
+    spec.window = &gameObject();
+    spec.asked = true;  // its header button
+    spec.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void ScrapingCardSystem::ShowNow() {
     gameObject().setActive(true);
     ports::Analytics().TrackEvent("open_scrapingCardSystem", nlohmann::json::object());
     ports::Banners().HideAdBanner();
@@ -163,6 +175,7 @@ void ScrapingCardSystem::Hide() {
     if (scratchers && scratchers->touched() && !scratchers->isFinished) Reveal(true);
     ports::Analytics().TrackEvent("close_scrapingCardSystem", nlohmann::json::object());
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     ports::Banners().ShowAdBanner();
 }
 

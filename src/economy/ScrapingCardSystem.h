@@ -56,6 +56,7 @@ class ScrapingCardSystem : public Component {
     void onDestroy() override;
 
   private:
+    void ShowNow();
     void ShowCells();
     void ChangeCard();
 

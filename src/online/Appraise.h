@@ -65,6 +65,7 @@ class Appraise : public Component, public RatingService {
     void onDestroy() override;
 
   private:
+    void ShowNow();
     Task ShowSequence();
     Task ReviewFlowTask();
     void RequestReviewInfo();

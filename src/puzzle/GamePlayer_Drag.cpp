@@ -346,8 +346,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         if (UndoManager::ins) UndoManager::ins->AddUndoQuadrel(std::move(undo));
     }
     if (tray) tray->On_Placing_Quadrel();
-    if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play)
-        Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
+    if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play) EndRound();
     ++TotalMoves;
     if (boardMgr) boardMgr->SaveRound();
     move.Commit();

@@ -10,6 +10,7 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/CircleGuide.h"
 #include "puzzle/GuideBase.h"
 
@@ -105,8 +106,20 @@ void GuideLayer::Guide(GameObject* target, float scale, float time) {
 }
 
 void GuideLayer::Open(GameObject* target) {
-    Show();
-    Guide(target, kOpenScale, kOpenTime);
+    ObjectRef ref(target);
+    WindowSpec spec;
+    spec.name = "Spotlight";
+    spec.priority = WindowPriority::Prompt;
+    spec.window = &gameObject();
+    // When its turn comes the control may have gone (a cleared block): nothing to point at.
+    spec.open = [this, ref] {
+        GameObject* t = ref.get();
+        if (!t || !t->activeInHierarchy()) return;
+        Show();
+        Guide(t, kOpenScale, kOpenTime);
+    };
+    spec.back = [this] { OnCancelClick(); };
+    ports::Windows().Open(std::move(spec));
 }
 
 void GuideLayer::Report(const char* buttonId) {
@@ -116,12 +129,14 @@ void GuideLayer::Report(const char* buttonId) {
 
 void GuideLayer::OnMaskClick() {
     Hide();
+    ports::Windows().Closed(gameObject());
     Report("guideOpenFragmentBtn");
     if (onOpen) onOpen();
 }
 
 void GuideLayer::OnCancelClick() {
     Hide();
+    ports::Windows().Closed(gameObject());
     Report("guideCancelFragmentBtn");
     if (onCancel) onCancel();
 }

@@ -10,6 +10,7 @@
 #include "shell/SystemTipsUI.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "shell/WindowStack.h"
 
 namespace corvel {
 namespace {
@@ -116,6 +117,9 @@ UIManager& BuildShell(GameObject& canvas) {
     // loading screen, and both need the layer to be there.
     GameObject* panels = Stretch(Make("uiRoot", hubObject));
     GameObject* header = Stretch(Make("CurrencyHeader", hubObject));
+    // Every window opens here: over the play screen, its decorations and the header, under
+    // the fly-ins, the loading screen and the tips built after it.
+    WindowStack::Build(*hubObject);
     GameObject* effects = Stretch(Make("effectRootTf", hubObject));
 
     GameObject* particleObject = Stretch(Make("CurrencyParitcle", hubObject));
