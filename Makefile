@@ -23,7 +23,8 @@ build: configure
 	cmake --build build/debug -j $(JOBS)
 
 # Tests run in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
-test: deps
+test:
+	@scripts/deps.sh test
 	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)

@@ -428,12 +428,11 @@ void butterflyWing(Pen& pen, const json& p, Vec2 c, Vec2 s) {
     pen.fill([&](Vec2 q) { return shape(q) - pen.px() * 1.5f; }, solid(shade(c1, -0.55f)));
     pen.fill(shape, radial(shade(c0, 0.4f), c1, root, w));
     for (auto [dx, dy, rr] : std::array<std::array<float, 3>, 3>{
-             {{0.62f, 0.28f, 0.09f}, {0.4f, 0.14f, 0.06f}, {0.4f, -0.28f, 0.07f}}})
-        pen.fill(
-            [&](Vec2 q) {
-                return sdCircle(q, root + Vec2{w * dx, h * dy}, w * rr);
-            },
-            solid(Color{1, 1, 1, 0.75f}));
+             {{0.62f, 0.28f, 0.09f}, {0.4f, 0.14f, 0.06f}, {0.4f, -0.28f, 0.07f}}}) {
+        const Vec2 spot = root + Vec2{w * dx, h * dy};
+        const float radius = w * rr;
+        pen.fill([spot, radius](Vec2 q) { return sdCircle(q, spot, radius); }, solid(Color{1, 1, 1, 0.75f}));
+    }
 }
 
 void butterflyBody(Pen& pen, const json& p, Vec2 c, Vec2 s) {

@@ -57,8 +57,8 @@ class UIParticleMove : public Component {
     float FlyTime() const { return TimeToCollect + CoinFlyInteral * static_cast<float>(lastCount_); }
 
     const std::string& SpriteFor(RewardType type) const;
-    Vec2 start() const { return start_; }
-    Vec2 end() const { return end_; }
+    Vec2 startPoint() const { return start_; }
+    Vec2 endPoint() const { return end_; }
     int lastCount() const { return lastCount_; }
     // Icons in flight right now (all bursts).
     int flying() const { return flying_; }

@@ -27,8 +27,6 @@ namespace corvel {
 
 namespace {
 
-constexpr const char* kPoolGiftBox = QuadrelManager::kPoolGiftBox;
-constexpr const char* kPoolGiftBoxPHP = QuadrelManager::kPoolGiftBoxPHP;
 constexpr const char* kPoolButterfly = "Board.Butterfly";
 constexpr const char* kPoolCoinSpark = "Board.CoinSpark";
 constexpr const char* kPoolMoneySpark = "Board.MoneySpark";

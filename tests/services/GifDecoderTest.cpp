@@ -18,8 +18,8 @@ std::array<int, 4> Pixel(const GifImage& img, int frame, int x, int y) {
     return {px[i], px[i + 1], px[i + 2], px[i + 3]};
 }
 
-constexpr std::array<int, 4> kClear{0, 0, 0, 0}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255},
-    kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
+constexpr std::array<int, 4> kClear{0, 0, 0, 0}, kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255},
+    kGreen{0, 255, 0, 255};
 
 GifSpec TwoFrames() {
     GifSpec s;

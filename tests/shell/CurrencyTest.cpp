@@ -194,7 +194,7 @@ TEST_F(CurrencyEffectsTest, ClearPayingFiveUnitsBurstsHundredIconsCreditsOnceAnd
     e().runFrames(2);  // icons are shown from the frame after the burst starts
     EXPECT_EQ(move->lastCount(), 100);
     EXPECT_EQ(move->flying(), 100);
-    EXPECT_EQ(move->end(), cash->worldPosition());
+    EXPECT_EQ(move->endPoint(), cash->worldPosition());
     EXPECT_FALSE(Tweens::manager().isTweening(cash));
     // The counter counts after its 0.8 s delay with a "+5" fly-up.
     e().advance(0.85);

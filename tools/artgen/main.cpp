@@ -1,6 +1,7 @@
 // artgen: the game's pictures as PNG files, painted from assets/art/sprites.json.
 //   artgen --sheet sheet.png [--scale 0.5]   every picture on one labelled sheet
 //   artgen --out folder [--scale 1]          one PNG per picture
+//   artgen --icons folder                    the app icon as a hicolor tree (PNG sizes and SVG)
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "art/AppIcon.h"
+#include "art/ArtRecipes.h"
 #include "engine/ArtTable.h"
 #include "engine/Platform.h"
-#include "art/ArtRecipes.h"
 #include "sdl/ArtPainter.h"
 #include "sdl/TextRenderer.h"
 
@@ -32,15 +35,45 @@ SDL_Surface* toSurface(const Pixmap& pm) {
 }
 
 int usage() {
-    std::fputs("usage: artgen (--sheet FILE.png | --out FOLDER) [--scale S] [--table sprites.json]\n",
-               stderr);
+    std::fputs(
+        "usage: artgen (--sheet FILE.png | --out FOLDER | --icons FOLDER) [--scale S] [--table "
+        "sprites.json]\n",
+        stderr);
     return 2;
+}
+
+// FOLDER/<N>x<N>/apps/NAME.png for the sizes desktops ask for, and FOLDER/scalable/apps/NAME.svg.
+int writeIcons(const std::filesystem::path& root) {
+    const std::string name = Platform::instance().app().packageId;
+    std::error_code ec;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const auto dir = root / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::filesystem::create_directories(dir, ec);
+        const auto file = dir / (name + ".png");
+        SDL_Surface* s = toSurface(PaintAppIcon(size));
+        const bool ok = s && IMG_SavePNG(s, file.string().c_str()) == 0;
+        SDL_FreeSurface(s);
+        if (!ok) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", file.string().c_str());
+            return 1;
+        }
+    }
+    const auto dir = root / "scalable" / "apps";
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream svg(dir / (name + ".svg"), std::ios::binary);
+    svg << AppIconSvg();
+    if (!svg.flush()) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", (dir / (name + ".svg")).string().c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string sheet, out, table = (Platform::instance().assetDir() / "art" / "sprites.json").string();
+    std::string sheet, out, icons,
+        table = (Platform::instance().assetDir() / "art" / "sprites.json").string();
     float scale = 0.5f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -49,6 +82,8 @@ int main(int argc, char** argv) {
             sheet = argv[++i];
         else if (a == "--out")
             out = argv[++i];
+        else if (a == "--icons")
+            icons = argv[++i];
         else if (a == "--scale")
             scale = std::clamp(std::stof(argv[++i]), 0.05f, 4.f);
         else if (a == "--table")
@@ -56,6 +91,7 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
+    if (!icons.empty()) return writeIcons(icons);
     if (sheet.empty() && out.empty()) return usage();
     auto& art = ArtTable::instance();
     if (!art.load(table)) return 1;

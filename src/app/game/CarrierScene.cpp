@@ -27,8 +27,6 @@ namespace {
 
 using namespace scene_parts;
 
-const Color kGold = Color::rgb(0xffd94a);
-
 GameObject* Hidden(GameObject* o) {
     o->setActive(false);
     return o;

@@ -260,7 +260,7 @@ class BoardRewardEffects final : public RewardEffectsService {
             return;
         }
         CurrencyHeader* header = CurrencyHeader::ins;
-        const Vec2 to = header ? header->MoneyIconWorld() : hub->uiParticleMove->end();
+        const Vec2 to = header ? header->MoneyIconWorld() : hub->uiParticleMove->endPoint();
         hub->uiParticleMove->SetPos(fromWorld, to, true);
         hub->uiParticleMove->BoombToCollectCurrency(particles, RewardType::Money,
                                                     [done = std::move(onFirstArrival)] {
