@@ -24,6 +24,7 @@
 #include "ports/Windows.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
+#include "economy/CarrierPorts.h"
 
 namespace corvel {
 namespace {
@@ -376,7 +377,8 @@ void ScrapingCardSystem::ScrapingTips(int usedToday) {
     const int allowance = UserData::TodayRemainingScrapingCardTimes();
     const bool more = usedToday < allowance;
     if (GameObject* dot = btn->find("scrapingRedTips")) dot->setActive(more);
-    if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more);
+    // Not while the tutorial's hand is the one to follow.
+    if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more && ports::Carriers().GameInPlay());
     if (GameObject* txt = btn->find("scrapingRemainingTxt")) {
         txt->setActive(more);
         txt->getComponent<Text>()->text = std::to_string(std::max(0, allowance - usedToday));

@@ -302,7 +302,11 @@ void GamePlayer::Restart_Game() {
 }
 
 void GamePlayer::SetGameState(GameState state) {
+    const bool changed = gameState_ != state;
     gameState_ = state;
+    // The scratch button's hand points only while the round is played, never beside the tutorial's.
+    if (changed && (state == GameState::Play || state == GameState::Help))
+        ports::Header().ScratchCardBadge(UserData::TodayUsedScrapingCardTimes());
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     switch (state) {
         case GameState::GameOver:

@@ -86,7 +86,10 @@ void GamePlayer::onBeginDrag(PointerEvent& e) {
                 if (other && other != slot && other->block && other->IsRotate()) otherTurned = true;
             if (otherTurned) EndRotateCharge(true);
         }
-        if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->ShowTutorialsHelpHand(false);
+        if (gameState_ == GameState::Help && Tutorial::ins) {
+            Tutorial::ins->ShowTutorialsHelpHand(false);
+            Tutorial::ins->OnDragStarted();
+        }
         if (UserData::first_dragblock()) {
             ports::Analytics().SetUserPropertyOnce("first_dragblock", true);
             UserData::first_dragblock(false);

@@ -27,6 +27,8 @@
 #include "services/Notifications.h"
 #include "services/UrlOpener.h"
 #include "shell/UIManager.h"
+#include "puzzle/PuzzleLayout.h"
+#include "engine/Graphic.h"
 
 namespace corvel {
 
@@ -107,11 +109,27 @@ void BuildExtras(const ExtrasOptions& options) {
     // Opened by a binding of the screens, not by code.
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
-    BarrageUI::Build(board ? *board : *layer);
+    BuildTicker(board ? *board : *layer);
     // Across from the interactive-ad icon, in the header.
     GameObject* header = board ? board->findDeep("Header") : nullptr;
     PromotionEnter::Build(header ? *header : *layer);
     if (options.debug) DebugUI::Build(scene.root());
+}
+
+BarrageUI* BuildTicker(GameObject& parent) {
+    BarrageUI* ticker = BarrageUI::Build(parent);
+    if (GameObject* strip = ticker ? ticker->barragePanel.get() : nullptr) {
+        // Just under the board, over the tray's top edge: it never covers a cell.
+        auto& r = strip->rect();
+        r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {0, PuzzleLayout::kBoardCenter.y - PuzzleLayout::kBoardSize / 2 - 30.f};
+        r.sizeDelta = {1000, 56};
+        if (GameObject* line = ticker->barrageTextPrefabs.get()) {
+            line->rect().sizeDelta = {980, 52};
+            if (auto* t = line->getComponent<Text>()) t->fontSize = 32;
+        }
+    }
+    return ticker;
 }
 
 void RegisterExtrasAutomation() {

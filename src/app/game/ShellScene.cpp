@@ -128,6 +128,10 @@ UIManager& BuildShell(GameObject& canvas) {
     auto* move = moveObject->addComponent<UIParticleMove>();
     move->ParentOfCurrency = moveObject;
 
+    // Fly-ins pass over the windows without taking their taps.
+    for (GameObject* flyIns : {effects, particleObject, moveObject})
+        flyIns->addComponent<CanvasGroup>()->blocksRaycasts = false;
+
     LoadingUI* loading = BuildLoading(hubObject);
     BuildSystemTip(hubObject);
     Stretch(Make("TipMgr", hubObject))->addComponent<TipMgr>();
