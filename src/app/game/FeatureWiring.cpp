@@ -16,6 +16,7 @@
 #include "economy/RewardLedger.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
+#include "economy/TiXianCoinUI.h"
 #include "economy/TiXianHeaderButtons.h"
 #include "economy/TurnplateSystem.h"
 #include "economy/UIParticleMove.h"
@@ -123,9 +124,13 @@ class AdControllerVideos final : public RewardedVideoService {
     }
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
                               std::function<bool()> stillWanted) override {
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError), std::move(stillWanted), {});
+    }
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted, std::function<void()> onClosed) override {
         if (AdController::Instance)
             AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError),
-                                                         std::move(stillWanted));
+                                                         std::move(stillWanted), std::move(onClosed));
         else if (onError)
             onError(std::string(RvFromTypeName(from)));
     }
@@ -247,6 +252,9 @@ class CurrencyHeaderService final : public HeaderService {
     void WireHeaderButtons() override {}
     void ShowInteractiveIcon(GameObject* anchor) override {
         if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
+    void RefreshCoinCashOut() override {
+        if (TiXianCoinUI::ins) TiXianCoinUI::ins->UpdateValues();
     }
 };
 
