@@ -97,7 +97,9 @@ void Engine::frame(double realDelta) {
         inFrame_ = false;
         return;
     }
+    if (onFrameBegin) onFrameBegin(realDelta);
     time_.beginFrame(realDelta);
+    if (onFrameClock) onFrameClock();
     const float dt = time_.deltaTime();
     pollAll();
     input_.process(*scene_, time_.unscaledTime());
@@ -148,6 +150,7 @@ bool Engine::runUntil(const std::function<bool()>& pred, double maxSeconds, doub
 
 void Engine::setFocus(bool focused) {
     if (focused_ == focused) return;
+    if (appStateObserver) appStateObserver(false, focused);
     focused_ = focused;
     scene_->forEachComponent([focused](Component& c) { c.onApplicationFocus(focused); });
 }
@@ -159,6 +162,7 @@ void Engine::setHeld(bool held) {
 }
 
 void Engine::setPaused(bool paused) {
+    if (appStateObserver) appStateObserver(true, paused);
     scene_->forEachComponent([paused](Component& c) { c.onApplicationPause(paused); });
 }
 
