@@ -15,8 +15,15 @@ namespace {
 
 GameObject* lookup(const Json& req) {
     Scene& scene = Engine::instance().scene();
-    if (req.contains("path") && req["path"].is_string())
-        return scene.findPath(req["path"].get<std::string>());
+    if (req.contains("path") && req["path"].is_string()) {
+        const auto path = req["path"].get<std::string>();
+        if (GameObject* o = scene.findPath(path)) return o;
+        // A window lives on the window layer once it has opened: its path starts at its name.
+        const auto slash = path.find('/');
+        GameObject* first = scene.find(path.substr(0, slash), true);
+        if (!first || slash == std::string::npos) return first;
+        return first->find(path.substr(slash + 1));
+    }
     if (req.contains("name") && req["name"].is_string()) {
         // Prefer an active object of that name; fall back to any.
         const auto name = req["name"].get<std::string>();

@@ -61,15 +61,13 @@ void ButterflyGift::UpdateProgress() {
         return;
     }
     KillProgressAnim();
-    const float p = static_cast<float>(score) / targetScore;
-    ObjectRef self(&gameObject());
-    fillTween_ = Tweens::fill(*fill, p > 1.f ? 1.f : p, 1.f);
-    fillTween_->onComplete([self] {
-        GameObject* o = self.get();
-        ButterflyGift* me = o ? o->getComponent<ButterflyGift>() : nullptr;
-        // Judged on arrival: a restart on the way has emptied it.
-        if (me && static_cast<float>(me->score) >= me->targetScore) me->OnFull();
-    });
+    // Judged on the score, not at the end of the bar's fill: a move made before the fill
+    // arrives would otherwise cut it off, and the gauge would run past full without its wheel.
+    if (static_cast<float>(score) >= targetScore) {
+        OnFull();
+        return;
+    }
+    fillTween_ = Tweens::fill(*fill, static_cast<float>(score) / targetScore, 1.f);
 }
 
 void ButterflyGift::OnFull() {
@@ -77,8 +75,16 @@ void ButterflyGift::OnFull() {
     RewardLedger::Shown("ButterflyGift");
     Store(0);
     if (fill) {
+        // The bar still shows it fill up, then empty.
         KillProgressAnim();
-        fillTween_ = Tweens::fill(*fill, 0.f, 1.f);
+        auto fillUp = Tweens::fill(*fill, 1.f, 1.f);
+        Image* bar = fill;
+        ObjectRef self(&gameObject());
+        fillUp->onComplete([this, self, bar] {
+            if (!self.get()) return;
+            fillTween_ = Tweens::fill(*bar, static_cast<float>(score) / targetScore, 1.f);
+        });
+        fillTween_ = fillUp;
     }
     ports::Wheel().Show(TurnplateFrom::gameplay_top_butterfly, gameObject().worldCenter(), true);
 }

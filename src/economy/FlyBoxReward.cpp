@@ -19,6 +19,7 @@
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
+#include "ports/Windows.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
 
@@ -71,6 +72,16 @@ bool FlyBoxReward::IsOpen() const {
 }
 
 void FlyBoxReward::Show(FlyBoxType kind) {
+    if (IsOpen()) return;
+    WindowSpec spec;
+    spec.name = "FlyBoxReward";
+    spec.priority = WindowPriority::Reward;
+    spec.window = &gameObject();
+    spec.open = [this, kind] { ShowNow(kind); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void FlyBoxReward::ShowNow(FlyBoxType kind) {
     GameObject& o = gameObject();
     closing_ = false;
     waitingForVideo_ = false;
@@ -188,6 +199,7 @@ void FlyBoxReward::Close() {
     if (!o.activeSelf() || closing_) return;
     closing_ = true;
     waitingForVideo_ = false;
+    ports::Windows().Closed(o);  // the next window need not wait for the shrink
     ports::PlayScreen().HidePopBanner();
     GameObject* c = content.get();
     if (!c) {

@@ -41,6 +41,7 @@ class FlyBoxReward : public Component {
     void onDestroy() override;
 
   private:
+    void ShowNow(FlyBoxType kind);
     void Pay();
     bool waitingForVideo_ = false;
     bool closing_ = false;

@@ -16,6 +16,8 @@
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "ports/Feedback.h"
+#include "ports/Windows.h"
 
 namespace corvel {
 
@@ -35,6 +37,15 @@ void KuaiSuTiXianTips::Bind() {
         if (auto* button = b->getComponent<Button>()) {
             button->onClick.clear();
             button->onClick.add([this] { OnBackground(); });
+        }
+    // Its own close: the hint goes away without opening the cash-out screen.
+    if (GameObject* c = root.findDeep("btn_close"))
+        if (auto* button = c->getComponent<Button>()) {
+            button->onClick.clear();
+            button->onClick.add([this] {
+                ports::Sound().PlayAudio("ButtonClick");
+                Close();
+            });
         }
 }
 
@@ -91,6 +102,19 @@ void KuaiSuTiXianTips::ShowCoinHelp(bool isAutoHide) {
 }
 
 void KuaiSuTiXianTips::Show(bool coin, bool isAutoHide) {
+    if (IsShown()) {
+        ShowNow(coin, isAutoHide);
+        return;
+    }
+    WindowSpec spec;
+    spec.name = "QuickCashOutHint";
+    spec.priority = WindowPriority::Prompt;
+    spec.window = &gameObject();
+    spec.open = [this, coin, isAutoHide] { ShowNow(coin, isAutoHide); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void KuaiSuTiXianTips::ShowNow(bool coin, bool isAutoHide) {
     CashOutServices& s = CashOutServices::Get();
     s.CancelPieceSelection();
     PutCountersBack();
@@ -170,6 +194,7 @@ void KuaiSuTiXianTips::Close() {
     if (GameObject* h = hand.get()) h->setActive(false);
     PutCountersBack();
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     if (TiXianHeaderButtons* buttons = TiXianHeaderButtons::ins) buttons->HideTiXianBtnAni();
 }
 

@@ -43,6 +43,7 @@ class KuaiSuTiXianTips : public Component {
 
   private:
     void Show(bool coin, bool isAutoHide);
+    void ShowNow(bool coin, bool isAutoHide);
     void PutCountersBack();
     GameObject* Counter(bool coin) const;
     struct Moved {

@@ -100,13 +100,13 @@ bool RewardButtons::IsSwinging(const GameObject& button) const {
 void RewardButtons::OnBtnPiggy() {
     ports::Sound().PlayAudio("ButtonClick");
     if (GameObject* b = btnPiggy.get()) StopYoyoAnim(*b);
-    if (auto* ui = Window<PiggyBankUI>(piggyBankUI)) ui->Show();
+    if (auto* ui = Window<PiggyBankUI>(piggyBankUI)) ui->Request("PiggyBank", true);
 }
 
 void RewardButtons::OnBtnDailyGift() {
     ports::Sound().PlayAudio("ButtonClick");
     if (GameObject* b = btnDailyGift.get()) StopYoyoAnim(*b);
-    if (auto* ui = Window<DailyGiftUI>(dailyGiftUI)) ui->Show();
+    if (auto* ui = Window<DailyGiftUI>(dailyGiftUI)) ui->Request("DailyGift", true);
     ports::Analytics().TrackEvent("button_click",
                                   {{"button_scene", "gamePlay"}, {"button_id", "btnDailyGift"}});
 }
@@ -114,7 +114,7 @@ void RewardButtons::OnBtnDailyGift() {
 void RewardButtons::OpenDailyGiftIfReceivable() {
     if (DailyGiftMgr::ins) DailyGiftMgr::ins->EvaluateIfTimeKnown();
     if (!DailyGiftMgr::CanReceive()) return;
-    if (auto* ui = Window<DailyGiftUI>(dailyGiftUI); ui && !ui->IsOpen()) ui->Show();
+    if (auto* ui = Window<DailyGiftUI>(dailyGiftUI)) ui->Request("DailyGift", false);
 }
 
 bool RewardButtons::AnyWindowOpen() const {

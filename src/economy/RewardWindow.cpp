@@ -11,6 +11,7 @@
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "util/MoneyFormat.h"
 
 namespace corvel {
@@ -43,6 +44,25 @@ void RewardWindow::PopIn() {
     }
 }
 
+void RewardWindow::Request(const char* name, bool asked) {
+    if (IsOpen() || waiting_) return;
+    waiting_ = true;
+    WindowSpec spec;
+    spec.name = name;
+    spec.priority = WindowPriority::Reward;
+    spec.window = &gameObject();
+    spec.asked = asked;
+    spec.open = [this] {
+        waiting_ = false;
+        Show();
+    };
+    spec.back = [this] {
+        ports::Sound().PlayAudio("ButtonClick");
+        Close();
+    };
+    ports::Windows().Open(std::move(spec));
+}
+
 void RewardWindow::Show() {
     closing_ = false;
     gameObject().setActive(true);
@@ -54,6 +74,7 @@ void RewardWindow::Close() {
     if (!gameObject().activeSelf()) return;
     closing_ = false;
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     ports::PlayScreen().HidePopBanner();
 }
 
@@ -170,6 +191,7 @@ void PiggyBankUI::Close() {
     GameObject& o = gameObject();
     if (!o.activeSelf() || closing_) return;
     closing_ = true;
+    ports::Windows().Closed(o);  // the next window need not wait for the fade
     auto* group = o.getComponent<CanvasGroup>();
     if (!group) group = o.addComponent<CanvasGroup>();
     ObjectRef self(&o);

@@ -15,6 +15,9 @@ class Text;
 class RewardWindow : public Component {
   public:
     bool IsOpen() const { return gameObject().activeSelf() && !closing_; }
+    // Opens through the window stack: at once when the player asked with a tap, else in turn.
+    void Request(const char* name, bool asked);
+    bool Waiting() const { return waiting_; }
     virtual void Show();
     virtual void Close();
 
@@ -25,6 +28,7 @@ class RewardWindow : public Component {
     void Wire(const char* button, std::function<void()> action);
     void PopIn();
     bool closing_ = false;
+    bool waiting_ = false;
 };
 
 class DailyGiftUI : public RewardWindow {

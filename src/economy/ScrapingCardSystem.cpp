@@ -23,8 +23,10 @@
 #include "ports/Shell.h"
 #include "ports/Wheel.h"
 #include "util/CurrencyDisplay.h"
+#include "ports/Windows.h"
 #include "util/Math.h"
 #include "util/MoneyFormat.h"
+#include "economy/CarrierPorts.h"
 
 namespace corvel {
 namespace {
@@ -158,6 +160,17 @@ bool ScrapingCardSystem::revealed() const {
 }
 
 void ScrapingCardSystem::Show() {
+    if (gameObject().activeSelf()) return;
+    WindowSpec spec;
+    spec.name = "ScratchCard";
+    spec.priority = WindowPriority::Reward;
+    spec.window = &gameObject();
+    spec.asked = true;  // its header button
+    spec.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void ScrapingCardSystem::ShowNow() {
     gameObject().setActive(true);
     ports::Analytics().TrackEvent("open_scrapingCardSystem", nlohmann::json::object());
     ports::Banners().HideAdBanner();
@@ -174,6 +187,7 @@ void ScrapingCardSystem::Hide() {
     if (scratchers && scratchers->touched() && !scratchers->isFinished) Reveal(true);
     ports::Analytics().TrackEvent("close_scrapingCardSystem", nlohmann::json::object());
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     ports::Banners().ShowAdBanner();
 }
 
@@ -393,7 +407,8 @@ void ScrapingCardSystem::ScrapingTips(int usedToday) {
     const int allowance = UserData::TodayRemainingScrapingCardTimes();
     const bool more = usedToday < allowance;
     if (GameObject* dot = btn->find("scrapingRedTips")) dot->setActive(more);
-    if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more);
+    // Not while the tutorial's hand is the one to follow.
+    if (GameObject* hand = btn->find("handScrapingCard")) hand->setActive(more && ports::Carriers().GameInPlay());
     if (GameObject* txt = btn->find("scrapingRemainingTxt")) {
         txt->setActive(more);
         txt->getComponent<Text>()->text = std::to_string(std::max(0, allowance - usedToday));

@@ -58,6 +58,7 @@ class ScrapingCardSystem : public Component {
     void onDestroy() override;
 
   private:
+    void ShowNow();
     void ShowCells();
     void ChangeCard();
 

@@ -385,6 +385,10 @@ KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     GameObject* hand = Make("hand", root, {120, -300}, {150, 150});
     Img(hand, "help_hand");
     hand->setActive(false);
+    // A close of its own at the card's corner, over the backdrop that opens the cash-out screen.
+    GameObject* close = Make("btn_close", root, {370, 330}, {100, 100});
+    Img(close, "btn_close", true);
+    close->addComponent<Button>();
     auto* tips = root->addComponent<KuaiSuTiXianTips>();
     tips->Bind();
     return tips;

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
+#include "engine/Selectable.h"
 #include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
@@ -26,6 +27,7 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "util/M_EventManager.h"
 #include "util/SceneTreeUtils.h"
 
@@ -225,6 +227,30 @@ void TurnplateSystem::Show(TurnplateFrom opener, Vec2 startWorld, bool isFromSta
         Debug::Log("大转盘：奖励已关闭");
         return;
     }
+    // Each opening gets its turn on the window stack: two in one move open one after the other.
+    WindowSpec spec;
+    spec.name = "Wheel";
+    spec.priority = WindowPriority::Reward;
+    spec.window = &gameObject();
+    spec.open = [this, opener, startWorld, isFromStageGift, done = std::move(done), assignedPrize]() mutable {
+        ShowNow(opener, startWorld, isFromStageGift, std::move(done), assignedPrize);
+    };
+    // As its no-thanks or close button would, once they are there; a free wheel waits for its spin.
+    spec.back = [this] {
+        for (ObjectRef* b : {&btnNoThanks, &btnClose})
+            if (GameObject* o = b->get(); o && o->activeInHierarchy()) {
+                if (auto* button = o->getComponent<Button>(); button && button->interactable) {
+                    OnClickNothanks();
+                    return;
+                }
+            }
+    };
+    ports::Windows().Open(std::move(spec));
+}
+
+void TurnplateSystem::ShowNow(TurnplateFrom opener, Vec2 startWorld, bool isFromStageGift,
+                              std::function<void()> done, std::optional<CurrentRewardConfig> assignedPrize) {
+    if (ports::Operations().IsRewardClosed()) return;
     if (isRunning || ports::RewardScreenHost().FlyBoxRewardPanelOpen()) return;
     isRunning = true;
     from = opener;
@@ -616,6 +642,7 @@ void TurnplateSystem::Close() {
     isRunning = false;
     spinning_ = false;
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     ports::RewardScreenHost().HidePopBanner();
     const int spins = UserData::UseTurnplateTimes();
     const bool usd = I18NManager::area == Area::USD;

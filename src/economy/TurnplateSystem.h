@@ -92,6 +92,8 @@ class TurnplateSystem : public Component {
     void onDestroy() override;
 
   private:
+    void ShowNow(TurnplateFrom opener, Vec2 startWorld, bool isFromStageGift, std::function<void()> done,
+                 std::optional<CurrentRewardConfig> assignedPrize);
     void SetUp(Vec2 startWorld);
     void ShowRegionEffect(Area area);
     void BuildSlots(int n, const TurnplateUIConfig& look);

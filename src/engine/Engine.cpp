@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Tween.h"
@@ -49,6 +50,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    if (held_) Audio::driver().pauseAll(false);
     Platform::instance().clock().setTimeSource(nullptr);
     tasks_->stopAll();
     timers_.CancelAll();
@@ -75,13 +77,7 @@ void Engine::destroyAfter(GameObject* object, double seconds) {
     });
 }
 
-void Engine::frame(double realDelta) {
-    if (inFrame_) return;  // no re-entrant frames from inside callbacks
-    inFrame_ = true;
-    if (onFrameBegin) onFrameBegin(realDelta);
-    time_.beginFrame(realDelta);
-    if (onFrameClock) onFrameClock();
-    const float dt = time_.deltaTime();
+void Engine::pollAll() {
     // By index: a poller may add or remove pollers while it runs.
     for (std::size_t i = 0; i < pollers().size(); ++i) {
         try {
@@ -90,6 +86,22 @@ void Engine::frame(double realDelta) {
             Debug::LogException(std::string("frame poll failed: ") + e.what());
         }
     }
+}
+
+void Engine::frame(double realDelta) {
+    if (inFrame_) return;  // no re-entrant frames from inside callbacks
+    inFrame_ = true;
+    if (held_) {
+        pollAll();
+        if (onRender) onRender();
+        inFrame_ = false;
+        return;
+    }
+    if (onFrameBegin) onFrameBegin(realDelta);
+    time_.beginFrame(realDelta);
+    if (onFrameClock) onFrameClock();
+    const float dt = time_.deltaTime();
+    pollAll();
     input_.process(*scene_, time_.unscaledTime());
     scene_->runPendingStarts();
     scene_->forEachUpdatable([dt](Component& c) {
@@ -141,6 +153,12 @@ void Engine::setFocus(bool focused) {
     if (appStateObserver) appStateObserver(false, focused);
     focused_ = focused;
     scene_->forEachComponent([focused](Component& c) { c.onApplicationFocus(focused); });
+}
+
+void Engine::setHeld(bool held) {
+    if (held_ == held) return;
+    held_ = held;
+    Audio::driver().pauseAll(held);
 }
 
 void Engine::setPaused(bool paused) {

@@ -65,6 +65,11 @@ class Engine {
     void setFocus(bool focused);
     void setPaused(bool paused);
     bool focused() const { return focused_; }
+    // The app is away (its window lost focus or was minimised): the frame clock stands still,
+    // so game time, timers, tweens, tasks and everything timed on them wait, and sound pauses.
+    // Frames still poll the network and draw.
+    void setHeld(bool held);
+    bool held() const { return held_; }
 
     // Back button (Escape on desktop): listeners run in the update phase.
     std::function<void()> onRender;
@@ -83,6 +88,7 @@ class Engine {
 
   private:
     Engine();
+    void pollAll();
     Time time_;
     InputSystem input_;
     TimerService timers_;
@@ -91,6 +97,7 @@ class Engine {
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<ObjectPool> pool_;
     bool focused_ = true;
+    bool held_ = false;
     bool quit_ = false;
     bool inFrame_ = false;
     bool drawn_ = true;

@@ -11,6 +11,8 @@
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
+#include "engine/UiBuild.h"
 #include "util/UrlOpenerPort.h"
 
 namespace corvel {
@@ -136,6 +138,16 @@ Task Appraise::ShowSequence() {
     co_await WaitWhile([&screens] { return screens.WheelRunning(); });
     co_await WaitWhile([&screens] { return screens.ScratchCardOpen(); });
     co_await WaitWhile([&screens] { return screens.QuickCashOutTipShown(); });
+    if (!appraisePanel) co_return;
+    WindowSpec spec;
+    spec.name = "Rating";
+    spec.priority = WindowPriority::Prompt;
+    spec.window = appraisePanel.get();
+    spec.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void Appraise::ShowNow() {
     UserData::TodayAppraiseOpened(true);
     CancelCloseTimer();
     if (closeBtn) closeBtn->setActive(false);

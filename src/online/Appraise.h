@@ -80,6 +80,7 @@ class Appraise : public Component, public RatingService {
     void onDestroy() override;
 
   private:
+    void ShowNow();
     Task ShowSequence();
     Task ReviewFlowTask();
     void RequestReviewInfo();

@@ -4,6 +4,7 @@
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 
 namespace corvel {
 
@@ -26,7 +27,19 @@ void SplashAdManager::LoadCoopenAd() {
 
 bool SplashAdManager::ShowCoopen() {
     if (!coopenAD) return false;
-    coopenAD->show();
+    // The network draws it over everything; the stack keeps every other window back meanwhile.
+    WindowSpec spec;
+    spec.name = "Splash";
+    spec.priority = WindowPriority::Splash;
+    spec.showing = [] {
+        auto shown = SplashNetwork::instance().showingAd();
+        return shown && shown->showing();
+    };
+    std::weak_ptr<SplashAd> ad = coopenAD;
+    spec.open = [ad] {
+        if (auto a = ad.lock()) a->show();
+    };
+    ports::Windows().Open(std::move(spec));
     return true;
 }
 

@@ -93,6 +93,8 @@ class RewardEffectsService {
     virtual void BoardMoneyText(Vec2 cellWorld, int money) = 0;
     virtual void ScoreTokenToScoreText(Vec2 fromWorld) = 0;
     virtual void PlayCellSmoke(GameObject& cell) = 0;
+    // Reward icons still on their way: what they carry is paid when they land.
+    virtual bool RewardsInFlight() = 0;
 };
 
 // The play screen's header: counters and reward buttons.
@@ -208,6 +210,7 @@ class NullRewardEffectsService final : public RewardEffectsService {
     void BoardMoneyText(Vec2, int) override { warn("BoardMoneyText"); }
     void ScoreTokenToScoreText(Vec2) override { warn("ScoreTokenToScoreText"); }
     void PlayCellSmoke(GameObject&) override { warn("PlayCellSmoke"); }
+    bool RewardsInFlight() override { return false; }
 
   private:
     static void warn(const char* call) { detail::WarnUnwired("RewardEffects", call); }

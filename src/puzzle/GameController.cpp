@@ -8,6 +8,7 @@
 #include "player/UserData.h"
 #include "puzzle/GamePlayer.h"
 #include "engine/SharedInstance.h"
+#include "ports/Windows.h"
 #include "util/WindowTransition.h"
 
 namespace corvel {
@@ -108,6 +109,7 @@ void GameController::PushWindow(GameObject* screen) {
 
 void GameController::RemoveWindow(GameObject* screen) {
     if (!screen) return;
+    ports::Windows().Closed(*screen);
     std::erase_if(WindowStack, [screen](const ObjectRef& r) { return !r.get() || r.get() == screen; });
     if (auto* transition = screen->getComponent<WindowTransition>())
         transition->Remove();
@@ -131,10 +133,18 @@ GameObject* GameController::PeekWindow() const {
 }
 
 void GameController::OnBackButtonPressed() {
+    InputSystem& input = Engine::instance().input();
+    const double now = Engine::instance().time().unscaledTime();
+    // A pop-up over the play screen takes the back key as its close button; the question to
+    // quit comes only when none is open.
+    if (ports::Windows().Back()) {
+        input.disableFor(0.5, now);
+        return;
+    }
     GameObject* top = PeekWindow();
     const std::string name = top ? top->name() : "";
     if (name == "MainScreen" || name == "GamePlay") {
-        SpawnUIScreen("Quit-Confirm-Game", true);
+        OpenQuitConfirm();
     } else if (name == "GameOver") {
         RemoveWindow(top);
         if (GameObject* below = PeekWindow()) RemoveWindow(below);
@@ -142,7 +152,23 @@ void GameController::OnBackButtonPressed() {
     } else if (top) {
         RemoveWindow(top);
     }
-    Engine::instance().input().disableFor(0.5, Engine::instance().time().unscaledTime());
+    input.disableFor(0.5, now);
 }
+
+void GameController::OpenQuitConfirm() {
+    GameObject* screen = SpawnUIScreen("Quit-Confirm-Game", true);
+    if (!screen) return;
+    WindowSpec spec;
+    spec.name = "QuitConfirm";
+    spec.priority = WindowPriority::Prompt;
+    spec.asked = true;  // the back key asked for it: it is up already
+    spec.window = screen;
+    ObjectRef ref(screen);
+    spec.back = [this, ref] {
+        if (GameObject* s = ref.get()) RemoveWindow(s);  // as its "No" does
+    };
+    ports::Windows().Open(std::move(spec));
+}
+
 
 }  // namespace corvel

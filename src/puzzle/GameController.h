@@ -42,6 +42,8 @@ class GameController : public ComponentOf<GameController> {
     void RemoveWindow(GameObject* screen);
     GameObject* PeekWindow() const;
     void OnBackButtonPressed();
+    // "Are you sure you want to quit?", through the window stack.
+    void OpenQuitConfirm();
 
   private:
     GameObject* Spawn(const std::string& path, const std::string& name, bool push);

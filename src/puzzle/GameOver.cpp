@@ -12,6 +12,7 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/QuadrelTrayMgr.h"
 
@@ -56,6 +57,22 @@ void GameOver::awake() {
 }
 
 void GameOver::Show(GameMode m, int score, int best) {
+    if (IsShown() || waiting_) return;
+    waiting_ = true;
+    WindowSpec spec;
+    spec.name = "GameOver";
+    spec.priority = WindowPriority::Round;
+    spec.window = &gameObject();
+    spec.open = [this, m, score, best] {
+        waiting_ = false;
+        ShowNow(m, score, best);
+    };
+    // Its "No, thanks" starts the next round, as retry does.
+    spec.back = [this] { OnRetryButtonPressed(); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void GameOver::ShowNow(GameMode m, int score, int best) {
     if (IsShown()) return;
     mode = m;
     gameObject().setActive(true);
@@ -168,6 +185,7 @@ void GameOver::Hide() {
     Tweens::kill(gameObject());
     if (trophy) trophy->onComplete = nullptr;
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
 }
 

@@ -38,7 +38,9 @@ class GameOver : public ComponentOf<GameOver> {
     bool Revealed() const { return revealed_; }
 
   private:
+    void ShowNow(GameMode mode, int score, int best);
     void Reveal();
+    bool waiting_ = false;  // asked to open, its turn not yet come
     bool newBest_ = false;
     bool revealed_ = false;
 };

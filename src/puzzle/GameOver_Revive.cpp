@@ -15,6 +15,7 @@
 #include "ports/RewardedVideo.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/PuzzleRules.h"
@@ -65,7 +66,36 @@ float GameOver_Revive::Fill() const {
 }
 
 void GameOver_Revive::Show(bool revived, GameMode m, int s, int best) {
+    if (IsShown() || waiting_) return;
+    waiting_ = true;
+    WindowSpec spec;
+    spec.name = "Revive";
+    spec.priority = WindowPriority::Round;
+    spec.window = &gameObject();
+    spec.open = [this, revived, m, s, best] {
+        waiting_ = false;
+        ShowNow(revived, m, s, best);
+    };
+    // As its "No, thanks" would, once that button is there to press.
+    spec.back = [this] {
+        if (btnNo && btnNo->gameObject().activeInHierarchy() && btnNo->interactable) OnNoButton();
+    };
+    spec.covered = [this](bool c) { SetCovered(c); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void GameOver_Revive::SetCovered(bool c) {
+    covered_ = c;
+    if (!countdown_) return;
+    if (c)
+        countdown_->pause();
+    else if (!requestPending_)
+        countdown_->play();
+}
+
+void GameOver_Revive::ShowNow(bool revived, GameMode m, int s, int best) {
     if (IsShown()) return;
+    covered_ = false;
     mode = m;
     score = s;
     bestScore = best;
@@ -140,7 +170,7 @@ void GameOver_Revive::StartCountdown() {
             Cancel();
             Track({{"result", "countdownOver"}});
         });
-    if (requestPending_) countdown_->pause();
+    if (requestPending_ || covered_) countdown_->pause();
 }
 
 void GameOver_Revive::OnCountdownUpdate() {
@@ -196,7 +226,7 @@ void GameOver_Revive::OnReviveButton() {
 
 void GameOver_Revive::OnAdClosed() {
     requestPending_ = false;
-    if (countdown_ && IsShown()) countdown_->play();
+    if (countdown_ && IsShown() && !covered_) countdown_->play();
 }
 
 void GameOver_Revive::OnAdComplete() {
@@ -218,7 +248,7 @@ void GameOver_Revive::OnAdComplete() {
 void GameOver_Revive::OnAdError() {
     requestPending_ = false;
     Track({{"result", "adError"}});
-    if (countdown_ && IsShown()) countdown_->play();
+    if (countdown_ && IsShown() && !covered_) countdown_->play();
 }
 
 void GameOver_Revive::OnNoButton() {
@@ -243,6 +273,7 @@ void GameOver_Revive::Hide() {
     ++requestId_;  // a late answer to an earlier request is dropped
     if (btnRevive) ports::Shell().StopAttentionAnimation(btnRevive->gameObject());
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
     if (GamePlayer::ins) GamePlayer::ins->HidePopBanner();
 }
 

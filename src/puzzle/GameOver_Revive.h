@@ -49,7 +49,12 @@ class GameOver_Revive : public ComponentOf<GameOver_Revive> {
     bool RequestPending() const { return requestPending_; }
     float Fill() const;
 
+    // Another window is over the offer: the countdown holds.
+    bool Covered() const { return covered_; }
+
   private:
+    void ShowNow(bool revived, GameMode mode, int score, int best);
+    void SetCovered(bool covered);
     void StartCountdown();
     void OnCountdownUpdate();
     void StopCountdown();
@@ -61,6 +66,8 @@ class GameOver_Revive : public ComponentOf<GameOver_Revive> {
     TweenPtr countdown_;
     int lastNumber_ = kCountdownSeconds;
     bool requestPending_ = false;
+    bool waiting_ = false;  // asked to open, its turn not yet come
+    bool covered_ = false;
     std::uint64_t requestId_ = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
@@ -306,7 +307,11 @@ void GamePlayer::Restart_Game() {
 }
 
 void GamePlayer::SetGameState(GameState state) {
+    const bool changed = gameState_ != state;
     gameState_ = state;
+    // The scratch button's hand points only while the round is played, never beside the tutorial's.
+    if (changed && (state == GameState::Play || state == GameState::Help))
+        ports::Header().ScratchCardBadge(UserData::TodayUsedScrapingCardTimes());
     QuadrelTrayMgr* tray = QuadrelTrayMgr::ins;
     switch (state) {
         case GameState::GameOver:
@@ -401,6 +406,29 @@ void GamePlayer::StartGreyOut() {
         darkMask->color = Color::black().withAlpha(0.f);
         Tweens::fade(*darkMask, 0.2f, 3.f)->setEase(Ease::Linear);
     }
+}
+
+// What the last move earned (the wheel of a cleared gift box or of the full gauge, the day's
+// gift) is taken before the revive offer: its rotate charges may still save the round.
+bool GamePlayer::RewardsPending() const {
+    return wheelsComing_ > 0 || ports::Windows().Busy() || ports::RewardEffects().RewardsInFlight();
+}
+
+void GamePlayer::EndRound() {
+    if (endWaiting_ || gameOverRunning_) return;
+    if (RewardsPending()) {
+        Engine::instance().startCoroutine(&gameObject(), EndRoundAfterRewards());
+        return;
+    }
+    Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
+}
+
+Task GamePlayer::EndRoundAfterRewards() {
+    endWaiting_ = true;
+    co_await WaitUntil([this] { return !RewardsPending(); });
+    endWaiting_ = false;
+    if (gameState_ != GameState::Play || CheckForRestObjectPlacing(true)) co_return;
+    Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
 }
 
 Task GamePlayer::Load_Game_Over_Ami(std::string reason) {

@@ -156,6 +156,10 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     void SetGameState(GameState state);
     bool CheckForRestObjectPlacing(bool allowTurns);
     Task Load_Game_Over_Ami(std::string reason);
+    // No piece fits: the game-over sequence, once the windows and reward icons the last move
+    // brought have been dealt with (and only if nothing fits then).
+    void EndRound();
+    bool RoundEndWaiting() const { return endWaiting_; }
     void Revive_Game();
     void On_GameOver_Reset_Mask();
     void ShowGameBanner();
@@ -200,6 +204,8 @@ class GamePlayer : public ComponentOf<GamePlayer> {
   private:
     float headerRestY_ = 0.f;  // the header's place in the layout, before the tall-screen lift
     Task StartUp();
+    Task EndRoundAfterRewards();
+    bool RewardsPending() const;
     Task ClearLine(const FullLine& line, int totalLines, Vec2 firstPlacedWorld, std::vector<int>& wave);
     void ClearCell(BlockData& cell, float& runningDelay, bool tutorial);
     void ClearLightSpot(BlockData& cell);
@@ -220,6 +226,8 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     bool useRotate_ = false;
     bool placing_ = false;
     bool gameOverRunning_ = false;
+    bool endWaiting_ = false;
+    int wheelsComing_ = 0;  // cleared gift boxes whose wheel is still on its way
     bool noToolsHintPlaying_ = false;
     bool rotating_ = false;
     TimerService::Id moveDoneTimer_ = 0;

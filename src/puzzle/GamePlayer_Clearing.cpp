@@ -276,7 +276,9 @@ void GamePlayer::ClearCell(BlockData& cell, float& runningDelay, bool tutorial) 
         GameObject* box = cell.giftBox.get();
         if (box && box->activeInHierarchy()) {
             boardMgr->DestroyGiftBox(box);
-            Tweens::delayedCall(0.5f, [] {
+            ++wheelsComing_;  // the round's end waits for it
+            Tweens::delayedCall(0.5f, [this] {
+                --wheelsComing_;
                 ports::Wheel().Show(TurnplateFrom::gamePlay_clear_blockGiftBox);
             })->setTarget(&gameObject());
         }

@@ -85,7 +85,10 @@ void GamePlayer::onBeginDrag(PointerEvent& e) {
                 if (other && other != slot && other->block && other->IsRotate()) otherTurned = true;
             if (otherTurned) EndRotateCharge(true);
         }
-        if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->ShowTutorialsHelpHand(false);
+        if (gameState_ == GameState::Help && Tutorial::ins) {
+            Tutorial::ins->ShowTutorialsHelpHand(false);
+            Tutorial::ins->OnDragStarted();
+        }
         // Reported at every drag with the flag's value; the analytics side keeps the first.
         const bool first = UserData::first_dragblock();
         ports::Analytics().SetUserPropertyOnce("first_dragblock", first);
@@ -345,8 +348,7 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
         if (UndoManager::ins) UndoManager::ins->AddUndoQuadrel(std::move(undo));
     }
     if (tray) tray->On_Placing_Quadrel();
-    if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play)
-        Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));
+    if (!CheckForRestObjectPlacing(true) && gameState_ == GameState::Play) EndRound();
     ++TotalMoves;
     if (boardMgr) boardMgr->SaveRound();
     move.Commit();

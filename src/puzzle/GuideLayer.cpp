@@ -10,8 +10,11 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/CircleGuide.h"
 #include "puzzle/GuideBase.h"
+#include "engine/UiBuild.h"
+#include "player/LocalizationManager.h"
 
 namespace corvel {
 
@@ -48,6 +51,16 @@ GuideLayer* GuideLayer::Build(GameObject& parent) {
     cancel->rect().sizeDelta = {120, 120};
     cancel->addComponent<Image>()->sprite = "btn_close";
     cancel->addComponent<Button>();
+
+    // One line saying what to do, on a strip that keeps it readable over any board.
+    GameObject* tip = scene.createObject("Tip", root);
+    tip->rect().sizeDelta = {820, 96};
+    auto* strip = tip->addComponent<Image>();
+    strip->color = Color(0.05f, 0.06f, 0.16f, 0.92f);
+    strip->raycastTarget = false;
+    Text* line = UiBuild::AddText(*tip, "Text", Tr(kTipTerm), 42, {0, 0}, {900, 80});
+    line->bestFit = true;
+    line->minSize = 24;
 
     auto* layer = root->addComponent<GuideLayer>();
     root->setActive(false);
@@ -96,6 +109,17 @@ void GuideLayer::Guide(GameObject* target, float scale, float time) {
         b.setWorldPosition(target->worldCenter());
     }
     if (guide) guide->Guide(canvas.get(), target, scale, time);
+    // The line goes below the spotlit control, or above it when the control is low on the screen.
+    if (GameObject* tip = gameObject().find("Tip")) {
+        const Vec2 at = target->worldCenter();
+        const float reach = target->size().y * target->lossyScale().y * 0.5f * kOpenScale * 0.35f + 90.f;
+        const float y = at.y > -300.f ? at.y - reach : at.y + reach;
+        tip->setWorldPosition({-60.f, y});
+        // Its close at the end of the line, where the eye already is.
+        if (btnCancel) btnCancel->gameObject().setWorldPosition({440.f, y});
+        if (GameObject* t = tip->find("Text"))
+            if (auto* text = t->getComponent<Text>()) text->text = Tr(kTipTerm);
+    }
     // An earlier spotlight's switch-on would make this one pressable too soon.
     if (maskEnable_) maskEnable_->kill();
     maskEnable_ = Tweens::delayedCall(time + 0.5f, [this] {
@@ -105,8 +129,20 @@ void GuideLayer::Guide(GameObject* target, float scale, float time) {
 }
 
 void GuideLayer::Open(GameObject* target) {
-    Show();
-    Guide(target, kOpenScale, kOpenTime);
+    ObjectRef ref(target);
+    WindowSpec spec;
+    spec.name = "Spotlight";
+    spec.priority = WindowPriority::Prompt;
+    spec.window = &gameObject();
+    // When its turn comes the control may have gone (a cleared block): nothing to point at.
+    spec.open = [this, ref] {
+        GameObject* t = ref.get();
+        if (!t || !t->activeInHierarchy()) return;
+        Show();
+        Guide(t, kOpenScale, kOpenTime);
+    };
+    spec.back = [this] { OnCancelClick(); };
+    ports::Windows().Open(std::move(spec));
 }
 
 void GuideLayer::Report(const char* buttonId) {
@@ -116,12 +152,14 @@ void GuideLayer::Report(const char* buttonId) {
 
 void GuideLayer::OnMaskClick() {
     Hide();
+    ports::Windows().Closed(gameObject());
     Report("guideOpenFragmentBtn");
     if (onOpen) onOpen();
 }
 
 void GuideLayer::OnCancelClick() {
     Hide();
+    ports::Windows().Closed(gameObject());
     Report("guideCancelFragmentBtn");
     if (onCancel) onCancel();
 }

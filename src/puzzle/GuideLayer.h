@@ -17,6 +17,7 @@ class GuideLayer : public ComponentOf<GuideLayer, Popup> {
     static inline thread_local GuideLayer* Ins = nullptr;
     static constexpr float kOpenScale = 4.f;
     static constexpr float kOpenTime = 0.6f;
+    static constexpr const char* kTipTerm = "spotlightTip";
 
     Button* btnMask = nullptr;
     Button* btnCancel = nullptr;

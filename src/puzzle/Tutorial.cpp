@@ -21,6 +21,7 @@
 #include "puzzle/QuadrelTrayMgr.h"
 #include "puzzle/TutorialsSkip.h"
 #include "engine/SharedInstance.h"
+#include "engine/UiBuild.h"
 
 namespace corvel {
 
@@ -104,12 +105,26 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
         tapRipple->siblingIndex() > hand->siblingIndex())
         tapRipple->setSiblingIndex(hand->siblingIndex());
 
+    // The step's instruction, under the board: it stays until the player's first drag.
+    GameObject* instruction = scene.createObject("TutorialInstruction", layer);
+    instruction->setAnchoredPosition({PuzzleLayout::kBoardCenter.x,
+                                      PuzzleLayout::kBoardCenter.y - PuzzleLayout::kBoardSize / 2 - 30.f});
+    instruction->rect().sizeDelta = {1000, 56};
+    auto* strip = instruction->addComponent<Image>();
+    strip->color = Color(0.05f, 0.06f, 0.16f, 0.92f);
+    strip->raycastTarget = false;
+    Text* line = UiBuild::AddText(*instruction, "Text", "", 36, {0, 0}, {960, 52});
+    line->bestFit = true;
+    line->minSize = 20;
+    instruction->setActive(false);
+
     TutorialsSkip* skip = TutorialsSkip::Build(*layer);
 
     auto* tutorial = layer->addComponent<Tutorial>();
     tutorial->btnTutorialsBg = catcher;
     tutorial->tutorialsSkip = skip;
     tutorial->helpHand = hand;
+    tutorial->instruction = instruction;
     if (!tutorial->spinHandTip) tutorial->spinHandTip = playScreen.findDeep("spinHandTip");
     catcher->setActive(false);
     return tutorial;
@@ -309,6 +324,7 @@ Task Tutorial::EndTutorials() {
     co_await WaitSeconds(0.1);
     if (tutorialsSkip) tutorialsSkip->gameObject().setActive(false);
     if (btnTutorialsBg) btnTutorialsBg->setActive(false);
+    OnDragStarted();
     UserData::HelpStep(TutorialSteps::kFinished);
     HideHelpAnim();
     shownStep_ = -1;
@@ -532,8 +548,18 @@ bool Tutorial::RefreshPulsing() const {
 
 void Tutorial::ShowTip(const char* term) {
     if (!term) return;
-    ports::Shell().ShowTip(LocalizationManager::Instance().GetTermTranslation(term), kTipSeconds);
+    const std::string text = LocalizationManager::Instance().GetTermTranslation(term);
+    ports::Shell().ShowTip(text, kTipSeconds);
     errorTipUntil_ = Now() + kTipSeconds;
+    if (GameObject* o = instruction.get()) {
+        if (GameObject* t = o->find("Text"))
+            if (auto* label = t->getComponent<Text>()) label->text = text;
+        o->setActive(true);
+    }
+}
+
+void Tutorial::OnDragStarted() {
+    if (GameObject* o = instruction.get()) o->setActive(false);
 }
 
 void Tutorial::ShowTutorialsError() {

@@ -31,6 +31,7 @@ class Tutorial : public Component {
     TutorialsSkip* tutorialsSkip = nullptr;
     GameObject* helpHand = nullptr;
     GameObject* spinHandTip = nullptr;  // tap ripple shown with the tapping hand
+    ObjectRef instruction;              // the step's line under the board
     std::string spBlockGuide;           // guide sprite of the target cells
     TweenPtr helpHandSeq;               // the hand's running animation
     TaskHandle endTutorialsCoroutine;   // the end sequence, once started
@@ -53,6 +54,8 @@ class Tutorial : public Component {
     void HelpNextStep();
     // Starts the end sequence (at most once per launch).
     void StartEndTutorials();
+    // The player took a piece: the step's line has been read.
+    void OnDragStarted();
 
     // ---- Board cells
     // Marks the empty guide cells of the current step.

@@ -92,7 +92,7 @@ class Window {
             engine.frame(static_cast<double>(now - last) / freq);
             last = now;
             if (minimised_) {
-                SDL_Delay(50);  // nothing to show; keep the game ticking slowly
+                SDL_Delay(50);  // nothing to show, and the game's clock stands still
                 continue;
             }
             list_.build(engine.scene());
@@ -177,22 +177,25 @@ class Window {
                     mouseDown_ = false;
                 }
                 engine.setFocus(false);
+                // Away from the game: its clock, countdowns, music and ads wait for it.
+                engine.setHeld(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 engine.setFocus(true);
+                engine.setHeld(minimised_);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised_ = true;
                 engine.setFocus(false);
                 engine.setPaused(true);
-                Audio::driver().pauseAll(true);
+                engine.setHeld(true);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 if (minimised_) {
                     minimised_ = false;
                     engine.setPaused(false);
-                    Audio::driver().pauseAll(false);
+                    engine.setHeld(!engine.focused());
                 }
                 break;
             default:

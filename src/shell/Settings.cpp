@@ -9,6 +9,7 @@
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "shell/AudioManager.h"
+#include "ports/Windows.h"
 #include "util/UrlOpenerPort.h"
 
 namespace corvel::Gameplay {
@@ -160,6 +161,18 @@ Settings* Settings::Build(GameObject* parent) {
 void Settings::Show() {
     GameObject& o = gameObject();
     if (o.activeSelf()) return;
+    WindowSpec spec;
+    spec.name = "Settings";
+    spec.priority = WindowPriority::Prompt;
+    spec.window = &o;
+    spec.asked = true;  // its button
+    spec.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(spec));
+}
+
+void Settings::ShowNow() {
+    GameObject& o = gameObject();
+    if (o.activeSelf()) return;
     o.setActive(true);
     if (GameObject* panel = o.find("Panel")) {
         panel->setLocalScale(0.8f);
@@ -169,6 +182,7 @@ void Settings::Show() {
 
 void Settings::Hide() {
     gameObject().setActive(false);
+    ports::Windows().Closed(gameObject());
 }
 
 void Settings::start() {

@@ -31,6 +31,7 @@ class Settings : public Component {
     void start() override;
 
   private:
+    void ShowNow();
     void OnSoundSlider(float v);
     void OnSoundToggle(bool mute);
     void OnMusicSlider(float v);

@@ -14,6 +14,7 @@
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
 #include "shell/TipMgr.h"
@@ -28,6 +29,22 @@ void ShowPanel(GameObject& panel) {
         node->Show();
     else
         panel.setActive(true);
+}
+
+// Opens a panel the player asked for through the window stack: at once, over the window the
+// tap came from. A panel already open only runs its show step again.
+void OpenPanel(const char* name, GameObject& panel, std::function<void()> show) {
+    if (ports::Windows().IsOpen(panel)) {
+        show();
+        return;
+    }
+    WindowSpec spec;
+    spec.name = name;
+    spec.priority = WindowPriority::Reward;
+    spec.window = &panel;
+    spec.asked = true;
+    spec.open = std::move(show);
+    ports::Windows().Open(std::move(spec));
 }
 
 }  // namespace
@@ -109,21 +126,25 @@ void UIManager::ShowTiXianSystem() {
     LoadTixianSystem();
     GameObject* screen = tiXianSystem.get();
     if (!screen) return;
-    UserData::TixianMoneyOpened(true);
-    ShowPanel(*screen);
+    OpenPanel("CashOut", *screen, [screen] {
+        UserData::TixianMoneyOpened(true);
+        ShowPanel(*screen);
+    });
 }
 
 void UIManager::ShowTiXianRecord() {
     LoadTixianSystem();
     GameObject* screen = tiXianSystem.get();
     if (!screen) return;
-    UserData::TixianMoneyOpened(true);
-    ShowPanel(*screen);
-    ports::CashOut().ShowRecordPage(*screen);
+    OpenPanel("CashOutRecord", *screen, [screen] {
+        UserData::TixianMoneyOpened(true);
+        ShowPanel(*screen);
+        ports::CashOut().ShowRecordPage(*screen);
+    });
 }
 
 void UIManager::ShowTiXianCoin() {
-    if (GameObject* panel = tiXianCoinUI.get()) ShowPanel(*panel);
+    if (GameObject* panel = tiXianCoinUI.get()) OpenPanel("CashOutCoin", *panel, [panel] { ShowPanel(*panel); });
 }
 
 // ---- language

@@ -16,4 +16,5 @@ set(FOLDER_SOURCES
     TipLayer.cpp
     TipMgr.cpp
     UIManager.cpp
+    WindowStack.cpp
 )

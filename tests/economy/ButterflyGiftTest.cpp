@@ -1,4 +1,5 @@
 // The butterfly gauge: fills with score, opens the wheel once when full and empties.
+#include <algorithm>
 #include <climits>
 
 #include "economy/ButterflyGift.h"
@@ -71,8 +72,8 @@ TEST_F(ButterflyGiftTest, BelowTheTargetItOnlyFills) {
     EXPECT_EQ(ProgressText(), "120/500");
 }
 
-TEST_F(ButterflyGiftTest, ARestartOnTheWayEmptiesItWithoutAWheel) {
-    gift_->AddScore(600);
+TEST_F(ButterflyGiftTest, ARestartOnTheWayEmptiesTheBar) {
+    gift_->AddScore(300);
     gift_->UpdateProgress();
     Run(0.5);
     gift_->Restart();
@@ -80,6 +81,32 @@ TEST_F(ButterflyGiftTest, ARestartOnTheWayEmptiesItWithoutAWheel) {
     EXPECT_TRUE(wheel_.openings.empty());
     EXPECT_EQ(UserData::GetButterflyScore(), 0);
     EXPECT_FLOAT_EQ(fill_->fillAmount, 0.f);
+}
+
+// Moves faster than the bar's 1 s fill: the wheel opens from the score the moment it is full,
+// once, and the gauge never runs past its target.
+TEST_F(ButterflyGiftTest, FastMovesOpenTheWheelFromTheScoreNotFromTheFill) {
+    struct Case {
+        float secondsBetween;
+        int movesOf97;
+        std::size_t wheels;
+        int scoreAfter;
+    } cases[] = {{0.3f, 8, 1, 194}, {0.1f, 12, 2, 0}, {0.05f, 5, 0, 485}};
+    wheel_.staysOpen = false;
+    for (const Case& c : cases) {
+        wheel_.openings.clear();
+        gift_->Restart();
+        int highest = 0;
+        for (int i = 0; i < c.movesOf97; ++i) {
+            gift_->AddScore(97);
+            gift_->UpdateProgress();
+            highest = std::max(highest, gift_->score);
+            Run(c.secondsBetween);
+        }
+        EXPECT_EQ(wheel_.openings.size(), c.wheels) << c.secondsBetween;
+        EXPECT_EQ(gift_->score, c.scoreAfter) << c.secondsBetween;
+        EXPECT_LT(highest, 500) << "never past full";
+    }
 }
 
 TEST_F(ButterflyGiftTest, TheScoreSurvivesInTheRecord) {

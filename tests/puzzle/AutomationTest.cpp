@@ -38,6 +38,7 @@ TEST_F(AutomationTest, StatePlaceFocusBack) {
     EXPECT_EQ(UserData::GameState(), 1);
     EXPECT_EQ(UserData::GameData().substr(0, 8), "1|0#1|0#");
     EXPECT_EQ(ops.handle({{"op", "focus"}, {"focused", "no"}})["ok"], false);
+    EXPECT_EQ(ops.handle({{"op", "focus"}, {"focused", true}})["ok"], true);
 
     const Json back = ops.handle({{"op", "back"}});
     EXPECT_EQ(back["ok"], true);

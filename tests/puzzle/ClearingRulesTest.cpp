@@ -28,6 +28,7 @@ struct Meters final : ButterflyMeterService, RewardEffectsService {
     void BoardMoneyText(Vec2, int money) override { lineCash.push_back(money); }
     void ScoreTokenToScoreText(Vec2) override {}
     void PlayCellSmoke(GameObject&) override {}
+    bool RewardsInFlight() override { return false; }
 };
 // The stage gift's AddScore has the meter's signature: a separate recorder keeps them apart.
 struct StageGiftRecorder final : StageGiftService {

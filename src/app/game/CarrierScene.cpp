@@ -147,6 +147,8 @@ void BuildFlyingBox(GameObject& root) {
     rig->dataConfigs = {
         {FlyBoxType::Spin, false, ""}, {FlyBoxType::Coin, false, ""}, {FlyBoxType::Tools, false, ""}};
     box->addComponent<FlyGiftBox>();
+    // Under the tray: a piece the box passes stays in sight and takes its drag.
+    if (GameObject* tray = root.find("QuadrelTrayMgr")) box->setSiblingIndex(tray->siblingIndex());
 }
 
 GameObject* Window(GameObject& parent, const char* name, Vec2 panelSize) {

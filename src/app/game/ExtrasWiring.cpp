@@ -28,6 +28,8 @@
 #include "services/Notifications.h"
 #include "services/UrlOpener.h"
 #include "shell/UIManager.h"
+#include "puzzle/PuzzleLayout.h"
+#include "engine/Graphic.h"
 
 namespace corvel {
 
@@ -108,11 +110,27 @@ void BuildExtras(const ExtrasOptions& options) {
     // Opened by a binding of the screens, not by code.
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
-    BarrageUI::Build(board ? *board : *layer);
+    BuildTicker(board ? *board : *layer);
     // In the tool row across from the interactive-ad icon, between settings and refresh.
     GameObject* tools = board ? board->findDeep("ToolRow") : nullptr;
     PromotionEnter::Build(tools ? *tools : *layer, {205.f, 0.f});
     if (options.debug) DebugUI::Build(scene.root());
+}
+
+BarrageUI* BuildTicker(GameObject& parent) {
+    BarrageUI* ticker = BarrageUI::Build(parent);
+    if (GameObject* strip = ticker ? ticker->barragePanel.get() : nullptr) {
+        // Just under the board, over the tray's top edge: it never covers a cell.
+        auto& r = strip->rect();
+        r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {0, PuzzleLayout::kBoardCenter.y - PuzzleLayout::kBoardSize / 2 - 30.f};
+        r.sizeDelta = {1000, 56};
+        if (GameObject* line = ticker->barrageTextPrefabs.get()) {
+            line->rect().sizeDelta = {980, 52};
+            if (auto* t = line->getComponent<Text>()) t->fontSize = 32;
+        }
+    }
+    return ticker;
 }
 
 void RegisterExtrasAutomation() {

@@ -6,6 +6,9 @@
 
 namespace corvel {
 
+class BarrageUI;
+class GameObject;
+
 class UrlOpener;
 
 struct ExtrasOptions {
@@ -16,6 +19,8 @@ struct ExtrasOptions {
 };
 
 void BuildExtras(const ExtrasOptions& options);
+// The winners ticker on the play screen, in its strip just under the board.
+BarrageUI* BuildTicker(GameObject& parent);
 void RegisterExtrasAutomation();
 
 }  // namespace corvel

@@ -6,6 +6,7 @@
 #include "economy/CarrierPorts.h"
 #include "economy/CashOutServices.h"
 #include "economy/CurrencyHeader.h"
+#include "economy/CurrencyParitcle.h"
 #include "economy/DailyGiftMgr.h"
 #include "economy/FlyGiftBox.h"
 #include "economy/FlyingButterfly.h"
@@ -18,6 +19,7 @@
 #include "economy/StageGiftMgr.h"
 #include "economy/TiXianCoinUI.h"
 #include "economy/TiXianHeaderButtons.h"
+#include "economy/TurnplateSystem.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -41,6 +43,7 @@
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/CellSmoke.h"
 #include "puzzle/CollectBox.h"
 #include "puzzle/DestroyAddMoney.h"
@@ -57,6 +60,7 @@
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 #include "util/UrlOpenerPort.h"
+#include "shell/WindowStack.h"
 
 namespace corvel {
 
@@ -286,6 +290,11 @@ class BoardRewardEffects final : public RewardEffectsService {
                                 0.6f);
     }
     void PlayCellSmoke(GameObject& cell) override { CellSmoke::PlayOn(cell); }
+    bool RewardsInFlight() override {
+        const CurrencyParitcle* hub = UIManager::ins ? UIManager::ins->currencyParitcle : nullptr;
+        const CurrencyParitcle* wheel = TurnplateSystem::ins ? TurnplateSystem::ins->particles : nullptr;
+        return (hub && hub->flying() > 0) || (wheel && wheel->flying() > 0);
+    }
 };
 
 // ---- cash-out
@@ -513,6 +522,25 @@ constexpr const char* kProgressNotSaved =
 constexpr const char* kProgressLocked =
     "Your progress cannot be saved right now: another program is using the saved game. Close it.";
 
+// The shell's window stack once the hub has built it; until then each window opens at once.
+class ShellWindowStack final : public WindowStackService {
+  public:
+    void Open(WindowSpec spec) override { Target().Open(std::move(spec)); }
+    void Closed(GameObject& window) override { Target().Closed(window); }
+    bool Back() override { return Target().Back(); }
+    bool Busy() override { return Target().Busy(); }
+    bool IsOpen(const GameObject& window) override { return Target().IsOpen(window); }
+    std::vector<std::string> OpenNames() override { return Target().OpenNames(); }
+    std::vector<std::string> WaitingNames() override { return Target().WaitingNames(); }
+
+  private:
+    WindowStackService& Target() {
+        if (WindowStack::ins) return *WindowStack::ins;
+        return none_;
+    }
+    NullWindowStackService none_;
+};
+
 }  // namespace
 
 // A record row found edited, replayed or deleted: the store logs it and signals it once per
@@ -561,6 +589,8 @@ void InstallServices() {
     static thread_local BoardRewardEffects effects;
     static thread_local TimeServiceClock serverClock;
     static thread_local DebugUiConsole console;
+    static thread_local ShellWindowStack windows;
+    WindowStackPort::Install(&windows);
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
     RewardedVideoService::Install(&videos);

@@ -93,6 +93,8 @@ bool BuildGameScreens(std::string* error) {
     if (GameObject* playScreen = built ? scene.find("GamePlayer") : nullptr) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
         BuildRewardCarriers(*playScreen);
+        // The tutorial's hand, line and skip button stay over the carriers (the fox below them).
+        if (GameObject* tutorial = playScreen->find("TutorialLayer")) tutorial->setAsLastSibling();
     }
     BuildSoundAndSettings(scene.root());
     BuildCashOut(scene.root());

@@ -42,7 +42,10 @@ void RegisterPuzzleAutomation() {
     registry.add("focus", [](const Json& request) {
         if (!request.contains("focused") || !request["focused"].is_boolean())
             return automationError("\"focused\" must be true or false");
-        Engine::instance().setFocus(request["focused"].get<bool>());
+        // As the window does: away from the game its clock stands still.
+        const bool focused = request["focused"].get<bool>();
+        Engine::instance().setFocus(focused);
+        Engine::instance().setHeld(!focused);
         PuzzleDriver().RunFrames(1);
         return WithState(Json{{"ok", true}});
     });

@@ -19,6 +19,7 @@
 #include "economy/StageGiftMgr.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
@@ -31,6 +32,7 @@
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
+#include "ports/Windows.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/GamePlayer.h"
@@ -268,6 +270,14 @@ bool PuzzleSimulation::Impl::ServeWindows() {
             d.Advance(0.5);
             continue;
         }
+        // Any other window the move brought (the spotlight, the quick cash-out hint, the
+        // rating prompt) is closed as the back key closes it; the round's own are played below.
+        const std::vector<std::string> open = ports::Windows().OpenNames();
+        if (!open.empty() && open.back() != "Revive" && open.back() != "GameOver" && ports::Windows().Back()) {
+            d.Advance(0.6);
+            acted = true;
+            continue;
+        }
         break;
     }
     return acted;
@@ -306,7 +316,10 @@ void PuzzleSimulation::Impl::ServeCarriers() {
         GameObject* button = box->find("Button");
         const Vec2 at = button ? button->worldCenter() : Vec2{};
         const float edge = 960.f;
-        if (button && at.y > -edge && at.y < edge) {
+        // Only where a tap reaches it: passing under the tray it would turn a piece instead.
+        GameObject* hit = button ? InputSystem::raycast(scene, at) : nullptr;
+        const bool reachable = hit && (hit == button || hit->isChildOf(button));
+        if (button && at.y > -edge && at.y < edge && reachable) {
             d.Tap(button);
             d.RunFrames(2);
             acted = true;
@@ -531,7 +544,10 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
                 placed = d.Place(move->slot, row, col, &error);
             }
             if (!placed) {
-                Broken(f, "a fitting placement was refused" + (error.empty() ? "" : ": " + error));
+                std::string windows;
+                for (const std::string& w : ports::Windows().OpenNames()) windows += " " + w;
+                Broken(f, "a fitting placement was refused" + (error.empty() ? "" : ": " + error) +
+                              (windows.empty() ? "" : " (open:" + windows + ")"));
                 break;
             }
             const FullLines lines = PuzzleRules::FindFullLines(occ0 | cells, nullptr, 0);

@@ -5,6 +5,7 @@
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "player/I18NManager.h"
+#include "ports/Windows.h"
 #include "shell/SystemTipsUI.h"
 #include "shell/TipMgr.h"
 
@@ -25,6 +26,10 @@ void RegisterShellAutomation() {
         if (SystemTipsUI* system = SystemTipsUI::Find(); system && system->gameObject().activeInHierarchy())
             tips.push_back(system->CurrentText());
         return Json{{"ok", true}, {"tips", tips}};
+    });
+    // The window stack: what is open (bottom first) and what waits its turn.
+    reg.add("windows", [](const Json&) {
+        return Json{{"ok", true}, {"open", ports::Windows().OpenNames()}, {"waiting", ports::Windows().WaitingNames()}};
     });
     reg.add("language", [](const Json&) {
         return Json{{"ok", true},

@@ -10,6 +10,7 @@
 #include "shell/SystemTipsUI.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "shell/WindowStack.h"
 
 namespace corvel {
 namespace {
@@ -116,6 +117,9 @@ UIManager& BuildShell(GameObject& canvas) {
     // loading screen, and both need the layer to be there.
     GameObject* panels = Stretch(Make("uiRoot", hubObject));
     GameObject* header = Stretch(Make("CurrencyHeader", hubObject));
+    // Every window opens here: over the play screen, its decorations and the header, under
+    // the fly-ins, the loading screen and the tips built after it.
+    WindowStack::Build(*hubObject);
     GameObject* effects = Stretch(Make("effectRootTf", hubObject));
 
     GameObject* particleObject = Stretch(Make("CurrencyParitcle", hubObject));
@@ -123,6 +127,10 @@ UIManager& BuildShell(GameObject& canvas) {
     GameObject* moveObject = Stretch(Make("UIParticleMove", hubObject));
     auto* move = moveObject->addComponent<UIParticleMove>();
     move->ParentOfCurrency = moveObject;
+
+    // Fly-ins pass over the windows without taking their taps.
+    for (GameObject* flyIns : {effects, particleObject, moveObject})
+        flyIns->addComponent<CanvasGroup>()->blocksRaycasts = false;
 
     LoadingUI* loading = BuildLoading(hubObject);
     BuildSystemTip(hubObject);

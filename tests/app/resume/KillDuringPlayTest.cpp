@@ -326,7 +326,8 @@ bool PlayOutRewardWindows(GameProcess& game) {
                 game.send({{"op", "tap"}, {"name", button}});
                 break;
             }
-        if (!wheel && !tapped) return true;
+        // Nothing to tap yet: a window still up shows its close button in a moment.
+        if (!wheel && !tapped && game.send({{"op", "windows"}})["open"].empty()) return true;
         game.send({{"op", "advance"}, {"seconds", 1}});
     }
     return false;
