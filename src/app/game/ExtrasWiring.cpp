@@ -20,6 +20,7 @@
 #include "online/SdkManager.h"
 #include "online/SplashAdManager.h"
 #include "util/UrlOpenerPort.h"
+#include "player/I18NManager.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "sdk/AdMediation.h"
@@ -106,7 +107,10 @@ void BuildExtras(const ExtrasOptions& options) {
     // Opened by a binding of the screens, not by code.
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
-    BarrageUI::Build(board ? *board : *layer);
+    BarrageUI* ticker = BarrageUI::Build(board ? *board : *layer);
+    // Area PHP's stage-gift bar takes the row under the header: the ticker runs below it.
+    if (ticker && ticker->barragePanel && I18NManager::area == Area::PHP)
+        ticker->barragePanel->setAnchoredPosition({0, -345});
     // Across from the interactive-ad icon, in the header.
     GameObject* header = board ? board->findDeep("Header") : nullptr;
     PromotionEnter::Build(header ? *header : *layer);
