@@ -21,6 +21,7 @@
 #include "puzzle/GameController.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/Tutorial.h"
+#include "sdk/AdMediation.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 
@@ -284,7 +285,9 @@ std::vector<Shot> Build() {
         s.Advance(1.6);
         return true;
     });
-    add("ad_video", "A rewarded video playing", nullptr, [](Stage& s, std::string&) {
+    add("ad_video", "A rewarded video playing", nullptr, [](Stage& s, std::string& why) {
+        if (!s.RunUntil([] { return AdMediation::instance().isRewardedVideoAvailable(); }, 30.0))
+            return Fail(why, "no rewarded video loaded");
         RewardedVideoService::Current().RequestRewardedVideo(
             RvFromType::RV_gamePlay_clickRefreshAdBtn, [](const std::string&) {}, [](const std::string&) {});
         s.Advance(2.0);
@@ -292,6 +295,8 @@ std::vector<Shot> Build() {
     });
     add("ad_interstitial", "An interstitial", nullptr, [](Stage& s, std::string& why) {
         if (!AdController::Instance) return Fail(why, "no ad controller");
+        if (!s.RunUntil([] { return AdMediation::instance().isInterstitialReady(); }, 30.0))
+            return Fail(why, "no interstitial loaded");
         AdController::Instance->ShowIv(IvFromType::IV_click_restart);
         s.Advance(2.0);
         return true;
