@@ -113,11 +113,11 @@ void GameOver::Show(GameMode m, int score, int best) {
                             t->text = std::to_string(v);
                         })->setEase(Ease::Linear));
             seq->appendInterval(1.f);
-            // The ribbon keeps its words once the count is over: it says what the number was.
             seq->append(Tweens::fade(*t, 0.f, 0.1f));
-            seq->appendCallback([t] { t->text = Tr("New Best!"); });
-            seq->append(Tweens::fade(*t, 1.f, 0.1f));
-            seq->appendCallback([this] {
+            seq->appendCallback([this, t] {
+                // The ribbon keeps its words once the count is over: it says what the number was.
+                t->text = Tr("New Best!");
+                t->color = t->color.withAlpha(1.f);
                 trophy->setAnimation(0, "pojilu_disappear", false);
                 trophy->addAnimation(0, "pojilu_loop2", true);
                 Reveal();

@@ -795,7 +795,7 @@ void AdMediation::buildOverlay() {
     auto* bg = o->addComponent<Image>();
     bg->color = Color{0.05f, 0.05f, 0.08f, 0.96f};
     const Vec2 canvas = scene.canvasSize();
-    addText(*o, "Title", say(formatLabel(showing_->format)), 64, {0, 300}, {900, 120});
+    addText(*o, "Title", say(formatLabel(showing_->format)), 64, {0, 300}, {900, 120})->FitOnOneLine();
     addText(*o, "Network", showing_->ad.adNetwork, 40, {0, 180}, {900, 80});
     addText(*o, "Countdown", "", 120, {0, -40}, {900, 200});
     addText(*o, "Hint", "", 40, {0, -220}, {1000, 100});
