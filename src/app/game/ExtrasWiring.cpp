@@ -112,9 +112,9 @@ void BuildExtras(const ExtrasOptions& options) {
     // Area PHP's stage-gift bar takes the row under the header: the ticker runs below it.
     if (ticker && ticker->barragePanel && I18NManager::area == Area::PHP)
         ticker->barragePanel->setAnchoredPosition({0, -345});
-    // Across from the interactive-ad icon, in the header.
-    GameObject* header = board ? board->findDeep("Header") : nullptr;
-    PromotionEnter::Build(header ? *header : *layer);
+    // In the tool row across from the interactive-ad icon, between settings and refresh.
+    GameObject* tools = board ? board->findDeep("ToolRow") : nullptr;
+    PromotionEnter::Build(tools ? *tools : *layer, {205.f, 0.f});
     if (options.debug) DebugUI::Build(scene.root());
 }
 

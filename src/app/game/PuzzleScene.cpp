@@ -118,10 +118,9 @@ void BuildTools(GameObject* root) {
     }
     // Settings between the two tools, in reach of the thumb; the wiring file opens the panel.
     Btn("btn_settings", row, {0, 0}, {L::kSettingsButtonSize, L::kSettingsButtonSize}, "btn_settings", "");
-    // The interactive-ad icon's anchor, in the tool row between the rotate and settings
-    // buttons: clear of the board and the header; the play screen fills it while the cash
-    // features are on and the interactive ads have a link.
-    Make("InteractiveSlot", row, {-210, 0}, {150, 150});
+    // The interactive-ad icon's anchor, between rotate and settings; the board fills it while
+    // the cash features are on and the interactive ads have a link.
+    Make("InteractiveSlot", row, {-L::kToolX / 2 + 5, 0}, {L::kToolButtonSize, L::kToolButtonSize});
     // Undo is counted but not a move in play; its button stays out of sight.
     Btn("btn_undo", row, {0, 0}, size, "btn_undo", "")->gameObject().setActive(false);
 }
