@@ -114,7 +114,7 @@ void BuildExtras(const ExtrasOptions& options) {
         ticker->barragePanel->setAnchoredPosition({0, -345});
     // In the tool row across from the interactive-ad icon, between settings and refresh.
     GameObject* tools = board ? board->findDeep("ToolRow") : nullptr;
-    PromotionEnter::Build(tools ? *tools : *layer, {205.f, 0.f});
+    PromotionEnter::Build(tools ? *tools : *layer, {222.f, 0.f});  // clear of the tutorial Skip under it
     if (options.debug) DebugUI::Build(scene.root());
 }
 
