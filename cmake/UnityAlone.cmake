@@ -2,17 +2,26 @@
 # source of its batch declares too.
 set(CORVEL_UNITY_ALONE
     src/app/game/OnlineAutomation.cpp
+    src/app/game/ReplayFormat.cpp
+    src/app/game/ReplaySession.cpp
     src/app/game/ShellScene.cpp
+    src/economy/RewardEffectManager.cpp
     src/economy/TiXianConfigMgr.cpp
+    src/economy/TiXianSystem_TiXian.cpp
     src/economy/TurnplateSystem.cpp
     src/engine/Engine.cpp
     src/engine/TweenSequence.cpp
     src/sdk/Attribution.cpp
     src/services/WebClient.cpp
+    tests/app/replay/ReplayTest.cpp
     tests/economy/TurnplateSystemTest.cpp
     tests/engine/TweenTest.cpp
     tests/puzzle/tutorial/StepTableTest.cpp
     tests/shell/ShellHubTest.cpp
+    tests/tools/StoreSecretTest.cpp
+    tools/sim/Report.cpp
+    tools/sim/SimConfig.cpp
+    tools/sim/SimReport.cpp
 )
 
 # Marks the listed sources of this folder's targets; called where the targets are made.
