@@ -21,13 +21,15 @@ namespace corvel {
 
 namespace {
 
+// Where a marker is in the box's parent, however the marker is anchored: the top and bottom
+// ones sit at the screen's edges whatever its shape.
 float AnchorX(const ObjectRef& r) {
     GameObject* o = r.get();
-    return o ? o->anchoredPosition().x : 0.f;
+    return o ? o->localPosition().x : 0.f;
 }
 float AnchorY(const ObjectRef& r) {
     GameObject* o = r.get();
-    return o ? o->anchoredPosition().y : 0.f;
+    return o ? o->localPosition().y : 0.f;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "economy/CashOutServices.h"
 #include "util/CurrencyDisplay.h"
 #include "economy/TiXianLayout.h"
+#include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -31,6 +32,8 @@ void OnClick(GameObject* o, std::function<void()> fn) {
         b->onClick.add(std::move(fn));
     }
 }
+
+constexpr float kTipMargin = 16.f;
 
 }  // namespace
 
@@ -138,7 +141,12 @@ void TiXianCoinUI::ShowTip(GameObject& above, const std::string& term) {
     if (Text* t = TextAt(*tip, "txtTip")) t->text = Tr(term);
     const Vec2 at = above.worldPosition();
     tip->setActive(true);
-    tip->setWorldPosition(at + Vec2{0, (above.size().y + tip->size().y) * 0.5f * 0.9f});
+    Vec2 place = at + Vec2{0, (above.size().y + tip->size().y) * 0.5f * 0.9f};
+    // Over a card at the side the bubble slides in so none of it leaves the screen.
+    const float half = Engine::instance().scene().canvasSize().x * 0.5f - kTipMargin;
+    const float room = std::max(0.f, half - tip->size().x * 0.5f);
+    place.x = std::clamp(place.x, -room, room);
+    tip->setWorldPosition(place);
     ObjectRef ref(tip);
     tipTimer_ = Tweens::delayedCall(3.f, [ref] {
         if (GameObject* o = ref.get()) o->setActive(false);

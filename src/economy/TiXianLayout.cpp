@@ -109,8 +109,9 @@ void TierRow(GameObject* list, int number, float y, bool php) {
     Img(Stretch(Make("hit", button)), "white", true)->color = Color::white().withAlpha(0.f);
 
     Img(Make("note", button, {-398, 18}, {132, 84}), "icon_cash_usd");
-    GameObject* label = Make("txt_reward", button, {-398, -52}, {180, 44});
-    Txt(label, "", 32, kGold, true);
+    // The amount under the note, on one line and clear of the row's rounded edge.
+    GameObject* label = Make("txt_reward", button, {-398, -52}, {150, 40});
+    Txt(label, "", 32, kGold, true)->FitOnOneLine();
     // Beside the condition and its bar, where a requested row shows its countdown instead.
     GameObject* reward = Make("reward", button, {290, -48}, {220, 60});
     Txt(reward, "", 48, kGold, true)->outline = kInk;
@@ -166,8 +167,9 @@ void Tabs(GameObject* page) {
         GameObject* tog = Make(t.name, tabs, {t.x, 0}, {316, 104});
         Img(tog, "tixian_tab_off", true, true);
         tog->addComponent<Toggle>()->setIsOn(false, false);
-        Txt(Make("Label", tog, {0, 26}, {290, 40}), Tr(t.label), 26, kLight, true);
-        GameObject* holder = Make("holder", tog, {0, -22}, {200, 40});
+        Txt(Make("Label", tog, {0, 33}, {290, 36}), Tr(t.label), 26, kLight, true);
+        // Room under the label for the balance, also where a market sets it lower and smaller.
+        GameObject* holder = Make("holder", tog, {0, -12}, {200, 40});
         holder->setLocalScale(1.4f);
         GameObject* balance = Make("balance", holder, {0, 0}, {200, 40});
         Txt(balance, "", 32, kGold, true);
@@ -377,8 +379,8 @@ KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     Img(card, "tixian_hint_card", false, true);
     Img(Make("note", card, {0, 20}, {330, 210}), "icon_cash_usd");
     Txt(Make("Title", card, {0, -150}, {720, 70}), Tr("Cash Out"), 54, kInk, true);
-    // Placed by the hint: above the note in the dollar markets, below it elsewhere.
-    Txt(Make("txtCollectMore", card, {0, 215}, {760, 120}), "", 44, kInk, true);
+    // Placed by the hint: above the note in the dollar markets, below the title elsewhere.
+    Txt(Make("txtCollectMore", card, {0, 215}, {760, 100}), "", 44, kInk, true);
     GameObject* coin = Make("coinImg", root, {0, 60}, {360, 360});
     Img(coin, "coin")->preserveAspect = true;
     coin->setActive(false);

@@ -271,7 +271,9 @@ void TurnplateSystem::BuildSlots(int n, const TurnplateUIConfig& look) {
             GameObject* s = Node(wheelFront.get(), "slot_" + std::to_string(i), {}, {780, 780});
             Picture(s, "icon", "", {0, 280}, {100, 100});
             // Narrower than the gap to the next slot, so long rupiah amounts shrink instead of overlapping.
-            Label(s, "text", "", {0, 200}, {140, 60}, 42, Color::rgb(0x4a2511));
+            Text* t = Label(s, "text", "", {0, 200}, {120, 56}, 42, Color::rgb(0x4a2511));
+            t->wrap = false;  // one line, down to a size that takes the longest rupiah amount
+            t->minSize = 14;
             slots.emplace_back(s);
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "engine/UiBuild.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
@@ -59,10 +60,13 @@ Appraise* Appraise::Build(GameObject& parent) {
     group->rect().sizeDelta = {900, 820};
     group->addComponent<Image>()->sprite = "panel";
     a->scaleGroup = group;
-    UiBuild::AddText(*group, "Title", "Enjoying Corvel Puzzle?", 64, {0, 290}, {820, 100})->color =
-        Color::rgb(0x5a3a1a);
-    UiBuild::AddText(*group, "Hint", "Tap a star to rate us", 44, {0, 180}, {820, 80})->color =
-        Color::rgb(0x8a6a4a);
+    // Clear of the close button in the corner, on one line in every language.
+    Text* title = UiBuild::AddText(*group, "Title", Tr("Enjoying Corvel Puzzle?"), 64, {0, 290}, {660, 100});
+    title->color = Color::rgb(0x5a3a1a);
+    title->FitOnOneLine();
+    Text* hint = UiBuild::AddText(*group, "Hint", Tr("Tap a star to rate us"), 44, {0, 180}, {820, 80});
+    hint->color = Color::rgb(0x8a6a4a);
+    hint->FitOnOneLine();
 
     GameObject* stars = scene.createObject("Stars", group);
     stars->setAnchoredPosition({0, 20});
@@ -84,7 +88,7 @@ Appraise* Appraise::Build(GameObject& parent) {
 
     GameObject* submit =
         &UiBuild::AddButton(*group, "determineBtn", "btn_green", {0, -250}, {460, 150})->gameObject();
-    UiBuild::AddText(*submit, "Text", "Submit", 56, {0, 0}, {440, 130});
+    UiBuild::AddText(*submit, "Text", Tr("Submit"), 56, {0, 0}, {400, 130})->FitOnOneLine();
     submit->getComponent<Button>()->onClick.add([a] { a->OnClickDetermineBtn(); });
     a->determineBtn = submit;
 

@@ -5,6 +5,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "online/PushManager.h"
+#include "player/LocalizationManager.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
 #include "engine/UiBuild.h"
@@ -22,10 +23,11 @@ NotificationAlertUI* NotificationAlertUI::Build(GameObject& parent) {
     p->rect().sizeDelta = {860, 700};
     p->addComponent<Image>()->sprite = "panel";
     ui->panel = p;
-    UiBuild::AddText(*p, "Title", "Turn on notifications", 60, {0, 220}, {800, 100});
-    UiBuild::AddText(*p, "Text", "We will tell you when your gifts are ready.", 42, {0, 60}, {760, 160});
+    // The title keeps clear of the close button in the corner.
+    UiBuild::AddText(*p, "Title", Tr("Turn on notifications"), 60, {0, 220}, {620, 100})->FitOnOneLine();
+    UiBuild::AddText(*p, "Text", Tr("We will tell you when your gifts are ready."), 42, {0, 60}, {760, 160});
     Button* allow = UiBuild::AddButton(*p, "allowBtn", "btn_green", {0, -200}, {460, 150});
-    UiBuild::AddText(allow->gameObject(), "Text", "Allow", 56, {0, 0}, {440, 130});
+    UiBuild::AddText(allow->gameObject(), "Text", Tr("Allow"), 56, {0, 0}, {400, 130})->FitOnOneLine();
     allow->onClick.add([ui] { ui->OnClickAllow(); });
     ui->allowBtn = &allow->gameObject();
     Button* close = UiBuild::AddButton(*p, "closeBtn", "btn_close", {370, 290}, {110, 110});

@@ -11,7 +11,9 @@
 #include "engine/Tweens.h"
 #include "player/GameConfig.h"
 #include "player/UserData.h"
+#include "player/LocalizationManager.h"
 #include "ports/Feedback.h"
+#include "ports/Shell.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/QuadrelManager.h"
 
@@ -26,7 +28,7 @@ void CollectBox::awake() {
 }
 
 void CollectBox::start() {
-    if (auto* b = gameObject().getComponent<Button>()) b->onClick.add([this] { OnPress(); });
+    if (auto* b = gameObject().getComponent<Button>()) b->onClick.add([this] { OnTap(); });
     SetIdle();
 }
 
@@ -74,6 +76,17 @@ void CollectBox::OnPress() {
     const int clears = gp ? gp->roundeliminateTimes_collectbox : 0;
     if (clears < Needed() || !IsIdle()) return;
     opening_ = Engine::instance().startCoroutine(&gameObject(), Open_Collect_box());
+}
+
+void CollectBox::OnTap() {
+    const GamePlayer* gp = GamePlayer::ins;
+    const int clears = gp ? gp->roundeliminateTimes_collectbox : 0;
+    if (clears >= Needed()) {
+        OnPress();
+        return;
+    }
+    ports::Sound().PlayAudio("ButtonClick");
+    ports::Shell().ShowTip(TrFormat(kNotFullTerm, {std::to_string(Needed() - clears)}), 2.f);
 }
 
 Task CollectBox::Open_Collect_box() {

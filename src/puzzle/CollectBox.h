@@ -30,6 +30,9 @@ class CollectBox : public Component {
     void Update_Collect_box();
     // Manual or automatic press: opens when full and idle.
     void OnPress();
+    // A tap: a full box opens; one not yet full says how many clears it still needs.
+    void OnTap();
+    static constexpr const char* kNotFullTerm = "collectBoxTip";
     bool IsIdle() const;
     void SetIdle();
     bool IsOpening() const { return !opening_.done(); }

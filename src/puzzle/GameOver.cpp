@@ -131,7 +131,10 @@ void GameOver::ShowNow(GameMode m, int score, int best) {
                         })->setEase(Ease::Linear));
             seq->appendInterval(1.f);
             seq->append(Tweens::fade(*t, 0.f, 0.1f));
-            seq->appendCallback([this] {
+            seq->appendCallback([this, t] {
+                // The ribbon keeps its words once the count is over: it says what the number was.
+                t->text = Tr("New Best!");
+                t->color = t->color.withAlpha(1.f);
                 trophy->setAnimation(0, "pojilu_disappear", false);
                 trophy->addAnimation(0, "pojilu_loop2", true);
                 Reveal();

@@ -129,8 +129,9 @@ void GamePlayer::start() {
     const Area area = I18NManager::area;
     // The tool row.
     if (toolRow)
-        toolRow->setAnchoredPosition(
-            {0, area == Area::USD ? PuzzleLayout::kToolRowY_USD : PuzzleLayout::kToolRowY});
+        toolRow->setAnchoredPosition({0, area == Area::USD   ? PuzzleLayout::kToolRowY_USD
+                                         : area == Area::PHP ? PuzzleLayout::kToolRowY + PuzzleLayout::kPhpShiftY
+                                                             : PuzzleLayout::kToolRowY});
     if (GameObject* b = btn_refresh.get()) b->setAnchoredPosition({PuzzleLayout::kToolX, 0});
     if (GameObject* b = btn_rotate.get()) b->setAnchoredPosition({-PuzzleLayout::kToolX, 0});
     // Tall screens move the header up and show the game banner.

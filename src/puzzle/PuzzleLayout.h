@@ -21,6 +21,9 @@ struct PuzzleLayout {
     static constexpr Vec2 kDragPosOffset{0.f, 200.f};
     static constexpr float kToolRowY_USD = -705.f;
     static constexpr float kToolRowY = -602.f;
+    // Area PHP shows its stage-gift bar at the top, under the header: its board, tray and tool
+    // row sit this much lower to make the room.
+    static constexpr float kPhpShiftY = -90.f;
     static constexpr float kToolX = 420.5f;  // refresh at +x, rotate at -x
     static constexpr float kToolButtonSize = 150.f;
     static constexpr float kSettingsButtonSize = 110.f;

@@ -628,7 +628,7 @@ void AdMediation::refreshBannerView() {
             if (overlay_) overlay_->setAsLastSibling();
             if (auto* label = bannerView_->find("Label"))
                 if (auto* t = label->getComponent<Text>())
-                    t->text = "Ad · " + (banner_.ad ? banner_.ad->adNetwork : settings_.networkName);
+                    t->text = say("Ad") + " · " + (banner_.ad ? banner_.ad->adNetwork : settings_.networkName);
         }
     }
     if (show && bannerImpressionDue_ && banner_.ad) {
@@ -795,7 +795,7 @@ void AdMediation::buildOverlay() {
     auto* bg = o->addComponent<Image>();
     bg->color = Color{0.05f, 0.05f, 0.08f, 0.96f};
     const Vec2 canvas = scene.canvasSize();
-    addText(*o, "Title", formatLabel(showing_->format), 64, {0, 300}, {900, 120});
+    addText(*o, "Title", say(formatLabel(showing_->format)), 64, {0, 300}, {900, 120})->FitOnOneLine();
     addText(*o, "Network", showing_->ad.adNetwork, 40, {0, 180}, {900, 80});
     addText(*o, "Countdown", "", 120, {0, -40}, {900, 200});
     addText(*o, "Hint", "", 40, {0, -220}, {1000, 100});
@@ -819,7 +819,7 @@ void AdMediation::buildOverlay() {
     cta->setSize({520, 140});
     cta->addComponent<Image>()->color = Color{0.2f, 0.65f, 0.3f, 1.f};
     cta->addComponent<Button>()->onClick.add([this] { clickShownAd(); });
-    addText(*cta, "Label", "Learn more", 48, {0, 0}, {500, 120});
+    addText(*cta, "Label", say("Learn more"), 48, {0, 0}, {500, 120});
     (void)canvas;
     o->setAsLastSibling();
     overlay_ = o;
@@ -835,10 +835,9 @@ void AdMediation::refreshOverlay() {
     if (auto* h = overlay_->find("Hint"))
         if (auto* t = h->getComponent<Text>()) {
             if (showing_->format == AdFormat::Rewarded)
-                t->text =
-                    showing_->ended ? "Reward granted. Tap X to close." : "Watch to the end for your reward";
+                t->text = say(showing_->ended ? "Reward granted. Tap X to close." : "Watch to the end for your reward");
             else
-                t->text = showing_->ended ? "Tap X to close." : "";
+                t->text = showing_->ended ? say("Tap X to close.") : "";
         }
     if (overlay_->siblingIndex() != static_cast<int>(Engine::instance().scene().root().childCount()) - 1)
         overlay_->setAsLastSibling();

@@ -93,6 +93,11 @@ struct AdMediationSettings {
 class AdMediation {
   public:
     static constexpr const char* kSettingsFile = "ad_settings.json";
+    // The words the ad view puts around the advertiser's own ("Learn more", "Tap X to close."),
+    // in the player's language: the game installs its term lookup; without one they stay as
+    // written.
+    std::function<std::string(const std::string&)> translate;
+    std::string say(const std::string& words) const { return translate ? translate(words) : words; }
     static constexpr const char* kOverlayName = "AdOverlay";
     static constexpr const char* kBannerName = "AdBanner";
     // Error codes, after the usual mediation numbering.

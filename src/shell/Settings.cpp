@@ -106,7 +106,8 @@ void row(GameObject* panel, const char* name, const char* icon, const char* titl
 
 // A link under the switches: a labelled button that hands its address to the link opener.
 void link(GameObject* parent, const char* name, const char* term, const char* url, float x) {
-    GameObject* b = image(parent, name, "btn_blue", {x, 0}, {340, 110}, ImageType::Sliced);
+    // At least as tall as the picture's two end caps, so its slices meet without a seam.
+    GameObject* b = image(parent, name, "btn_blue", {x, 0}, {340, 120}, ImageType::Sliced);
     b->getComponent<Image>()->raycastTarget = true;
     GameObject* l = Engine::instance().scene().createObject("Label", b);
     l->stretchToParent({-40, -10});

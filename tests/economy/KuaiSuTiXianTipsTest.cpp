@@ -84,11 +84,11 @@ TEST_F(HintTest, HintTellsWhatIsMissingAndPointsAtTheCounter) {
     EXPECT_EQ(buttons_->tiXianBtnAni, nullptr);
     EXPECT_EQ(buttons_->btn_openTiXian->localScale().x, 1.f);
 
-    // Rupiah: the text sits below the card's picture.
+    // Rupiah: the text sits below the card's picture and its title, clear of both.
     I18NManager::area = Area::ID;
     Mgr::Instance().SetTable(Area::ID, {{10000, 20, 10, {}}});
     tips_->ShowPeiPaiAo(true);
-    EXPECT_EQ(tips_->txtCollectMore->anchoredPosition().y, -197.f);
+    EXPECT_EQ(tips_->txtCollectMore->anchoredPosition().y, -245.f);
     EXPECT_EQ(tips_->txtCollectMore->getComponent<Text>()->text, "Collect Rp915273 more to cash out!");
 }
 

@@ -73,6 +73,25 @@ TEST_F(CollectBoxTest, ABoxNotYetFullStaysShut) {
     EXPECT_NEAR(box_->fill->fillAmount, 0.5f, 1e-4f);
 }
 
+// A tap is never lost on the chest: short of full it says how many clears are still needed.
+TEST_F(CollectBoxTest, ATapOnABoxNotYetFullSaysWhatItStillNeeds) {
+    std::vector<std::string> tips;
+    services_.showTip = [&](const std::string& text, float) { tips.push_back(text); };
+    Player().roundeliminateTimes_collectbox = CollectBox::Needed() - 1;
+    box_->Update_Collect_box();
+    driver_.Advance(0.5);
+    ASSERT_TRUE(driver_.Tap(&box_->gameObject()));
+    driver_.Advance(1.0);
+    EXPECT_EQ(box_->openings, 0);
+    EXPECT_EQ(tips, std::vector<std::string>{"Clear 1 more to open the chest!"});
+    // Full, the same tap opens it and says nothing.
+    Player().roundeliminateTimes_collectbox = CollectBox::Needed();
+    box_->OnTap();
+    driver_.Advance(2.0);
+    EXPECT_EQ(box_->openings, 1);
+    EXPECT_EQ(tips.size(), 1u);
+}
+
 // A cleared line adds to the box a second later, but only while the chest is idle: a clear
 // made while it opens is not counted.
 TEST_F(CollectBoxTest, EachClearedLineAddsToTheBoxASecondLaterWhileTheChestIsIdle) {

@@ -10,14 +10,18 @@
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
+#include "online/AdController.h"
 #include "online/Appraise.h"
 #include "online/BarrageUI.h"
 #include "online/NotificationAlertUI.h"
 #include "player/DateTools.h"
 #include "player/UserData.h"
+#include "ports/RewardedVideo.h"
 #include "ports/ServerClock.h"
+#include "puzzle/GameController.h"
 #include "puzzle/GamePlayer.h"
 #include "puzzle/Tutorial.h"
+#include "sdk/AdMediation.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 
@@ -279,6 +283,28 @@ std::vector<Shot> Build() {
         if (!BarrageUI::ins) return Fail(why, "no ticker");
         BarrageUI::ins->ShowBarrage_SelfWidthdraw(100);
         s.Advance(1.6);
+        return true;
+    });
+    add("ad_video", "A rewarded video playing", nullptr, [](Stage& s, std::string& why) {
+        if (!s.RunUntil([] { return AdMediation::instance().isRewardedVideoAvailable(); }, 30.0))
+            return Fail(why, "no rewarded video loaded");
+        RewardedVideoService::Current().RequestRewardedVideo(
+            RvFromType::RV_gamePlay_clickRefreshAdBtn, [](const std::string&) {}, [](const std::string&) {});
+        s.Advance(2.0);
+        return true;
+    });
+    add("ad_interstitial", "An interstitial", nullptr, [](Stage& s, std::string& why) {
+        if (!AdController::Instance) return Fail(why, "no ad controller");
+        if (!s.RunUntil([] { return AdMediation::instance().isInterstitialReady(); }, 30.0))
+            return Fail(why, "no interstitial loaded");
+        AdController::Instance->ShowIv(IvFromType::IV_click_restart);
+        s.Advance(2.0);
+        return true;
+    });
+    add("quit_confirm", "Leaving the game", nullptr, [](Stage& s, std::string& why) {
+        if (!GameController::ins) return Fail(why, "no game controller");
+        GameController::ins->OnBackButtonPressed();
+        s.Advance(1.0);
         return true;
     });
     add("tip", "A tip", nullptr, [](Stage& s, std::string& why) {

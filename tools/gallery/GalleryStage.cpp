@@ -14,6 +14,8 @@
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
+#include "sdk/AdMediation.h"
+#include "sdk/SplashNetwork.h"
 #include "services/KeyValueStore.h"
 #include "shell/UIManager.h"
 
@@ -47,6 +49,9 @@ bool Stage::Start(const Market& market, const Shape& shape, const std::function<
     started_ = true;
 
     ResetGameState();
+    // The simulated ad networks outlive the engine: fresh ones, as a new launch has.
+    AdMediation::reset();
+    SplashNetwork::reset();
     // The market is chosen at start from the country, as on a new phone.
     I18NManager::oldLanguage = -1;
     I18NManager::Language = 0;

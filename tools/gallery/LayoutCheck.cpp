@@ -37,6 +37,8 @@ constexpr Meant kBadges[] = {
 // A cover lies over what it hides.
 constexpr Meant kCovers[] = {
     {"Scratchers", "the scratch layer over the prizes"},
+    {"tip", "the coin screen's tip bubble, over the card it speaks of"},
+    {"listTip", "the tier list's tip bubble, over the entry it speaks of"},
 };
 
 bool Named(const GameObject* o, const Meant* begin, const Meant* end) {
@@ -50,6 +52,16 @@ bool IsBadge(const GameObject* o) {
 }
 bool IsCover(const GameObject* o) {
     return Named(o, std::begin(kCovers), std::end(kCovers));
+}
+// Parts of the play screen the window stack keeps under an open window's backdrop, wherever
+// they are drawn: with a window open they are out of sight.
+constexpr Meant kPlayLayers[] = {
+    {"BarrageUI", "the ticker"},          {"FoxStage", "the fox"},
+    {"FlyGiftBox", "the flying gift box"}, {"ButterflyGift", "the butterfly gauge"},
+    {"StageGiftProgress", "the stage gifts"},
+};
+bool IsPlayLayer(const GameObject* o) {
+    return Named(o, std::begin(kPlayLayers), std::end(kPlayLayers));
 }
 
 struct Box {
@@ -150,13 +162,28 @@ std::vector<std::string> CheckLayout(Scene& scene) {
         if (areaOf(b) >= 0.95f * screenArea) first = i;
     }
 
+    // A ribbon or title plate is drawn to carry words: one left bare reads as a fault.
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        if (it.kind != DrawKind::Sprite || !it.sprite || it.sprite->find("ribbon") == std::string::npos) continue;
+        const GameObject* o = scene.byId(it.objectId);
+        if (!o) continue;
+        bool words = false;
+        for (std::size_t j = i + 1; j < items.size() && !words; ++j)
+            if (const GameObject* w = scene.byId(items[j].objectId);
+                items[j].kind == DrawKind::Text && w && IsAncestor(o, w) && items[j].text &&
+                items[j].text->plainText().find_first_not_of(" ") != std::string::npos && items[j].color.a > 0.3f)
+                words = true;
+        if (!words) defects.push_back("an empty ribbon: " + PathOf(*o));
+    }
+
     std::vector<TextBox> texts;
     std::vector<ButtonBox> buttons;
     std::vector<const GameObject*> seenButtons;
     for (std::size_t i = first; i < items.size(); ++i) {
         const DrawItem& it = items[i];
         const GameObject* o = scene.byId(it.objectId);
-        if (!o) continue;
+        if (!o || (first > 0 && IsPlayLayer(o))) continue;
         const Box clip = it.clip >= 0 ? FromClip(list.clips()[static_cast<std::size_t>(it.clip)]) : screenBox;
         if (it.kind == DrawKind::Text) {
             if (!it.text || it.text->plainText().find_first_not_of(" \t\n") == std::string::npos) continue;
@@ -164,6 +191,12 @@ std::vector<std::string> CheckLayout(Scene& scene) {
             if (!m.laidOut) continue;
             TextBox t{o, it.text, {}, FromClip(RenderList::bounds(it.xf, it.rect)), true, {}};
             const Box ink = InkOf(it, m);
+            // A box one line tall whose words wrap to a second line ("Pinakamataas : 570").
+            const bool oneLineBox = it.rect.h < 2.f * static_cast<float>(m.fontSize) * it.text->lineSpacing;
+            if (m.lines > 1 && oneLineBox && it.text->text.find('\n') == std::string::npos) {
+                t.fits = false;
+                t.fitNote = "wrapped to " + std::to_string(m.lines) + " lines in a one-line box";
+            }
             if (m.width > it.rect.w + 1.f || m.height > it.rect.h + 1.f) {
                 t.fits = false;
                 char buf[128];
@@ -212,6 +245,23 @@ std::vector<std::string> CheckLayout(Scene& scene) {
                 defects.push_back("text runs out of its button: " + what + " " + Px(t.ink) + " in " + Px(it->box));
         }
     }
+    // A text stays on the panel, row, tab or bubble it is written on (the nearest picture drawn
+    // as a sliced frame), and that picture stays on the screen.
+    for (const TextBox& t : texts) {
+        const GameObject* frame = nullptr;
+        for (const GameObject* p = t.object->parent(); p && !frame; p = p->parent())
+            if (const Image* img = p->getComponent<Image>();
+                img && img->type == ImageType::Sliced && !img->sprite.empty() && img->color.a > 0.3f)
+                frame = p;
+        if (!frame || IsBadge(t.object)) continue;
+        const Box f = FromClip(
+            RenderList::bounds(RenderList::screenTransform(scene) * frame->worldMatrix(), frame->localRect()));
+        const std::string what = PathOf(*t.object) + " \"" + t.text->plainText() + "\"";
+        if (!Inside(t.ink, f) && Inside(t.ink, screenBox) && Inside(f, screenBox))
+            defects.push_back("text runs off its " + frame->name() + ": " + what + " " + Px(t.ink) + " on " + Px(f));
+        if (!Inside(f, screenBox) && Overlap(f, screenBox))
+            defects.push_back("a text's " + frame->name() + " runs off the screen: " + what + " on " + Px(f));
+    }
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const TextBox &a = texts[i], &b = texts[j];
@@ -241,7 +291,8 @@ std::vector<std::string> CheckLayout(Scene& scene) {
             RenderList::bounds(RenderList::screenTransform(scene) * board->worldMatrix(), board->localRect()));
         for (const TextBox& t : texts) {
             bool inHeader = false;
-            for (const GameObject* p = t.object; p; p = p->parent()) inHeader |= p->name() == "Header";
+            for (const GameObject* p = t.object; p && p->parent(); p = p->parent())
+                inHeader |= p->name() == "Header" && p->parent()->name() == "GamePlayer";
             if (inHeader && Overlap(t.ink, b))
                 defects.push_back("header text over the board: " + PathOf(*t.object) + " \"" +
                                   t.text->plainText() + "\" at " + Px(Intersect(t.ink, b)));

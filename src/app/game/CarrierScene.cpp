@@ -1,5 +1,7 @@
 #include "app/game/CarrierScene.h"
 
+#include <algorithm>
+
 #include "app/game/SceneParts.h"
 #include "economy/ButterflyGift.h"
 #include "economy/DailyGiftMgr.h"
@@ -14,11 +16,13 @@
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
 #include "engine/Particles.h"
+#include "online/AdController.h"
 #include "puzzle/CollectBox.h"
 #include "puzzle/Come_up.h"
 #include "puzzle/FoxController.h"
 #include "puzzle/LightRotate.h"
 #include "puzzle/QuadrelManager.h"
+#include "sdk/AdMediation.h"
 #include "util/LocalizationImage.h"
 
 namespace corvel {
@@ -32,16 +36,48 @@ GameObject* Hidden(GameObject* o) {
     return o;
 }
 
-// The counters' row keeps the best score narrow between them; the cash icon follows the market.
+// Keeps an object a fixed height above the screen's bottom edge, and above the banner when one
+// is shown there (tall screens in play, the pop-up banner of the game-over screens).
+class AboveBottomEdge : public ComponentOf<AboveBottomEdge> {
+  public:
+    float offset = 80.f;
+    bool wantsUpdate() const override { return true; }
+    void start() override { Place(); }
+    void lateUpdate(float) override { Place(); }
+
+  private:
+    void Place() {
+        // The banners come when they are first shown; they are looked for now and then till then.
+        if ((!inHouse_ || !mediation_) && lookups_++ % 30 == 0) {
+            Scene& scene = Engine::instance().scene();
+            if (!inHouse_) inHouse_ = scene.find(AdController::kInHouseBannerName);
+            if (!mediation_) mediation_ = scene.find(AdMediation::kBannerName);
+        }
+        float lift = 0.f;
+        for (const ObjectRef* banner : {&inHouse_, &mediation_})
+            if (GameObject* b = banner->get(); b && b->activeInHierarchy()) lift = std::max(lift, b->size().y);
+        GameObject& o = gameObject();
+        o.rect().anchorMin = o.rect().anchorMax = {0.5f, 0.f};
+        o.setAnchoredPosition({o.anchoredPosition().x, offset + lift});
+    }
+    ObjectRef inHouse_, mediation_;
+    int lookups_ = 0;
+};
+
+// The counters' row keeps the best score narrow between them, on one line, with room on both
+// sides; the counters shrink rather than run into it; the cash icon follows the market.
 void FitHeaderTexts(GameObject& header) {
     if (GameObject* best = header.find("txtBestScore")) {
-        best->setSize({250, 60});
+        best->setSize({200, 56});
         if (auto* t = best->getComponent<Text>()) {
-            t->bestFit = true;
-            t->maxSize = 38;
-            t->minSize = 18;
+            t->fontSize = 38;
+            t->FitOnOneLine();
+            t->minSize = 14;
         }
     }
+    for (const char* name : {"txtCoin", "txtMoney"})
+        if (GameObject* counter = header.findDeep(name))
+            if (auto* t = counter->getComponent<Text>()) t->wrap = false;
     if (GameObject* icon = header.find("MoneyIcon"); icon && !icon->getComponent<LocalizationImage>()) {
         auto* loc = icon->addComponent<LocalizationImage>();
         loc->spEn = "icon_cash_usd";
@@ -66,8 +102,8 @@ void BuildHeaderButtons(GameObject& header) {
 
     // The scratch cards build their button; it takes its place among the others.
     if (GameObject* card = ScrapingCardSystem::BuildHeaderButton(header)) {
-        card->setAnchoredPosition({350, 0});
-        card->setSize({118, 100});
+        card->setAnchoredPosition({365, 0});  // clear of the cash-out pill on its left
+        card->setSize({112, 100});
     }
 
     GameObject* box = header.find("btn_collectBox");
@@ -94,9 +130,11 @@ void BuildHeaderButtons(GameObject& header) {
     Hidden(&Btn("offerwallBtn", &header, {470, -190}, {110, 110}, "coin", "")->gameObject());
 }
 
-// Five gift buttons along an 800-wide bar, one at each fifth.
+// Five gift buttons along an 800-wide bar, one at each fifth, at the top of the screen: in the
+// header's lowest row, which the points-to-best line leaves free where the bar shows.
 void BuildStageGifts(GameObject& root) {
-    GameObject* bar = Make("StageGiftProgress", &root, {0, -880}, {800, 30});
+    GameObject* header = root.findDeep("Header");
+    GameObject* bar = Make("StageGiftProgress", header ? header : &root, {0, header ? -118.f : 820.f}, {800, 30});
     Img(bar, "progress_bg")->type = ImageType::Sliced;
     GameObject* fillObj = Stretch(Make("Fill", bar));
     auto* fill = Img(fillObj, "progress_fill");
@@ -121,6 +159,7 @@ void BuildStageGifts(GameObject& root) {
 
 void BuildButterflyGauge(GameObject& root) {
     GameObject* gauge = Make("ButterflyGift", &root, {0, -880}, {640, 36});
+    gauge->addComponent<AboveBottomEdge>();
     Img(gauge, "progress_bg")->type = ImageType::Sliced;
     auto* fill = Img(Stretch(Make("Fill", gauge)), "progress_fill");
     fill->type = ImageType::Filled;
@@ -134,8 +173,12 @@ void BuildButterflyGauge(GameObject& root) {
 }
 
 void BuildFlyingBox(GameObject& root) {
-    Make("FlyBoxTop", &root, {0, 1000}, {10, 10});
-    Make("FlyBoxBottom", &root, {0, -1120}, {10, 10});
+    // Just past the screen's top and bottom edges, whatever the screen's shape: a box parked
+    // at the bottom stays out of sight on a tall screen too.
+    GameObject* top = Make("FlyBoxTop", &root, {0, 40}, {10, 10});
+    top->rect().anchorMin = top->rect().anchorMax = {0.5f, 1.f};
+    GameObject* bottom = Make("FlyBoxBottom", &root, {0, -160}, {10, 10});
+    bottom->rect().anchorMin = bottom->rect().anchorMax = {0.5f, 0.f};
     Make("FlyBoxLeft", &root, {-330, 0}, {10, 10});
     Make("FlyBoxRight", &root, {330, 0}, {10, 10});
     GameObject* box = Make("FlyGiftBox", &root, {0, -1120}, {10, 10});
@@ -171,7 +214,8 @@ GameObject* Glow(GameObject* parent, Vec2 pos) {
 void BuildDailyGiftWindow(GameObject& parent) {
     GameObject* w = Window(parent, "DailyGiftUI", {860, 900});
     GameObject* content = w->findDeep("Content");
-    Txt(Make("Title", content, {0, 360}, {760, 90}), Tr("Daily Gift"), 64, Color::rgb(0x7a3b10));
+    // The title keeps clear of the close button in the corner and stays on one line.
+    Txt(Make("Title", content, {0, 360}, {620, 90}), Tr("Daily Gift"), 64, Color::rgb(0x7a3b10))->FitOnOneLine();
     GameObject* dayRow = Make("DayRow", content, {0, 250}, {600, 70});
     Txt(Make("DayLabel", dayRow, {-60, 0}, {300, 70}), Tr("Day"), 48, Color::rgb(0x7a3b10));
     Txt(Make("DayText", dayRow, {110, 0}, {120, 70}), "1", 56, Color::rgb(0xff6a3c));
@@ -193,7 +237,7 @@ void BuildDailyGiftWindow(GameObject& parent) {
 void BuildPiggyWindow(GameObject& parent) {
     GameObject* w = Window(parent, "PiggyBankUI", {860, 900});
     GameObject* content = w->findDeep("Content");
-    Txt(Make("Title", content, {0, 360}, {760, 90}), Tr("Piggy Bank"), 64, Color::rgb(0x7a3b10));
+    Txt(Make("Title", content, {0, 360}, {620, 90}), Tr("Piggy Bank"), 64, Color::rgb(0x7a3b10))->FitOnOneLine();
     Glow(content, {0, 110});
     Img(Make("Pig", content, {0, 110}, {300, 300}), "piggy");
     GameObject* amount = Make("Amount", content, {0, -110}, {500, 90});
@@ -206,10 +250,12 @@ void BuildPiggyWindow(GameObject& parent) {
     Btn("btn_close", content, {380, 400}, {90, 90}, "btn_close", "");
     GameObject* mask = Hidden(Stretch(Make("HelpMask", w)));
     Img(mask, "white", Color::black().withAlpha(0.6f), true);
-    GameObject* help = Hidden(Make("HelpPanel", w, {0, 0}, {760, 560}));
+    GameObject* help = Hidden(Make("HelpPanel", w, {0, 0}, {760, 720}));
     Img(help, "panel_dark")->type = ImageType::Sliced;
-    Txt(Make("HelpText", help, {0, 40}, {660, 380}), Tr("piggyHelp"), 40);
-    Btn("btn_help_close", help, {0, -210}, {300, 110}, "btn_green", "OK", 48);
+    Text* helpText = Txt(Make("HelpText", help, {0, 60}, {660, 500}), Tr("piggyHelp"), 40);
+    helpText->bestFit = true;  // the longer translations take a smaller size, not more room
+    helpText->minSize = 26;
+    Btn("btn_help_close", help, {0, -270}, {300, 110}, "btn_green", "OK", 48);
     w->addComponent<PiggyBankUI>();
     Hidden(w);
 }

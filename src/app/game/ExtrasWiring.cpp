@@ -22,6 +22,7 @@
 #include "online/SdkManager.h"
 #include "online/SplashAdManager.h"
 #include "util/UrlOpenerPort.h"
+#include "player/I18NManager.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "sdk/AdMediation.h"
@@ -113,7 +114,7 @@ void BuildExtras(const ExtrasOptions& options) {
     BuildTicker(board ? *board : *layer);
     // In the tool row across from the interactive-ad icon, between settings and refresh.
     GameObject* tools = board ? board->findDeep("ToolRow") : nullptr;
-    PromotionEnter::Build(tools ? *tools : *layer, {205.f, 0.f});
+    PromotionEnter::Build(tools ? *tools : *layer, {222.f, 0.f});  // clear of the tutorial Skip under it
     if (options.debug) DebugUI::Build(scene.root());
 }
 

@@ -593,6 +593,8 @@ void InstallServices() {
     WindowStackPort::Install(&windows);
     SoundPort::Install(&sound);
     AnalyticsPort::Install(&analytics);
+    // The ad view's own words in the player's language.
+    AdMediation::instance().translate = [](const std::string& words) { return Tr(words); };
     RewardedVideoService::Install(&videos);
     BannerPort::Install(&banners);
     ShellPort::Install(&shell);

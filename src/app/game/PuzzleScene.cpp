@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
+#include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GameController.h"
@@ -35,8 +36,9 @@ void BuildHeader(GameObject* root) {
     header->rect().anchorMin = header->rect().anchorMax = {0.5f, 1.f};
     header->rect().pivot = {0.5f, 1.f};
     Txt(Make("txtBestScore", header, {0, 110}, {700, 70}), Tr("Best : ") + "0", 44);
-    Txt(Make("txtScore", header, {0, 20}, {700, 120}), "0", 96);
-    Txt(Make("txtMaxinumTip", header, {0, -60}, {900, 60}), "", 36, Color::rgb(0xffe08a))
+    // Score and points-to-best line stay above the board's top edge on a 16:9 screen.
+    Txt(Make("txtScore", header, {0, 32}, {700, 110}), "0", 84);
+    Txt(Make("txtMaxinumTip", header, {0, -42}, {900, 44}), "", 32, Color::rgb(0xffe08a))
         ->gameObject()
         .setActive(false);
     Txt(Make("txtScorePopup", header, {260, 20}, {220, 80}), "", 48, Color::rgb(0xffe08a));
@@ -54,8 +56,14 @@ void BuildHeader(GameObject* root) {
     Txt(Make("PiggyTip", header, {-420, 20}, {160, 60}), "", 40)->gameObject().setActive(false);
 }
 
+// How much lower the board, the tray and the tools sit in the market being built.
+float ShiftY() {
+    return I18NManager::area == Area::PHP ? L::kPhpShiftY : 0.f;
+}
+
 void BuildBoard(GameObject* root) {
-    GameObject* board = Make("QuadrelManager", root, L::kBoardCenter, {L::kBoardSize, L::kBoardSize});
+    const Vec2 centre = L::kBoardCenter + Vec2{0, ShiftY()};
+    GameObject* board = Make("QuadrelManager", root, centre, {L::kBoardSize, L::kBoardSize});
     Img(board, "board_bg", Color::rgb(0x1d2746));
     for (int r = 0; r < QuadrelManager::TotalRows; ++r) {
         for (int c = 0; c < QuadrelManager::TotalColumns; ++c) {
@@ -73,12 +81,13 @@ void BuildBoard(GameObject* root) {
     Stretch(Make("SpotLayer", root));
     const char* grey[4] = {"GrayLeft", "GrayRight", "GrayTop", "GrayBottom"};
     for (const char* name : grey)
-        Img(Make(name, root, L::kBoardCenter, {L::kBoardSize, L::kBoardSize}), "gray_panel",
+        Img(Make(name, root, centre, {L::kBoardSize, L::kBoardSize}), "gray_panel",
             Color{0.25f, 0.25f, 0.28f, 0.85f});
 }
 
 void BuildTray(GameObject* root, GameObject*& trayOut) {
-    GameObject* tray = Make("QuadrelTrayMgr", root, {0, L::kTrayY}, {960, L::kTraySlotSize});
+    const float trayY = L::kTrayY + ShiftY();
+    GameObject* tray = Make("QuadrelTrayMgr", root, {0, trayY}, {960, L::kTraySlotSize});
     for (int s = 0; s < 3; ++s) {
         GameObject* slot = Make("objcontainer_" + std::to_string(s), tray, {L::kTraySlotX[s], 0},
                                 {L::kTraySlotSize, L::kTraySlotSize});
@@ -89,7 +98,7 @@ void BuildTray(GameObject* root, GameObject*& trayOut) {
         marker->setActive(false);
         slot->addComponent<QuadrelContainer>();
         GameObject* icon =
-            Make("rotateIcon_" + std::to_string(s), root, {L::kTraySlotX[s], L::kTrayY + 130}, {60, 60});
+            Make("rotateIcon_" + std::to_string(s), root, {L::kTraySlotX[s], trayY + 130}, {60, 60});
         Img(icon, "rotate_icon");
         icon->setActive(false);
     }
@@ -175,7 +184,7 @@ void BuildGameOver(GameObject* root) {
         {{"pojilu_appear", 0.8f}, {"pojilu_loop", 1.0f}, {"pojilu_disappear", 0.5f}, {"pojilu_loop2", 1.0f}});
     GameObject* newScore = Make("NewScore", trophy, {0, -150}, {500, 120});
     Img(newScore, "new_score_ribbon");
-    Txt(Make("NewScoreText", newScore, {0, 0}, {460, 110}), "0", 72);
+    Txt(Make("NewScoreText", newScore, {0, 0}, {400, 110}), "0", 72)->FitOnOneLine();
     newScore->setActive(false);
     Txt(Make("ScoreText", screen, {0, 20}, {800, 160}), "0", 128);
     // The best line keeps the layout's small font sizes (16 / 20); its holder draws it at triple
