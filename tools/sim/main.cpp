@@ -19,6 +19,7 @@
 
 #include "economy/RewardLedger.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "puzzle/RulesRound.h"
 #include "sim/SimReport.h"
 #include "sim/SimRunner.h"
@@ -212,6 +213,10 @@ int main(int argc, char** argv) {
         if (!error.empty()) std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
         std::fputs(kUsage, error.empty() ? stdout : stderr);
         return error.empty() ? 0 : 2;
+    }
+    if (!Platform::instance().locateAssets(Platform::executablePath(argv[0]), error)) {
+        std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
+        return 1;
     }
     Logger::instance().setShowLog(false);
     const auto started = std::chrono::steady_clock::now();
