@@ -28,7 +28,7 @@ const char* AppOptions::usage() {
            "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
            "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
            "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n"
-           "                     [--key-store auto|file]"
+           "                     [--key-store auto|file] [--version]"
 #ifdef CORVEL_DEBUG_SWITCH
            " [--debug]"
 #endif
@@ -76,6 +76,8 @@ AppOptions AppOptions::parse(int argc, char** argv) {
 #endif
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--data-dir") {
             if (auto v = need(i)) {
                 o.dataDir = v;

@@ -12,6 +12,7 @@
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameAssembly.h"
 #include "app/game/OnlineServices.h"
+#include "art/AppIcon.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -33,6 +34,9 @@ using namespace corvel;
 namespace {
 
 #ifdef CORVEL_HAS_SDL
+// Whether the window last closed on the whole screen: a desktop setting beside the record.
+constexpr const char* kFullscreenKey = "WindowFullscreen";
+
 // Links go to the system browser.
 class SdlUrlOpener final : public UrlOpener {
   public:
@@ -147,6 +151,25 @@ int runHeadless(const AppOptions& o) {
     return rc;
 }
 
+#ifdef CORVEL_HAS_SDL
+int runWindow(const AppOptions& o) {
+    WindowSettings w;
+    w.layout = {static_cast<float>(o.screenW), static_cast<float>(o.screenH)};
+    if (o.windowW > 0) {
+        w.width = o.windowW;
+        w.height = o.windowH;
+    } else {
+        FitWindowToLayout(w.layout, w.width, w.height);
+    }
+    w.seconds = runSeconds(o);
+    w.fullscreen = KeyValueStore::shared().getInt(kFullscreenKey, 0) != 0;
+    w.fullscreenChanged = [](bool on) { KeyValueStore::shared().setInt(kFullscreenKey, on ? 1 : 0); };
+    w.icon = PaintAppIcon(64);
+    const int rc = RunWindow(w);
+    return rc == 0 ? writeScreenshot(o) : rc;  // the last frame the window showed
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,10 +180,16 @@ int main(int argc, char** argv) {
         std::fputs(AppOptions::usage(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("corvel-puzzle %s\n", AppInfo{}.version.c_str());
+        return 0;
+    }
     if (!o.error.empty()) {
         std::fprintf(stderr, "corvel-puzzle: %s\n%s", o.error.c_str(), AppOptions::usage());
         return 2;
     }
+    if (std::string error; !Platform::instance().locateAssets(Platform::executablePath(argv[0]), error))
+        return stopAtStart(o, error);
     std::unique_ptr<DataFolderLock> lock;
     try {
         if (const std::string error = openDataFolder(o, lock); !error.empty()) return stopAtStart(o, error);
@@ -200,8 +229,7 @@ int main(int argc, char** argv) {
         rc = runHeadless(o);
     else {
 #ifdef CORVEL_HAS_SDL
-        rc = RunWindow(o.windowW, o.windowH, runSeconds(o));
-        if (rc == 0) rc = writeScreenshot(o);  // the last frame the window showed
+        rc = runWindow(o);
 #else
         std::fprintf(stderr, "corvel-puzzle: this build has no window support; run with --headless\n");
         rc = 1;
