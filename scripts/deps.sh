@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when some are missing.
+# Installs the Debian packages the build and its tests need, only when some are missing: the
+# private session bus and GNOME Keyring run the secret-service tests, the desktop checkers
+# validate the installed entry and metainfo, dpkg-dev declares the package's dependencies.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libgif-dev libnotify-dev libsecret-1-dev
       libcpp-httplib-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-dejavu-core fonts-wqy-microhei clang libclang-rt-14-dev)
+      fonts-dejavu-core fonts-wqy-microhei clang libclang-rt-14-dev
+      dbus-daemon gnome-keyring desktop-file-utils appstream dpkg-dev groff-base)
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
