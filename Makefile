@@ -26,7 +26,8 @@ build: configure
 # gcc; the project must build with clang too, so `make test` builds that second.
 test: test-gcc build-clang
 
-test-gcc: deps
+test-gcc:
+	@scripts/deps.sh test
 	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
@@ -56,7 +57,8 @@ install: deps
 # with its own store secret, kept in STORE_SECRET_FILE from release to release (made on first
 # use; a new one makes existing players' records unreadable).
 STORE_SECRET_FILE ?= $(HOME)/.config/corvel-puzzle/package-store-secret
-package: deps
+package:
+	@scripts/deps.sh package
 	@scripts/package_secret.sh "$(STORE_SECRET_FILE)"
 	cmake -S . -B build/package $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DCORVEL_DEBUG_SWITCH=OFF \
 	  -DCORVEL_STORE_SECRET_FILE="$(STORE_SECRET_FILE)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON

@@ -198,8 +198,8 @@ int main(int argc, char** argv) {
     }
     setUpPlatform(o);
     AutomationRegistry::instance().setDebugEnabled(o.debug);
-    // Every run keeps its log in the data folder ("log.txt", rotated).
-    LogWriter::instance().InitWriter("log");
+    // The log file follows the log switch: a player's run leaves no "log.txt" behind.
+    if (o.log) LogWriter::instance().InitWriter("log");
     // The record's key is looked up once the log is running, so where it is kept is in the log.
     if (std::string why; !ObscuredStore::shared().keyAvailable(why))
         return stopAtStart(

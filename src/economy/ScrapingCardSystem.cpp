@@ -5,6 +5,7 @@
 #include "economy/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
+#include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
 #include "economy/Scratchers.h"
 #include "engine/Engine.h"
@@ -170,6 +171,11 @@ void ScrapingCardSystem::DealCard() {
     scratchers->Reset();
     paid_ = false;
     rewardDic = ScrapingDeal::Draw(GameConfig::GetCoinRandom());
+    // The economy report: money cells per card, two to six alike.
+    int moneyCells = 0;
+    for (const auto& c : rewardDic) moneyCells += c.type == RewardType::Money ? 1 : 0;
+    RewardLedger::Drawn("Scratch card money cells", std::to_string(moneyCells),
+                        {{"2", 1}, {"3", 1}, {"4", 1}, {"5", 1}, {"6", 1}});
     ShowCells();
     if (cardBg && !backgrounds.empty())
         cardBg->getComponent<Image>()->sprite =

@@ -397,13 +397,22 @@ void TurnplateSystem::StartSpin() {
     clickNothanksTimes = 0;
     isClickAdBtn = true;
     ports::Sound().PlayAudio("TurnplateWin");
-    currentReward =
-        assignRewardConfig
-            ? *assignRewardConfig
-            : TurnplateDraw::GetReward(
-                  currentRewardList,
-                  TurnplateDrawContext::FromRecord(I18NManager::area, ports::InteractiveAd().BigIconReady()),
-                  Platform::instance().rng());
+    if (assignRewardConfig) {
+        currentReward = *assignRewardConfig;
+    } else {
+        const auto context =
+            TurnplateDrawContext::FromRecord(I18NManager::area, ports::InteractiveAd().BigIconReady());
+        currentReward = TurnplateDraw::GetReward(currentRewardList, context, Platform::instance().rng());
+        // The economy report sets what came up beside what the weights promised.
+        auto prizeName = [](const CurrentRewardConfig& c) {
+            return std::to_string(c.ID) + " " + std::string(RewardTypeName(c.Type));
+        };
+        std::vector<std::pair<std::string, double>> odds;
+        for (const auto& c : TurnplateDraw::Candidates(currentRewardList, context))
+            odds.emplace_back(prizeName(c), c.Probability);
+        RewardLedger::Drawn("Wheel " + std::string(TurnplateTypeName(currentTurnpalte)), prizeName(currentReward),
+                            odds);
+    }
     float angle = 0.f;
     int index = 0;
     for (const auto& [a, i] : currentRewardConfig)

@@ -70,9 +70,9 @@ void BarrageUI::onDestroy() {
 void BarrageUI::start() {
     if (barragePanel) barragePanel->setActive(false);
     if (!runLoops) return;
-    // The strip hides itself; the loops run on this (active) object and show it per burst.
+    // The strip hides itself; the $200 loop runs on this (active) object and shows it per
+    // burst. Nothing starts the $1 loop.
     Engine::instance().startCoroutine(&gameObject(), ShowBarrage_200());
-    Engine::instance().startCoroutine(&gameObject(), ShowBarrage_1());
 }
 
 std::string BarrageUI::ClockText(std::int64_t timeMs) {
@@ -208,7 +208,8 @@ Task BarrageUI::ShowBarrage_1() {
         ShowBarrage("", 1, times, [this] { showBarrage_1 = false; });
         co_await WaitSeconds(rng.rangeInt(row.minMillisecond / 1000, row.maxMillisecond / 1000 - 1) + 1 +
                              5 * row.count);
-        ServerClockPort::Get().Refresh();
+        // The server clock goes on from its answer by the device's clock; asking the time
+        // server again after every burst would only load it.
         co_await NextFrame();
     }
 }

@@ -11,24 +11,18 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "online/DataManager.h"
+#include "online/RewardGiftSDK.h"
 #include "online/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "sdk/AdMediation.h"
-#include "services/KeyValueStore.h"
 #include "engine/UiBuild.h"
+#include "services/KeyValueStore.h"
+#include "services/ServiceUrls.h"
+#include "services/WebClient.h"
 
-#ifndef CORVEL_PROMOTION_URL
-#define CORVEL_PROMOTION_URL "http://127.0.0.1:8080/promotion?"
-#endif
-#ifndef CORVEL_GAMES_PAGE_URL
-#define CORVEL_GAMES_PAGE_URL "http://127.0.0.1:8080/games?"
-#endif
-#ifndef CORVEL_OPERATIONS_APP_KEY
-#define CORVEL_OPERATIONS_APP_KEY "9b1f0c4e7a2d5b8c3e6f1a4d7b0c2e5f"
-#endif
 
 namespace corvel {
 
@@ -238,9 +232,11 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
 // ---------------------------------------------------------------- promotion
 
 std::string Promotion::PromotionUrl() {
-    return std::string(CORVEL_PROMOTION_URL) + "app_key=" + CORVEL_OPERATIONS_APP_KEY +
-           "&version=" + Platform::instance().app().version + "&android_id=" + DataManager::UID() +
-           "&advertising_id=" + DataManager::GoogleAdId();
+    // The page lives with the operations server and knows the game by the operations key.
+    return ServiceUrls::shared().operations + kPagePath + "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
+           "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
+           "&android_id=" + WebClient::UrlEncode(DataManager::UID()) +
+           "&advertising_id=" + WebClient::UrlEncode(DataManager::GoogleAdId());
 }
 
 void Promotion::Show() {
@@ -256,7 +252,7 @@ void Promotion::Show(const std::string& url) {
 }
 
 void Promotion::ShowBannerUrl() {
-    Show(std::string(CORVEL_GAMES_PAGE_URL) + "channel=50233");
+    Show(ServiceUrls::shared().operations + kGamesPagePath + "?channel=50233");
     ports::Analytics().TrackEvent("banner_open", json::object());
 }
 
@@ -336,6 +332,31 @@ void BannerButton::OnClick() {
                                     : targetUrls[static_cast<std::size_t>(Platform::instance().rng().rangeInt(
                                           0, static_cast<int>(targetUrls.size()) - 1))];
     UrlOpenerPort::Get().open(StorePageUrl(package));
+}
+
+// ---------------------------------------------------------------- promotion button
+
+PromotionEnter* PromotionEnter::Build(GameObject& parent) {
+    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", {455, -200}, {150, 150});
+    UiBuild::AddText(b->gameObject(), "Text", "Promo", 36, {0, 0}, {150, 150});
+    auto* enter = b->gameObject().addComponent<PromotionEnter>();
+    b->onClick.add([] { Promotion::Show(); });
+    b->gameObject().setActive(false);
+    parent.addComponent<PromotionEnterWatcher>()->enter = &b->gameObject();
+    return enter;
+}
+
+void PromotionEnter::Refresh() {
+    // Shown only while the operations server's promotion switch is open for this player.
+    const bool open = RewardGiftSDK::Instance().IsPromotionOpen();
+    if (gameObject().activeSelf() != open) gameObject().setActive(open);
+}
+
+void PromotionEnterWatcher::update(float) {
+    const double now = Engine::instance().time().unscaledTime();
+    if (now < nextCheck_) return;
+    nextCheck_ = now + 1.0;
+    if (PromotionEnter* e = enter.get() ? enter->getComponent<PromotionEnter>() : nullptr) e->Refresh();
 }
 
 }  // namespace corvel

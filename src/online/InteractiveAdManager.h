@@ -58,13 +58,36 @@ struct OfferwallManager {
     static void OnOfferwallAdCredited(const std::map<std::string, std::string>& info);
 };
 
-// The promotion page and the external games page.
+// The promotion page and the external games page, both with the operations server. They open
+// in the system browser.
 class Promotion {
   public:
+    static constexpr const char* kPagePath = "/promotion";
+    static constexpr const char* kGamesPagePath = "/games";
     static std::string PromotionUrl();
     static void Show();
     static void Show(const std::string& url);
     static void ShowBannerUrl();
+};
+
+// The button that opens the promotion page, shown while the promotion switch is open. Its
+// parent keeps a watcher that looks at the switch once a second (the button itself is hidden,
+// and a hidden object gets no updates).
+class PromotionEnter : public Component {
+  public:
+    static constexpr const char* kObjectName = "PromotionEnter";
+    static PromotionEnter* Build(GameObject& parent);
+    void Refresh();
+};
+
+class PromotionEnterWatcher : public Component {
+  public:
+    ObjectRef enter;
+    void update(float dt) override;
+    bool wantsUpdate() const override { return true; }
+
+  private:
+    double nextCheck_ = 0;
 };
 
 // The in-house banner: icons of the maker's other apps sliding one to the next every 10.8 s

@@ -179,7 +179,9 @@ void PushManager::onApplicationFocus(bool focused) {
 }
 
 Task PushManager::CheckOpenedFromNotification() {
+    intentCheckRunning_ = true;
     co_await WaitSecondsRealtime(1.0);
+    intentCheckRunning_ = false;
     auto intent = NotificationsPort::Get().takeLaunchIntent();
     if (!intent) co_return;
     Debug::Log("----从推送回来的用户-----");
@@ -194,6 +196,10 @@ void PushManager::update(float) {
     if (now < nextDeliveryCheck_) return;
     nextDeliveryCheck_ = now + 1.0;
     NotificationsPort::Get().deliverDue();
+    // A desktop game keeps its focus when the player clicks one of its notifications: the
+    // activation counts as the return to the foreground.
+    if (!intentCheckRunning_ && NotificationsPort::Get().hasLaunchIntent())
+        Engine::instance().startCoroutine(&gameObject(), CheckOpenedFromNotification());
 }
 
 void NotificationTools::RequesetNotify() {

@@ -63,6 +63,7 @@ class PushManager : public Component {
     std::vector<PushDataTime> registered_;
     std::string registeredFrom_;
     double nextDeliveryCheck_ = 0;
+    bool intentCheckRunning_ = false;
     bool inited_ = false;
 };
 

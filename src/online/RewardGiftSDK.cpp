@@ -1,5 +1,7 @@
 #include "online/RewardGiftSDK.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -51,6 +53,7 @@ void RewardGiftSDK::ResetRunState() {
     general_switch.clear();
     serverDate.clear();
     loginAttempts = 0;
+    loginSucceeded_ = slowLoginWaiting_ = false;
     offlineWaiting = false;
     started_ = false;
     host_ = nullptr;
@@ -109,7 +112,7 @@ void RewardGiftSDK::RunInit() {
         const std::string id = d.getDeviceId();
         if (!id.empty()) {
             DataManager::UID(id);
-            Log("获取设备id：" + id);
+            Log("获取设备id：" + IdForLog(id));
         } else {
             Log("获取设备id失败！");
         }
@@ -117,9 +120,10 @@ void RewardGiftSDK::RunInit() {
         DataManager::Brand(d.getBrand());
         DataManager::PhoneModel(d.getModel());
         DataManager::OsVersion(d.getOsVersion());
-        DataManager::MacAddr(d.getMacAddr());
+        // A random install id: the first one stays, a new query does not replace it.
+        if (DataManager::MacAddr().empty()) DataManager::MacAddr(d.getMacAddr());
     } else {
-        Log("已有设备id：" + uid);
+        Log("已有设备id：" + IdForLog(uid));
     }
     PackageName = Platform::instance().app().packageId;
     Log("包名：" + PackageName);
@@ -147,7 +151,7 @@ Task RewardGiftSDK::OfflineWaiter() {
 void RewardGiftSDK::HandleGoogleAdId() {
     Log("开始获取google adid--");
     if (const std::string stored = DataManager::GoogleAdId(); !stored.empty()) {
-        Log("google adid有值：" + stored);
+        Log("google adid有值：" + IdForLog(stored));
         return;
     }
     std::string error;
@@ -157,7 +161,7 @@ void RewardGiftSDK::HandleGoogleAdId() {
         DataManager::GoogleAdId(DataManager::UID());
     } else if (!id.empty()) {
         DataManager::GoogleAdId(id);
-        Log("google adid：" + id);
+        Log("google adid：" + IdForLog(id));
     } else {
         Log("获取google adid失败！");
     }
@@ -219,7 +223,7 @@ Task RewardGiftSDK::LoginTask() {
     WebRequest req =
         WebRequest::Post(EndpointUrl(kLoginPath, kAppKey), WriteJsonRecord(body),
                          {{"X-Requested-With", PackageName}, {"Content-Type", "application/json"}});
-    Log("登陆：device_no=" + DataManager::GoogleAdId());
+    Log("登陆：device_no=" + IdForLog(DataManager::GoogleAdId()));
     Log(std::string("登陆：is_organic=") + (body.is_organic ? "True" : "False"));
     const WebResponse r = co_await WebClient::shared().Fetch(req);
     Log("登陆：code=" + std::to_string(r.status));
@@ -231,7 +235,17 @@ Task RewardGiftSDK::LoginTask() {
     if (++checkNetCount <= kMaxLoginRetries) {
         co_await WaitSeconds(checkNetCount * kRetrySeconds);
         Login();
+        co_return;
     }
+    // A long outage must not leave the whole run without a login (and the reward gate with
+    // the stored answer): one slow retry at a time, until one gets through.
+    if (slowLoginWaiting_ || loginSucceeded_) co_return;
+    slowLoginWaiting_ = true;
+    double wait = kSlowLoginFirstSeconds;
+    for (int k = kMaxLoginRetries + 1; k < checkNetCount && wait < kSlowLoginMaxSeconds; ++k) wait *= 2;
+    co_await WaitSeconds(std::min(wait, kSlowLoginMaxSeconds));
+    slowLoginWaiting_ = false;
+    if (!loginSucceeded_) Login();
 }
 
 void RewardGiftSDK::OnLoginOk(const std::string& body) {
@@ -243,6 +257,7 @@ void RewardGiftSDK::OnLoginOk(const std::string& body) {
         return;
     }
     DataManager::UserId(answer->data.user_id);
+    loginSucceeded_ = true;
     isRewardOpen = answer->data.incentive_card;
     DataManager::IsLocalRewardOpen(isRewardOpen);
     DataManager::LocalCountry(answer->data.country);

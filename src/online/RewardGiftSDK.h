@@ -43,6 +43,9 @@ class RewardGiftSDK {
     static constexpr const char* kStoreAllSwitchKey = "AllPlatformSwitch";
     static constexpr int kMaxLoginRetries = 9;
     static constexpr double kRetrySeconds = 3.0;
+    // Past those retries a run keeps trying, slowly: 5 min, doubling up to 30 min.
+    static constexpr double kSlowLoginFirstSeconds = 300.0;
+    static constexpr double kSlowLoginMaxSeconds = 1800.0;
     static constexpr int kPromotionSwitchKey = 20;
 
     static RewardGiftSDK& Instance();
@@ -119,6 +122,8 @@ class RewardGiftSDK {
     std::map<std::string, GeneralSwitch> general_switch;
     std::string serverDate;  // "yyyy-MM-dd" of the last good server-date answer
     int loginAttempts = 0;   // logins sent in this run (automation, tests)
+    bool loginSucceeded_ = false;
+    bool slowLoginWaiting_ = false;
     bool offlineWaiting = false;
 
     static inline thread_local std::string CountryID = "US";

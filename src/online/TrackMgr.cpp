@@ -27,13 +27,13 @@ void TrackMgr::Init(GameObject& owner) {
         a.start(config);
     }
     a.attach(owner);
-    Debug::Log("自动生成的访客ID==" + a.distinctId());
-    Debug::Log("当前deviceId===" + a.deviceId());
+    Debug::Log("自动生成的访客ID==" + IdForLog(a.distinctId()));
+    Debug::Log("当前deviceId===" + IdForLog(a.deviceId()));
     TaSetSuperProperties();
     a.setLogEnabled(false);
     if (const std::int64_t uid = DataManager::UserId(); uid != 0) {
         a.login(std::to_string(uid));
-        Debug::Log("账号id 登陆=" + std::to_string(uid));
+        Debug::Log("账号id 登陆=" + IdForLog(std::to_string(uid)));
     }
     // The attribution component starts on the same object, at its first frame.
     if (!owner.getComponent<AttributionScript>()) owner.addComponent<AttributionScript>();

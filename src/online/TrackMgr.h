@@ -9,6 +9,13 @@ namespace corvel {
 
 class GameObject;
 
+// An install's id as the log shows it: enough to tell two apart, never the id itself (the log
+// may end up in a bug report).
+inline std::string IdForLog(const std::string& id) {
+    if (id.empty()) return id;
+    return id.substr(0, id.size() > 8 ? 4 : 0) + "***(" + std::to_string(id.size()) + ")";
+}
+
 class TrackMgr {
   public:
     using Json = nlohmann::json;

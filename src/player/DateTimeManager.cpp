@@ -55,6 +55,7 @@ Task DateTimeManager::Request() {
     const auto failed = [](const WebResponse& a) { return a.networkError || a.status >= 400; };
     if (!failed(r) && r.status != 200) {
         Debug::LogWarning("time server answered " + std::to_string(r.status) + "; no server time this time");
+        AskAgainLater();
         co_return;
     }
     // Errors retry every 3 s for as long as the app runs; once one gets through, its answer is
@@ -66,8 +67,20 @@ Task DateTimeManager::Request() {
         ++requests_;
         r = co_await WebClient::shared().Fetch(WebRequest(req));
     }
-    if (!Apply(r.body))
+    if (!Apply(r.body)) {
         Debug::LogError("time server answer is not the time record: " + r.body.substr(0, 200));
+        AskAgainLater();
+    }
+}
+
+void DateTimeManager::AskAgainLater() {
+    if (serverTimeComplete || laterAsked_) return;
+    laterAsked_ = true;
+    Engine::instance().startCoroutine(&gameObject(), [](DateTimeManager* self) -> Task {
+        co_await WaitSeconds(kBadAnswerRetrySeconds);
+        self->laterAsked_ = false;
+        if (!self->serverTimeComplete) self->GetServerDateTime();
+    }(this));
 }
 
 bool DateTimeManager::Apply(const std::string& body) {

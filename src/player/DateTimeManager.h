@@ -20,6 +20,9 @@ class DateTimeManager : public Component {
     static constexpr const char* kTypeName = "DateTimeManager";
     static constexpr const char* kTimePath = "/time";
     static constexpr double kRetrySeconds = 3.0;
+    // Until a first good answer, one that is not (a 2xx without the time, a broken body) is
+    // asked again this much later, so one bad answer does not leave the daily features off.
+    static constexpr double kBadAnswerRetrySeconds = 60.0;
 
     static inline thread_local DateTimeManager* ins = nullptr;
 
@@ -51,11 +54,13 @@ class DateTimeManager : public Component {
 
   private:
     Task Request();
+    void AskAgainLater();
     Task FirstAnswer();
     // False when the body is not the time record.
     bool Apply(const std::string& body);
     int requests_ = 0;
     bool initRan_ = false;
+    bool laterAsked_ = false;
 };
 
 }  // namespace corvel

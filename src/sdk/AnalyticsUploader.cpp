@@ -7,8 +7,11 @@
 namespace corvel {
 
 AnalyticsUploader::AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl,
-                                     AnalyticsUploadSettings settings)
-    : queue_(queue), url_(std::move(collectorUrl) + kPath), settings_(settings) {
+                                     AnalyticsUploadSettings settings, UploadTarget target)
+    : queue_(queue),
+      url_(std::move(collectorUrl) + target.path),
+      settings_(settings),
+      label_(std::move(target.label)) {
     settings_.batchSize = std::max<std::size_t>(settings_.batchSize, 1);
     Engine::addPoller(*this);
 }
@@ -44,10 +47,25 @@ void AnalyticsUploader::pollFrame() {
     call_ = WebClient::shared().Start(WebRequest::Post(url_, body, {{"Content-Type", "application/json"}}));
 }
 
+bool AnalyticsUploader::ConfirmsBatch(const std::string& body, std::size_t count) {
+    const auto j = nlohmann::json::parse(body, nullptr, false);
+    if (!j.is_object()) return false;
+    const auto number = [&](const char* key) -> std::int64_t {
+        auto it = j.find(key);
+        return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : -1;
+    };
+    const std::int64_t accepted = number("accepted"), repeats = number("repeats"),
+                       rejected = j.contains("rejected") ? number("rejected") : 0;
+    if (number("code") != 0 || accepted < 0 || repeats < 0 || rejected < 0) return false;
+    return accepted + repeats + rejected == static_cast<std::int64_t>(count);
+}
+
 void AnalyticsUploader::finishBatch() {
     const WebResponse& r = call_->response();
     const long s = r.status;
-    const bool taken = !r.networkError && s >= 200 && s < 300;
+    // A 2xx from something between (a captive portal's page, an empty answer) is not the
+    // collector's word: the batch stays until the collector itself accounts for every record.
+    const bool taken = !r.networkError && s >= 200 && s < 300 && ConfirmsBatch(r.body, batchCount_);
     const bool refused = !r.networkError && s >= 400 && s < 500 && s != 408 && s != 429;
     if (taken || refused) {
         // Removed once answered, so a crash before this line sends the batch again (the collector
@@ -59,7 +77,7 @@ void AnalyticsUploader::finishBatch() {
             stats_.uploaded += static_cast<std::int64_t>(batchCount_);
         } else {
             stats_.refused += static_cast<std::int64_t>(batchCount_);
-            Debug::LogWarning("Analytics: the collector refused " + std::to_string(batchCount_) +
+            Debug::LogWarning(label_ + ": the collector refused " + std::to_string(batchCount_) +
                               " events (status " + std::to_string(s) + "); dropped, " +
                               std::to_string(stats_.refused) + " in this run");
         }
@@ -69,7 +87,11 @@ void AnalyticsUploader::finishBatch() {
     retryWait_ =
         retryWait_ <= 0 ? settings_.firstRetrySeconds : std::min(retryWait_ * 2, settings_.maxRetrySeconds);
     nextTryAt_ = now() + retryWait_;
-    Debug::Log("Analytics: upload failed (" + (r.networkError ? r.error : "status " + std::to_string(s)) +
+    const bool unconfirmed = !r.networkError && s >= 200 && s < 300;
+    Debug::Log(label_ + ": upload failed (" +
+               (r.networkError ? r.error
+                : unconfirmed  ? "status " + std::to_string(s) + " without the collector's receipt"
+                               : "status " + std::to_string(s)) +
                "); next try in " + std::to_string(static_cast<int>(retryWait_)) + " s");
 }
 

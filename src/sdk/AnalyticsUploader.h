@@ -1,6 +1,7 @@
 #pragma once
 // Sends the analytics queue to the collector in batches, one batch in flight at a time, oldest
-// first. A batch the collector took (2xx) is removed from the queue; one it refused (another
+// first. A batch the collector took (2xx with its receipt: {"code":0,"accepted":A,"repeats":R,
+// "rejected":X} adding up to the batch) is removed from the queue; one it refused (another
 // 4xx) is dropped with a counted log line; on a network error or any other status (5xx, and
 // 408/429, which only say "later") the batch stays and the next try waits longer each time,
 // up to a cap. Every record carries its uuid, so a batch sent again after a lost answer is
@@ -23,12 +24,19 @@ struct AnalyticsUploadSettings {
     double maxRetrySeconds = 60.0;
 };
 
+// Where a queue goes: the path under the server's base URL, and the name its log lines carry.
+struct UploadTarget {
+    std::string path = "/collect";
+    std::string label = "Analytics";
+};
+
 class AnalyticsUploader final : public FramePoller {
   public:
     static constexpr const char* kPath = "/collect";
 
-    // collectorUrl: the collector's base URL (the path is added).
-    AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl, AnalyticsUploadSettings settings = {});
+    // collectorUrl: the collector's base URL (the target's path is added).
+    AnalyticsUploader(AnalyticsQueue& queue, std::string collectorUrl, AnalyticsUploadSettings settings = {},
+                      UploadTarget target = {});
     ~AnalyticsUploader() override;
     AnalyticsUploader(const AnalyticsUploader&) = delete;
     AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
@@ -45,6 +53,8 @@ class AnalyticsUploader final : public FramePoller {
     // Seconds (unscaled clock) until the next try is allowed; 0 when it may go now.
     double waitLeft() const;
     const std::string& url() const { return url_; }
+    // The collector's receipt for a batch of count records.
+    static bool ConfirmsBatch(const std::string& body, std::size_t count);
 
   private:
     void finishBatch();
@@ -53,6 +63,7 @@ class AnalyticsUploader final : public FramePoller {
     AnalyticsQueue& queue_;
     std::string url_;
     AnalyticsUploadSettings settings_;
+    std::string label_;
     std::shared_ptr<WebCall> call_;
     std::int64_t batchLastSeq_ = 0;
     std::size_t batchCount_ = 0;

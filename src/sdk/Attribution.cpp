@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
 
@@ -30,7 +34,9 @@ Task FetchConversion(std::string url, std::uint64_t gen) {
 
 std::string describe(const AttributionValues& v) {
     std::string s;
-    for (auto& [k, val] : v) s += (s.empty() ? "" : ", ") + k + "=" + val;
+    // Ids stay out of the log: it may end up in a bug report.
+    for (auto& [k, val] : v)
+        s += (s.empty() ? "" : ", ") + k + "=" + (k.ends_with("_id") ? std::string("***") : val);
     return "{" + s + "}";
 }
 }  // namespace
@@ -67,7 +73,13 @@ void Attribution::start() {
     for (auto& e : events_) e.beforeStart = false;
     if (debug_) Debug::Log("Attribution: started");
     const std::string& server = ServiceUrls::shared().attribution;
-    if (server.empty()) return;
+    if (server.empty()) {
+        Debug::LogWarning("Attribution: no attribution server; events stay in the queue");
+        return;
+    }
+    // What was queued before the start, in this run or an earlier one, goes now.
+    uploader_ = std::make_unique<AnalyticsUploader>(ensureQueue(), server, upload_,
+                                                    UploadTarget{kEventsPath, "Attribution"});
     auto id = additional_.find("ta_distinct_id");
     const std::string device = id != additional_.end() && !id->second.empty() ? id->second : devKey_;
     Engine::instance().startCoroutine(
@@ -82,6 +94,36 @@ void Attribution::sendEvent(const std::string& name, const AttributionValues& va
     }
     events_.push_back({name, values, !started_});
     if (debug_) Debug::Log("Attribution event " + name + " " + describe(values));
+    nlohmann::json record{{"uuid", nextUuid()},
+                          {"event", name},
+                          {"values", values},
+                          {"additional", additional_},
+                          {"time_ms", Platform::instance().clock().utcNowMs()}};
+    if (!ensureQueue().append(record)) Debug::LogError("Attribution: event " + name + " not queued");
+}
+
+AnalyticsQueue& Attribution::ensureQueue() {
+    if (queue_) return *queue_;
+    queue_ = std::make_unique<AnalyticsQueue>(
+        queueFile_.empty() ? Platform::instance().dataDir() / kQueueFileName : queueFile_);
+    // Uuids: an install token x launch number x counter, unique across launches of one install.
+    if (auto t = queue_->getMeta("install"); t && !t->empty()) {
+        install_ = *t;
+    } else {
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Platform::instance().rng().next()));
+        install_ = buf;
+        queue_->setMeta("install", install_);
+    }
+    if (auto l = queue_->getMeta("launch")) launch_ = std::strtoull(l->c_str(), nullptr, 10);
+    ++launch_;
+    queue_->setMeta("launch", std::to_string(launch_));
+    return *queue_;
+}
+
+std::string Attribution::nextUuid() {
+    ensureQueue();
+    return "attr-" + install_ + "-" + std::to_string(launch_) + "-" + std::to_string(++counter_);
 }
 
 void Attribution::deliverConversionData(const std::string& payload) {

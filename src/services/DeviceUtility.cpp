@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <sys/utsname.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,13 +108,19 @@ std::string DesktopDeviceUtility::getOsVersion() {
     return Uname().release;
 }
 std::string DesktopDeviceUtility::getMacAddr() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", ec)) {
-        if (entry.path().filename() == "lo") continue;
-        const std::string mac = ReadFirstLine(entry.path() / "address");
-        if (!mac.empty() && mac != "00:00:00:00:00:00") return mac;
+    // No hardware address leaves the machine: a fresh random id in the address's form, marked
+    // locally administered and unicast (first byte 0bxxxxxx10) so it can never name real hardware.
+    // The caller keeps the first one in the record.
+    Rng& rng = Platform::instance().rng();
+    std::string out;
+    for (int i = 0; i < 6; ++i) {
+        int byte = rng.rangeInt(0, 255);
+        if (i == 0) byte = (byte & 0xfc) | 0x02;
+        char buf[4];
+        std::snprintf(buf, sizeof buf, i ? ":%02x" : "%02x", byte);
+        out += buf;
     }
-    return "02:00:00:00:00:00";
+    return out;
 }
 std::string DesktopDeviceUtility::operatingSystem() {
     const utsname u = Uname();

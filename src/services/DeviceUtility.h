@@ -1,6 +1,7 @@
 #pragma once
 // The device's identity and facts (the phone's Java-side utility): device id, advertising id,
-// maker, brand, model, OS version, MAC address. Callers only need strings back; a call that
+// maker, brand, model, OS version, and what the phone calls the MAC address: here a random
+// install id in that form, never the hardware's. Callers only need strings back; a call that
 // fails answers an empty string and, where asked, the reason.
 #include <memory>
 #include <string>
@@ -40,7 +41,8 @@ class NullDeviceUtility : public DeviceUtility {
 };
 
 // This computer: ids derived from the machine id and the data folder (one per install, stable
-// across launches), facts from uname and the first network interface.
+// across launches), facts from uname; the "MAC address" is a new random id at every call (the
+// record keeps the first).
 class DesktopDeviceUtility : public DeviceUtility {
   public:
     std::string getDeviceId() override;

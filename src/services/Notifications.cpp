@@ -25,6 +25,7 @@ DesktopNotificationPresenter::DesktopNotificationPresenter(std::string appName)
     : appName_(std::move(appName)) {}
 
 DesktopNotificationPresenter::~DesktopNotificationPresenter() {
+    *self_ = nullptr;
     for (void* n : shown_) g_object_unref(G_OBJECT(n));
     if (inited_) notify_uninit();
 }
@@ -50,6 +51,18 @@ bool DesktopNotificationPresenter::show(const ScheduledNotification& n) {
         return false;
     }
     notify_notification_set_urgency(note, NOTIFY_URGENCY_NORMAL);
+    // The default action is a click on the notification: the player opens the game from it.
+    struct Tap {
+        std::weak_ptr<DesktopNotificationPresenter*> presenter;
+        int id;
+    };
+    notify_notification_add_action(
+        note, "default", "Open",
+        [](NotifyNotification*, char*, gpointer data) {
+            const auto* tap = static_cast<Tap*>(data);
+            if (auto p = tap->presenter.lock(); p && *p) (*p)->activated(tap->id);
+        },
+        new Tap{self_, n.id}, [](gpointer data) { delete static_cast<Tap*>(data); });
     GError* error = nullptr;
     if (!notify_notification_show(note, &error)) {
         giveUp(error && error->message ? error->message : "show failed");
@@ -59,6 +72,13 @@ bool DesktopNotificationPresenter::show(const ScheduledNotification& n) {
     }
     shown_.push_back(note);
     return true;
+}
+
+void DesktopNotificationPresenter::pump() {
+    if (!inited_ || gaveUp_) return;
+    // Never blocks; a bounded number of dispatches per call.
+    for (int i = 0; i < 32 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
 }
 
 void DesktopNotificationPresenter::withdrawAll() {
@@ -76,16 +96,19 @@ LocalNotifications::LocalNotifications(std::filesystem::path dataDir,
                                        const DeviceClock& clock)
     : dir_(std::move(dataDir)), presenter_(std::move(presenter)), clock_(clock) {
     load();
-    // What fell due while the app was closed is shown now; the launch counts as opened from
-    // the latest of them, as tapping it would have opened the app.
-    const std::int64_t now = clock_.nowMs();
-    const ScheduledNotification* latest = nullptr;
-    for (auto& e : entries_) {
-        if (e.delivered || e.fireAt.toMs() > now) continue;
-        if (!latest || e.fireAt.toMs() >= latest->fireAt.toMs()) latest = &e;
-    }
-    if (latest) launchIntent_ = NotificationIntent{latest->intentData, latest->title, latest->text};
+    presenter_->setActivationHandler([this](int id) { onActivated(id); });
+    // What fell due while the app was closed is shown now; only the player's tap on one of
+    // them opens the app from it.
     deliverDue();
+}
+
+void LocalNotifications::onActivated(int id) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
+    if (it == entries_.end()) {
+        Debug::Log("notifications: an activated notification is no longer scheduled");
+        return;
+    }
+    launchIntent_ = NotificationIntent{it->intentData, it->title, it->text};
 }
 
 void LocalNotifications::load() {
@@ -196,6 +219,7 @@ void LocalNotifications::requestPermission() {
 }
 
 int LocalNotifications::deliverDue() {
+    presenter_->pump();
     const std::int64_t now = clock_.nowMs();
     int count = 0;
     for (auto& e : entries_) {

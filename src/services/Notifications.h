@@ -3,12 +3,14 @@
 // fire times, cancel-all, and the notification that opened the app. The schedule lives in the
 // data folder ("notifications.json"), so entries survive the app being closed: the ones due
 // while it runs are shown when due, the ones that fell due while it was closed are shown at the
-// next launch, and that launch counts as opened from the last of them.
+// next launch. Only the player's activating one (its action, through the presenter) opens the
+// app from it; being shown at launch does not.
 //
 // Showing goes through a presenter: the desktop's notification service (libnotify over D-Bus)
 // or, headless, a recorder. Without a notification service the game goes on and logs it once.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +52,8 @@ class NotificationService {
     virtual std::vector<ScheduledNotification> scheduled() const = 0;
     // The intent of the notification that opened the app, consumed by the call.
     virtual std::optional<NotificationIntent> takeLaunchIntent() = 0;
+    // An activation is waiting for takeLaunchIntent().
+    virtual bool hasLaunchIntent() const { return false; }
     virtual bool permissionAllowed() const = 0;
     virtual void requestPermission() = 0;
     // Shows the entries whose time has come; returns how many.
@@ -76,16 +80,29 @@ class NullNotificationService : public NotificationService {
     bool warned_ = false;
 };
 
-// Puts one notification on screen.
+// Puts one notification on screen, and tells when the player activated one.
 class NotificationPresenter {
   public:
+    // The id of the scheduled entry whose notification the player activated.
+    using ActivationHandler = std::function<void(int id)>;
     virtual ~NotificationPresenter() = default;
     // False when there is no service to show it.
     virtual bool show(const ScheduledNotification& n) = 0;
     virtual void withdrawAll() {}
+    void setActivationHandler(ActivationHandler handler) { onActivated_ = std::move(handler); }
+    // Takes in what the service reported since the last call (activations); main thread.
+    virtual void pump() {}
+
+  protected:
+    void activated(int id) {
+        if (onActivated_) onActivated_(id);
+    }
+
+  private:
+    ActivationHandler onActivated_;
 };
 
-// Headless: keeps what would have been shown.
+// Headless: keeps what would have been shown; tap() stands for the player activating one.
 class RecordingNotificationPresenter : public NotificationPresenter {
   public:
     bool show(const ScheduledNotification& n) override {
@@ -93,6 +110,12 @@ class RecordingNotificationPresenter : public NotificationPresenter {
         return true;
     }
     void withdrawAll() override { withdrawn += static_cast<int>(shown.size()); }
+    // False when no shown notification has that index.
+    bool tap(std::size_t shownIndex) {
+        if (shownIndex >= shown.size()) return false;
+        activated(shown[shownIndex].id);
+        return true;
+    }
     std::vector<ScheduledNotification> shown;
     int withdrawn = 0;
 };
@@ -104,6 +127,8 @@ class DesktopNotificationPresenter : public NotificationPresenter {
     ~DesktopNotificationPresenter() override;
     bool show(const ScheduledNotification& n) override;
     void withdrawAll() override;
+    // Runs the pending D-Bus signals (a notification's action arrives as one).
+    void pump() override;
     bool available() const { return !gaveUp_; }
 
   private:
@@ -112,6 +137,8 @@ class DesktopNotificationPresenter : public NotificationPresenter {
     bool inited_ = false;
     bool gaveUp_ = false;
     std::vector<void*> shown_;  // NotifyNotification*, closed by withdrawAll
+    // The actions' way back; an action that comes after the presenter is gone finds it empty.
+    std::shared_ptr<DesktopNotificationPresenter*> self_ = std::make_shared<DesktopNotificationPresenter*>(this);
 };
 
 class LocalNotifications : public NotificationService {
@@ -127,6 +154,7 @@ class LocalNotifications : public NotificationService {
     bool schedule(ScheduledNotification entry) override;
     std::vector<ScheduledNotification> scheduled() const override { return entries_; }
     std::optional<NotificationIntent> takeLaunchIntent() override;
+    bool hasLaunchIntent() const override { return launchIntent_.has_value(); }
     bool permissionAllowed() const override { return permission_; }
     void requestPermission() override;
 
@@ -138,6 +166,7 @@ class LocalNotifications : public NotificationService {
   private:
     void load();
     void save() const;
+    void onActivated(int id);
 
     std::filesystem::path dir_;
     std::unique_ptr<NotificationPresenter> presenter_;

@@ -1,11 +1,13 @@
 // The log file in the data folder: record forms, rotation, and a file removed under it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "debug/LogWriter.h"
 #include "engine/Platform.h"
+#include "support/GameProcess.h"
 #include "support/TestFolders.h"
 
 namespace corvel::test {
@@ -80,6 +82,39 @@ TEST_F(LogWriterTest, AVanishedFileIsReportedAndStartedAgain) {
     Debug::Log("still here");  // reported through the log itself, without looping back in
     EXPECT_TRUE(Logger::instance().contains("not Exists File = " + (dir.path() / "log.txt").string()));
     EXPECT_NE(Slurp(dir.path() / "log.txt").find("still here"), std::string::npos);
+}
+
+// Through the game: the file follows the log switch, and the install's ids never reach it.
+TEST(LogFileThroughBinary, OnlyWithTheLogSwitchAndWithoutTheInstallsIds) {
+    corvel::testing::TempDir quiet, logged;
+    {
+        corvel::testing::GameProcess game({"--data-dir", quiet.str(), "--seed", "3"});
+        game.send({{"op", "advance"}, {"seconds", 3}});
+        EXPECT_EQ(game.quit(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(quiet.path() / "log.txt"));
+    corvel::testing::GameProcess game({"--data-dir", logged.str(), "--seed", "3", "--log"});
+    game.send({{"op", "advance"}, {"seconds", 3}});
+    const nlohmann::json online = game.send({{"op", "online"}});
+    EXPECT_EQ(game.quit(), 0);
+    const std::string text = Slurp(logged.path() / "log.txt");
+    ASSERT_NE(text.find("logger Start"), std::string::npos);
+    ASSERT_NE(text.find("自动生成的访客ID=="), std::string::npos);
+    std::vector<std::string> ids = {online.value("UID", ""), online.value("GoogleAdId", "")};
+    // The analytics layer's visitor and device ids, as its queue file keeps them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((logged.path() / "analytics_queue.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key IN ('distinct_id','device_id')", -1, &q, nullptr);
+    while (q && sqlite3_step(q) == SQLITE_ROW)
+        ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    ASSERT_EQ(ids.size(), 4u);
+    for (const auto& id : ids) {
+        ASSERT_GE(id.size(), 8u) << online.dump();
+        EXPECT_EQ(text.find(id), std::string::npos) << id;
+    }
 }
 
 }  // namespace

@@ -157,6 +157,33 @@ TEST_F(UploadTest, ABatchWhoseAnswerWasLostCountsOnce) {
     EXPECT_EQ(server.query(AnalyticsCollector::kName, "count")["repeats"], 3);
 }
 
+TEST_F(UploadTest, ASuccessStatusWithoutTheCollectorsReceiptKeepsTheBatch) {
+    // Something between the game and the collector answers 2xx: the batch is not delivered.
+    const char* bodies[] = {"<html>Sign in to the hotspot</html>", "", "{}", "[]", "{\"code\":0}",
+                            "{\"code\":1,\"accepted\":3,\"repeats\":0}",
+                            "{\"code\":0,\"accepted\":2,\"repeats\":0,\"rejected\":0}",
+                            "{\"code\":0,\"accepted\":\"3\",\"repeats\":0}"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(queue->append(Record(i)));
+    StartUploader({200, 1.0, 1.0});
+    for (const char* body : bodies) {
+        for (int status : {200, 204}) {
+            server.setOverride("/collect", AnswerOverride{status, std::string(body), 0});
+            // The next answer read after this change is this one's.
+            const std::int64_t before = uploader->stats().failures + (uploader->busy() ? 1 : 0);
+            for (int f = 0; f < 200 && uploader->stats().failures <= before; ++f) Engine::instance().runFrames(1);
+            EXPECT_GT(uploader->stats().failures, before) << status << " " << body;
+            EXPECT_EQ(queue->size(), 3u) << status << " " << body;
+        }
+    }
+    EXPECT_EQ(uploader->stats().uploaded, 0);
+    // The collector's own receipt ends it, and every record arrived once.
+    server.resetOverride("/collect");
+    Engine::instance().advance(1.1);
+    EXPECT_EQ(queue->size(), 0u);
+    EXPECT_EQ(uploader->stats().uploaded, 3);
+    EXPECT_EQ(Received(), 3u);
+}
+
 // ---- the queue's bounds and its failures
 
 TEST(AnalyticsQueueBounds, FullDropsTheOldestAndCountsThem) {

@@ -1,6 +1,6 @@
 // The local-notification schedule kept in the data folder: shown when due while running, at
-// the next launch for what fell due while closed (that launch is "opened from" the latest),
-// never twice; and the desktop service missing.
+// the next launch for what fell due while closed (shown, not opened: only a tap opens the app
+// from one), never twice; and the desktop service missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,7 +57,7 @@ TEST_F(NotificationsTest, DueWhileRunningIsShownOnceWhenItsTimeComes) {
     EXPECT_FALSE(n->takeLaunchIntent());
 }
 
-TEST_F(NotificationsTest, DueWhileClosedIsShownAtLaunchAndOpensTheApp) {
+TEST_F(NotificationsTest, DueWhileClosedIsShownAtLaunchAndOnlyATapOpensTheApp) {
     clock.setNow(At("2026-03-01T12:00:00"));
     {
         auto n = Launch();
@@ -69,13 +69,23 @@ TEST_F(NotificationsTest, DueWhileClosedIsShownAtLaunchAndOpensTheApp) {
     clock.setNow(At("2026-03-01T20:00:00"));
     auto again = Launch();
     ASSERT_EQ(shown->shown.size(), 2u);
+    // Shown at launch is not opened from: nothing was tapped.
+    EXPECT_FALSE(again->hasLaunchIntent());
+    EXPECT_FALSE(again->takeLaunchIntent());
+    // The player taps the noon one.
+    ASSERT_TRUE(shown->tap(0));
+    EXPECT_TRUE(again->hasLaunchIntent());
     auto intent = again->takeLaunchIntent();
     ASSERT_TRUE(intent);
-    EXPECT_EQ(intent->intentData, "100101");
-    EXPECT_EQ(intent->text, "evening");
+    EXPECT_EQ(intent->intentData, "100100");
+    EXPECT_EQ(intent->text, "noon");
     EXPECT_FALSE(again->takeLaunchIntent());  // consumed
     EXPECT_EQ(again->scheduled().size(), 3u);
     EXPECT_EQ(again->channels().size(), 1u);
+    // A tap on one that was cancelled since opens nothing.
+    again->cancelAll();
+    EXPECT_TRUE(shown->tap(1));
+    EXPECT_FALSE(again->takeLaunchIntent());
 
     // A later launch with nothing new due shows nothing and is a plain launch.
     clock.setNow(At("2026-03-01T21:00:00"));

@@ -98,6 +98,7 @@ std::string Sandboxed(std::string l, const fs::path& scratch) {
         {"build/fuzz", (scratch / "build-fuzz").string()},
         {"-S . ", "-S " + kSource.string() + " "},
         {"fuzz/seeds/", (kSource / "fuzz" / "seeds").string() + "/"},
+        {"tools/sim/examples/", (kSource / "tools" / "sim" / "examples").string() + "/"},
     };
     // One pass over the line: a path already swapped in (a checkout under /tmp) is not swapped again.
     std::string out;
@@ -293,7 +294,8 @@ TEST(ReadmeCommands, DataFolderHoldsWhatTheReadmeNames) {
         Shell(kBinary.string() + "/corvel-puzzle --headless --seconds 4 --data-dir " + data.string(),
               scratch.path(), false);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::exists(data / "log.txt"));
+    // No log file without the log switch.
+    EXPECT_FALSE(fs::exists(data / "log.txt"));
     for (const auto& entry : fs::directory_iterator(data)) {
         std::string name = entry.path().filename().string();
         for (const std::string side : {"-wal", "-shm", "-journal"}) {  // SQLite's own companions

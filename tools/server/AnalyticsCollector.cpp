@@ -1,116 +1,25 @@
 #include "server/AnalyticsCollector.h"
 
-#include <sqlite3.h>
-
-#include <cstdio>
-
 namespace corvel::refserver {
 
-namespace {
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS events(n INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL UNIQUE,"
-    " record TEXT NOT NULL);";
-}
-
-AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir) {
-    std::string file = ":memory:";
-    if (!dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
-        file = (dataDir / "server-collector.db").string();
-    }
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "corvel-server: collector cannot use %s: %s; keeping events in memory\n",
-                     file.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        if (sqlite3_open(":memory:", &db_) == SQLITE_OK)
-            sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-    }
-}
-
-AnalyticsCollector::~AnalyticsCollector() {
-    if (db_) sqlite3_close(db_);
-}
+AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir)
+    : inbox_(dataDir, "server-collector.db") {}
 
 std::vector<Endpoint> AnalyticsCollector::endpoints() {
     return {{"POST", kPath, [this](const ServerRequest& r) { return receive(r.body); }}};
 }
 
 ServerAnswer AnalyticsCollector::receive(const std::string& body) {
-    auto batch = nlohmann::json::parse(body, nullptr, false);
-    if (!batch.is_object() || !batch.contains("events") || !batch["events"].is_array())
-        return ServerAnswer::Json({{"code", 400}, {"msg", "a batch is {\"events\": [...]}"}}, 400);
-    std::lock_guard lock(mutex_);
-    if (!db_) return ServerAnswer::Json({{"code", 500}, {"msg", "no store"}}, 500);
-    long long accepted = 0, repeats = 0, rejected = 0;
-    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO events(uuid, record) VALUES(?, ?)", -1, &insert, nullptr);
-    bool failed = insert == nullptr;
-    for (const auto& record : batch["events"]) {
-        if (failed) break;
-        if (!record.is_object() || !record.contains("uuid") || !record["uuid"].is_string() ||
-            record["uuid"].get<std::string>().empty()) {
-            ++rejected;
-            continue;
-        }
-        const std::string uuid = record["uuid"];
-        const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        sqlite3_reset(insert);
-        sqlite3_bind_text(insert, 1, uuid.data(), static_cast<int>(uuid.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(insert) != SQLITE_DONE) {
-            failed = true;
-            break;
-        }
-        if (sqlite3_changes(db_) > 0)
-            ++accepted;
-        else
-            ++repeats;
-    }
-    if (insert) sqlite3_finalize(insert);
-    if (failed) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return ServerAnswer::Json({{"code", 500}, {"msg", sqlite3_errmsg(db_)}}, 500);
-    }
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    repeats_ += repeats;
-    return ServerAnswer::Json(
-        {{"code", 0}, {"accepted", accepted}, {"repeats", repeats}, {"rejected", rejected}});
+    return inbox_.receive(body);
 }
 
 nlohmann::json AnalyticsCollector::query(const std::string& what) {
-    std::lock_guard lock(mutex_);
-    if (!db_) return nullptr;
-    if (what == "count") {
-        long long n = 0;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM events", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        if (s) sqlite3_finalize(s);
-        return {{"events", n}, {"repeats", repeats_}};
-    }
-    if (what != "events") return nullptr;
-    nlohmann::json out = nlohmann::json::array();
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT uuid, record FROM events ORDER BY n", -1, &s, nullptr) != SQLITE_OK)
-        return out;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        auto record = nlohmann::json::parse(text ? text : "", nullptr, false);
-        if (!record.is_object()) continue;
-        nlohmann::json e = {{"id", id ? id : ""}, {"type", record.value("type", "")}};
+    return inbox_.query(what, [](const nlohmann::json& record, const std::string& id) {
+        nlohmann::json e = {{"id", id}, {"type", record.value("type", "")}};
         e["name"] = record.value("event", "");
         e["properties"] = record.contains("properties") ? record["properties"] : nlohmann::json::object();
-        out.push_back(std::move(e));
-    }
-    sqlite3_finalize(s);
-    return out;
+        return e;
+    });
 }
 
 }  // namespace corvel::refserver

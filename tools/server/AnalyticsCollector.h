@@ -3,12 +3,10 @@
 // with a unique "uuid". A record whose uuid it already has is a repeat (a batch sent again after
 // its answer was lost) and is ignored. Everything received is kept (in server-collector.db in the
 // server's data folder, else in memory) and answers the control query "events".
-#include <mutex>
 #include <string>
 
+#include "server/EventInbox.h"
 #include "server/ReferenceServer.h"
-
-struct sqlite3;
 
 namespace corvel::refserver {
 
@@ -18,7 +16,6 @@ class AnalyticsCollector final : public ServerModule {
     static constexpr const char* kPath = "/collect";
 
     explicit AnalyticsCollector(const std::filesystem::path& dataDir);
-    ~AnalyticsCollector() override;
 
     std::string name() const override { return kName; }
     std::vector<Endpoint> endpoints() override;
@@ -28,9 +25,7 @@ class AnalyticsCollector final : public ServerModule {
     ServerAnswer receive(const std::string& body);
 
   private:
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
-    long long repeats_ = 0;
+    EventInbox inbox_;
 };
 
 }  // namespace corvel::refserver

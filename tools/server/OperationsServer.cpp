@@ -172,6 +172,15 @@ std::vector<Endpoint> OperationsServer::endpoints() {
              return Ok(push_);
          }},
     };
+    // The promotion page and the maker's games page, which the game opens in the browser.
+    const auto page = [](const char* title) {
+        return [title](const ServerRequest&) {
+            return ServerAnswer{200, std::string("<!doctype html><title>") + title + "</title><h1>" + title + "</h1>",
+                                "text/html"};
+        };
+    };
+    out.push_back({"GET", "/promotion", page("Corvel Games: more to play")});
+    out.push_back({"GET", "/games", page("Corvel Games")});
     for (const char* path :
          {"/v2/switch", "/v2/integralWall", "/v2/okSpin", "/v2/ta", "/v2/generalSwitch", "/v2/ promotes"})
         out.push_back({"GET", path, [this, path = std::string(path)](const ServerRequest& r) {

@@ -15,7 +15,7 @@ std::vector<std::unique_ptr<ServerModule>> MakeServerModules(const ServerConfig&
     modules.push_back(
         std::make_unique<OperationsServer>(config.dataDir, CORVEL_GIFT_APP_KEY, CORVEL_GIFT_PUSH_APP_KEY));
     modules.push_back(std::make_unique<RemoteConfigService>(CORVEL_REMOTE_CONFIG_KEY));
-    modules.push_back(std::make_unique<AttributionService>());
+    modules.push_back(std::make_unique<AttributionService>(config.dataDir));
     return modules;
 }
 

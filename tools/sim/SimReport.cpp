@@ -5,13 +5,123 @@
 
 namespace corvel::sim {
 
+namespace {
+
+nlohmann::json TallyJson(const CarrierTally& t) {
+    return {{"shown", t.shown},
+            {"payouts", t.payouts},
+            {"coins", t.coins},
+            {"cash", t.money},
+            {"tools", t.tools}};
+}
+
+nlohmann::json DrawJson(const DrawTally& t) {
+    return {{"draws", t.draws}, {"drawn", t.drawn}, {"expected", t.expected}};
+}
+
+// Reads a member of the expected type, or says which one is wrong.
+template <typename T>
+bool Member(const nlohmann::json& j, const char* name, T& out, std::string* error, const std::string& at) {
+    const auto it = j.find(name);
+    if (it == j.end()) return true;  // absent members keep their defaults (older files)
+    try {
+        out = it->get<T>();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        if (error) *error = at + "." + name + " has the wrong type";
+        return false;
+    }
+}
+
+void Add(CarrierTally& into, const CarrierTally& t) {
+    into.shown += t.shown;
+    into.payouts += t.payouts;
+    into.coins += t.coins;
+    into.money += t.money;
+    into.tools += t.tools;
+}
+
+void Add(DrawTally& into, const DrawTally& t) {
+    into.draws += t.draws;
+    for (const auto& [k, n] : t.drawn) into.drawn[k] += n;
+    for (const auto& [k, x] : t.expected) into.expected[k] += x;
+}
+
+}  // namespace
+
 nlohmann::json RoundRecord::ToJson() const {
     nlohmann::json j = {
         {"round", index}, {"score", score},   {"placements", placements},   {"cellsPlaced", cellsPlaced},
         {"lines", lines}, {"turns", turns},   {"revived", revived},         {"cash", cash},
         {"coins", coins}, {"frames", frames}, {"wallSeconds", wallSeconds}, {"violations", violations}};
     if (!violation.empty()) j["violation"] = violation;
+    if (!carriers.empty()) {
+        auto& c = j["carriers"] = nlohmann::json::object();
+        for (const auto& [name, t] : carriers) c[name] = TallyJson(t);
+    }
+    if (!draws.empty()) {
+        auto& d = j["draws"] = nlohmann::json::object();
+        for (const auto& [name, t] : draws) d[name] = DrawJson(t);
+    }
+    if (rewardedVideos || interstitials)
+        j["ads"] = {{"rewarded", rewardedVideos}, {"interstitial", interstitials}};
+    j["moneyAfter"] = moneyAfter;
+    j["coinsAfter"] = coinsAfter;
     return j;
+}
+
+std::optional<RoundRecord> RoundRecord::FromJson(const nlohmann::json& j, std::string* error) {
+    RoundRecord r;
+    if (!j.is_object()) {
+        if (error) *error = "a round is not an object";
+        return std::nullopt;
+    }
+    const std::string at = "round";
+    bool ok =
+        Member(j, "round", r.index, error, at) && Member(j, "score", r.score, error, at) &&
+        Member(j, "placements", r.placements, error, at) &&
+        Member(j, "cellsPlaced", r.cellsPlaced, error, at) && Member(j, "lines", r.lines, error, at) &&
+        Member(j, "turns", r.turns, error, at) && Member(j, "revived", r.revived, error, at) &&
+        Member(j, "cash", r.cash, error, at) && Member(j, "coins", r.coins, error, at) &&
+        Member(j, "frames", r.frames, error, at) && Member(j, "wallSeconds", r.wallSeconds, error, at) &&
+        Member(j, "violations", r.violations, error, at) && Member(j, "violation", r.violation, error, at) &&
+        Member(j, "moneyAfter", r.moneyAfter, error, at) && Member(j, "coinsAfter", r.coinsAfter, error, at);
+    if (!ok) return std::nullopt;
+    if (const auto c = j.find("carriers"); c != j.end() && c->is_object())
+        for (const auto& [name, t] : c->items()) {
+            CarrierTally& tally = r.carriers[name];
+            const std::string cat = at + ".carriers." + name;
+            if (!Member(t, "shown", tally.shown, error, cat) ||
+                !Member(t, "payouts", tally.payouts, error, cat) ||
+                !Member(t, "coins", tally.coins, error, cat) || !Member(t, "cash", tally.money, error, cat) ||
+                !Member(t, "tools", tally.tools, error, cat))
+                return std::nullopt;
+        }
+    if (const auto d = j.find("draws"); d != j.end() && d->is_object())
+        for (const auto& [name, t] : d->items()) {
+            DrawTally& tally = r.draws[name];
+            const std::string dat = at + ".draws." + name;
+            if (!Member(t, "draws", tally.draws, error, dat) ||
+                !Member(t, "drawn", tally.drawn, error, dat) ||
+                !Member(t, "expected", tally.expected, error, dat))
+                return std::nullopt;
+        }
+    if (const auto a = j.find("ads"); a != j.end() && a->is_object())
+        if (!Member(*a, "rewarded", r.rewardedVideos, error, at + ".ads") ||
+            !Member(*a, "interstitial", r.interstitials, error, at + ".ads"))
+            return std::nullopt;
+    return r;
+}
+
+RunTallies SumTallies(const RoundBlocks& rounds) {
+    RunTallies t;
+    rounds.ForEach([&t](const RoundRecord& r) {
+        for (const auto& [name, c] : r.carriers) Add(t.carriers[name], c);
+        for (const auto& [name, d] : r.draws) Add(t.draws[name], d);
+        t.rewardedVideos += r.rewardedVideos;
+        t.interstitials += r.interstitials;
+    });
+    return t;
 }
 
 std::size_t RoundBlocks::size() const {
@@ -87,12 +197,17 @@ void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, 
 nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, bool perRound) {
     nlohmann::json j;
     j["mode"] = info.mode;
-    j["games"] = rounds.size();
+    j["games"] = info.shardCount > 0 ? static_cast<std::size_t>(info.games) : rounds.size();
     j["seed"] = info.seed;
     j["strategy"] = info.strategy;
     j["area"] = info.area;
     j["revive"] = info.revive;
     j["jobs"] = info.jobs;
+    if (info.shardCount > 0) j["shard"] = {{"index", info.shardIndex}, {"count", info.shardCount}};
+    if (!info.configName.empty()) {
+        j["configName"] = info.configName;
+        j["config"] = info.config;
+    }
     j["totals"] = {
         {"score", {{"mean", t.meanScore}, {"median", t.medianScore}, {"max", t.maxScore}}},
         {"placements", t.placements},
@@ -110,11 +225,100 @@ nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Tota
         {"roundsPerSecond", t.roundsPerSecond},
         {"roundsPerCoreSecond", t.roundsPerCoreSecond},
         {"placementsPerSecond", t.placementsPerSecond}};
+    if (info.mode == "full") {
+        const RunTallies tallies = SumTallies(rounds);
+        auto& c = j["totals"]["carriers"] = nlohmann::json::object();
+        for (const auto& [name, t] : tallies.carriers) c[name] = TallyJson(t);
+        auto& d = j["totals"]["draws"] = nlohmann::json::object();
+        for (const auto& [name, t] : tallies.draws) d[name] = DrawJson(t);
+        j["totals"]["ads"] = {{"rewarded", tallies.rewardedVideos}, {"interstitial", tallies.interstitials}};
+    }
     if (perRound) {
         j["rounds"] = nlohmann::json::array();
         rounds.ForEach([&j](const RoundRecord& r) { j["rounds"].push_back(r.ToJson()); });
     }
     return j;
+}
+
+std::optional<RunData> RunFromJson(const nlohmann::json& j, std::string* error) {
+    auto fail = [error](std::string why) -> std::optional<RunData> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!j.is_object()) return fail("not a simulator run (no JSON object)");
+    RunData run;
+    RunInfo& i = run.info;
+    const std::string at = "run";
+    if (!Member(j, "mode", i.mode, error, at) || !Member(j, "seed", i.seed, error, at) ||
+        !Member(j, "strategy", i.strategy, error, at) || !Member(j, "area", i.area, error, at) ||
+        !Member(j, "revive", i.revive, error, at) || !Member(j, "jobs", i.jobs, error, at) ||
+        !Member(j, "configName", i.configName, error, at))
+        return std::nullopt;
+    if (i.mode != "full" && i.mode != "rules-only") return fail("not a simulator run (no \"mode\")");
+    if (const auto c = j.find("config"); c != j.end()) i.config = *c;
+    if (const auto s = j.find("shard"); s != j.end())
+        if (!Member(*s, "index", i.shardIndex, error, "run.shard") ||
+            !Member(*s, "count", i.shardCount, error, "run.shard"))
+            return std::nullopt;
+    if (const auto t = j.find("totals"); t != j.end() && t->is_object())
+        if (!Member(*t, "wallSeconds", i.wallSeconds, error, "run.totals")) return std::nullopt;
+    const auto rounds = j.find("rounds");
+    if (rounds == j.end() || !rounds->is_array())
+        return fail("the run has no rounds (it was written with --totals-only)");
+    auto& block = run.rounds.blocks.emplace_back();
+    for (const auto& r : *rounds) {
+        auto record = RoundRecord::FromJson(r, error);
+        if (!record) return std::nullopt;
+        block.push_back(std::move(*record));
+    }
+    i.games = static_cast<int>(block.size());
+    if (const auto g = j.find("games"); g != j.end() && g->is_number_integer() && i.shardCount > 0)
+        i.games = g->get<int>();
+    return run;
+}
+
+std::optional<RunData> MergeShards(std::vector<RunData> parts, std::string* error) {
+    auto fail = [error](std::string why) -> std::optional<RunData> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (parts.empty()) return fail("nothing to merge");
+    const int count = parts.front().info.shardCount;
+    if (count <= 0) return fail("part 1 is not a shard (it was not run with --shard)");
+    std::vector<RunData*> byIndex(static_cast<std::size_t>(count), nullptr);
+    const RunInfo& first = parts.front().info;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const RunInfo& i = parts[p].info;
+        const std::string which = "part " + std::to_string(p + 1);
+        if (i.shardCount != count) return fail(which + " is not one of " + std::to_string(count) + " shards");
+        if (i.mode != first.mode || i.seed != first.seed || i.strategy != first.strategy ||
+            i.area != first.area || i.revive != first.revive || i.games != first.games ||
+            i.configName != first.configName || i.config != first.config)
+            return fail(which + " was run with other settings than part 1");
+        if (i.shardIndex < 1 || i.shardIndex > count) return fail(which + " has no valid shard index");
+        RunData*& slot = byIndex[static_cast<std::size_t>(i.shardIndex - 1)];
+        if (slot) return fail("shard " + std::to_string(i.shardIndex) + " is given twice");
+        slot = &parts[p];
+    }
+    for (int s = 0; s < count; ++s)
+        if (!byIndex[static_cast<std::size_t>(s)])
+            return fail("shard " + std::to_string(s + 1) + " of " + std::to_string(count) + " is missing");
+    RunData merged;
+    merged.info = first;
+    merged.info.shardIndex = merged.info.shardCount = 0;
+    merged.info.jobs = count;
+    merged.info.wallSeconds = 0;
+    for (RunData* part : byIndex) {
+        merged.info.wallSeconds = std::max(merged.info.wallSeconds, part->info.wallSeconds);
+        for (auto& block : part->rounds.blocks) merged.rounds.blocks.push_back(std::move(block));
+    }
+    int expect = 0;
+    bool inOrder = true;
+    merged.rounds.ForEach([&](const RoundRecord& r) { inOrder = inOrder && r.index == expect++; });
+    if (!inOrder || static_cast<int>(merged.rounds.size()) != merged.info.games)
+        return fail("the parts hold " + std::to_string(merged.rounds.size()) + " rounds of " +
+                    std::to_string(merged.info.games));
+    return merged;
 }
 
 }  // namespace corvel::sim

@@ -92,15 +92,24 @@ void BuildExtras(const ExtrasOptions& options) {
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
     BarrageUI::Build(board ? *board : *layer);
+    // Across from the interactive-ad icon, in the header.
+    GameObject* header = board ? board->findDeep("Header") : nullptr;
+    PromotionEnter::Build(header ? *header : *layer);
     if (options.debug) DebugUI::Build(scene.root());
 }
 
 void RegisterExtrasAutomation() {
     auto& reg = AutomationRegistry::instance();
     // The local-notification plan as the device holds it, and what it has shown.
-    reg.add("notifications", [](const Json&) {
+    reg.add("notifications", [](const Json& req) {
         DeviceServices* d = DeviceServices::ins;
         if (!d || !d->notifications) return automationError("no notification service");
+        // {"tap": i}: the player clicks the i-th notification shown (headless).
+        if (req.contains("tap")) {
+            if (!d->recorded || !req["tap"].is_number_unsigned() ||
+                !d->recorded->tap(req["tap"].get<std::size_t>()))
+                return automationError("no shown notification to tap");
+        }
         Json scheduled = Json::array(), shown = Json::array();
         for (const auto& n : d->notifications->scheduled()) scheduled.push_back(EntryJson(n));
         if (d->recorded)

@@ -52,6 +52,9 @@ void BuildHeader(GameObject* root) {
     Img(Make("btn_piggyBank", header, {-420, -50}, {110, 110}), "btn_piggy");
     Img(Make("btn_collectBox", header, {420, -50}, {110, 110}), "btn_collectbox");
     Txt(Make("PiggyTip", header, {-420, 20}, {160, 60}), "", 40)->gameObject().setActive(false);
+    // The interactive-ad icon's anchor, across from the (hidden) offerwall button; the board
+    // fills it while the cash features are on and the interactive ads have a link.
+    Make("InteractiveSlot", header, {-455, -200}, {150, 150});
 }
 
 void BuildBoard(GameObject* root) {

@@ -1,6 +1,6 @@
 // Through the game binary: a fresh install registers its notification plan in the data folder
-// and a later launch shows what fell due meanwhile; the debug console edits the balances the
-// header shows, and is absent without --debug.
+// and a later launch shows what fell due meanwhile (opened from one only when it is clicked);
+// the debug console edits the balances the header shows, and is absent without --debug.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,9 +39,11 @@ TEST(ExtrasThroughBinary, AFreshInstallRegistersItsPlanAndTheNextLaunchShowsWhat
     ASSERT_EQ(n["shown"].size(), 2u) << n.dump();
     EXPECT_EQ(n["shown"][0]["text"], "block is ready, click to enter the game.");
     EXPECT_EQ(n["shown"][1]["text"], "It's been a hard day, let's relax tonight.");
-    again.send({{"op", "advance"}, {"seconds", 2}});
-    const json logs = again.send({{"op", "logs"}, {"since", 0}});
-    EXPECT_NE(logs.dump().find("----从推送回来的用户-----"), std::string::npos);
+    // A click on one opens the game from it (before the fresh plan withdraws them).
+    ASSERT_TRUE(again.send({{"op", "notifications"}, {"tap", 1}}).value("ok", false));
+    again.send({{"op", "advance"}, {"seconds", 2.5}});
+    const std::string logs = again.send({{"op", "logs"}, {"since", 0}}).dump();
+    EXPECT_NE(logs.find("----从推送回来的用户-----"), std::string::npos);
 }
 
 TEST(ExtrasThroughBinary, TheDebugConsoleEditsWhatTheHeaderShows) {

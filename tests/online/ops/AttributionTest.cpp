@@ -1,6 +1,7 @@
 #include "OpsFixture.h"
 #include "online/AttributionScript.h"
 #include "online/SdkManager.h"
+#include "server/AttributionService.h"
 
 namespace corvel::test {
 namespace {
@@ -50,6 +51,71 @@ TEST_F(AttributionStartTest, NextDayReturnIsSentOnceOnTheNextUtcDay) {
     }
     EXPECT_EQ(KeyValueStore::shared().getInt(AttributionScript::kD1rrKey, 0), 1);
     EXPECT_EQ(KeyValueStore::shared().getString(AttributionScript::kFirstOpenKey, ""), "1/1/2026");
+}
+
+TEST_F(AttributionStartTest, AFirstReturnLaterThanTheNextDayNeverSendsIt) {
+    // Installed at 23:30 UTC on 1 January (UTC+8 on the device); the first return as listed.
+    struct Return {
+        const char* deviceNow;
+        int d1rr;
+    };
+    const Return returns[] = {{"2026-01-03T07:59:00", 1},   // 23:59 UTC on 2 January
+                              {"2026-01-03T08:10:00", 0},   // 00:10 UTC on 3 January
+                              {"2026-01-09T12:00:00", 0}};  // a week on
+    for (const auto& r : returns) {
+        NewInstall();
+        Quit();
+        Launch("2026-01-02T07:30:00", 8);
+        StartFacade();
+        Quit();
+        Launch(r.deviceNow, 8);
+        StartFacade();
+        EXPECT_EQ(Sent("d1rr"), r.d1rr) << r.deviceNow;
+    }
+}
+
+TEST_F(AttributionStartTest, EventsAreKeptUntilTheAttributionServerTookThemAndArriveOnce) {
+    using refserver::AttributionService;
+    auto received = [&] { return servers_->server().query(AttributionService::kName, "events"); };
+    // The server refuses for now: every event waits in the queue on disk.
+    servers_->Answer(AttributionService::kEventsPath, 503, "{}");
+    StartFacade();
+    Attribution::instance().sendEvent("RV", {{"ad click", "user"}});
+    Attribution::instance().sendEvent("INT", {{"ad click", "user"}});
+    Advance(20.0);
+    ASSERT_NE(Attribution::instance().queue(), nullptr);
+    EXPECT_EQ(Attribution::instance().queue()->size(), 3u);
+    EXPECT_TRUE(received().empty());
+    EXPECT_GE(servers_->Count(AttributionService::kEventsPath), 3);  // retried
+    // The game is closed; the next launch delivers what the last one kept, and its own.
+    Quit();
+    Launch("2026-01-01T09:00:00", 8);
+    servers_->Reset(AttributionService::kEventsPath);
+    StartFacade();
+    Advance(1.0);
+    EXPECT_EQ(Attribution::instance().queue()->size(), 0u);
+    const auto events = received();
+    ASSERT_EQ(events.size(), 4u) << events.dump();
+    const char* names[] = {"ta_registration", "RV", "INT", "ta_registration"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(events[i]["name"], names[i]) << i;
+    EXPECT_EQ(events[1]["values"], nlohmann::json({{"ad click", "user"}}));
+    EXPECT_EQ(events[0]["values"]["ta_distinct_id"], Analytics::instance().distinctId());
+    EXPECT_EQ(events[0]["additional"]["ta_distinct_id"], Analytics::instance().distinctId());
+    // Nothing is sent twice.
+    Advance(30.0);
+    EXPECT_EQ(received().size(), 4u);
+}
+
+TEST_F(AttributionStartTest, ASuccessWithoutTheServersReceiptKeepsTheEvents) {
+    using refserver::AttributionService;
+    servers_->Answer(AttributionService::kEventsPath, 200, "<html>portal</html>");
+    StartFacade();
+    Advance(10.0);
+    EXPECT_EQ(Attribution::instance().queue()->size(), 1u);
+    servers_->Reset(AttributionService::kEventsPath);
+    Advance(70.0);
+    EXPECT_EQ(Attribution::instance().queue()->size(), 0u);
+    EXPECT_EQ(servers_->server().query(AttributionService::kName, "events").size(), 1u);
 }
 
 TEST_F(AttributionStartTest, TheReturnCountsWhenFocusComesBackOnTheNextDay) {

@@ -121,6 +121,53 @@ TEST_F(TimeServiceTest, BodiesThatAreNotTheTimeRecordEndTheTask) {
     }
 }
 
+TEST_F(TimeServiceTest, OneBadAnswerIsAskedAgainAMinuteLaterUntilAGoodOne) {
+    // A 2xx without the time, then broken bodies: each is asked again a minute later, once.
+    servers_->Answer("/time", 204, "");
+    int inits = 0;
+    auto* o = Engine::instance().scene().createObject(DateTimeManager::kTypeName);
+    auto* t = o->addComponent<DateTimeManager>();
+    t->timeInitAction.add([&] { ++inits; });
+    Advance(DateTimeManager::kBadAnswerRetrySeconds - 0.5);
+    EXPECT_EQ(servers_->Count("/time"), 1);
+    servers_->Answer("/time", 200, "<html>portal</html>");
+    Advance(1.0);
+    EXPECT_EQ(servers_->Count("/time"), 2);
+    Advance(DateTimeManager::kBadAnswerRetrySeconds - 1.0);
+    EXPECT_EQ(servers_->Count("/time"), 2);
+    EXPECT_FALSE(t->serverTimeComplete);
+    servers_->SetTime(kServerTime);
+    Advance(1.0);
+    EXPECT_EQ(servers_->Count("/time"), 3);
+    EXPECT_TRUE(t->serverTimeComplete);
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(UserData::firstOpenedDate(), "2026-01-01");
+    // Once answered, nothing more is asked on its own.
+    Advance(5 * DateTimeManager::kBadAnswerRetrySeconds);
+    EXPECT_EQ(servers_->Count("/time"), 3);
+}
+
+TEST_F(TimeServiceTest, AfterTheServerAnsweredTheDayIsNeverTheDevicesAgain) {
+    // The device is a day ahead of the server.
+    Launch("2026-01-02T09:00:00", 8);
+    servers_->SetTime(kServerTime);
+    DateTimeManager& t = StartTime();
+    ASSERT_TRUE(t.serverTimeComplete);
+    EXPECT_EQ(Platform::instance().clock().now().dayText(), "2026-01-02");
+    // Later requests that fail, time out or answer nonsense leave the server's day in force.
+    const std::pair<int, const char*> later[] = {{500, "{}"}, {204, ""}, {200, "garbage"}, {200, "{}"}};
+    for (const auto& [status, body] : later) {
+        servers_->Answer("/time", status, body);
+        EXPECT_EQ(t.GetServerDateTime(), "2026-01-01") << status << " " << body;
+        Advance(0.1);
+        EXPECT_EQ(t.GetServerDateTime(), "2026-01-01") << status << " " << body;
+        EXPECT_EQ(t.serverDateTime, "2026-01-01");
+    }
+    servers_->Stop();
+    Advance(10.0);
+    EXPECT_EQ(t.GetServerDateTime(), "2026-01-01");
+}
+
 TEST_F(TimeServiceTest, TimestampConversionsUseTheDeviceZone) {
     struct Case {
         std::int64_t offsetHours, seconds;

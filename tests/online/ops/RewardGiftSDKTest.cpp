@@ -120,6 +120,92 @@ TEST_F(OperationsClientTest, LoginThatIsNot200WritesNothingAndRetriesNineTimesWi
     const auto mismatch = Events("wz_switch_mismatch");
     ASSERT_EQ(mismatch.size(), 1u);
     EXPECT_EQ(mismatch[0].properties["mismatch_code"], 2);
+
+    // Past the ten tries the run keeps trying, slowly: 5 min after the tenth, then 10 min.
+    const double tenth = 135.0;  // 3 + 6 + ... + 27
+    Advance(tenth + RewardGiftSDK::kSlowLoginFirstSeconds - 0.2 - (now + 120.0));
+    EXPECT_EQ(sdk.loginAttempts, 10);
+    Advance(0.4);
+    EXPECT_EQ(sdk.loginAttempts, 11);
+    Advance(2 * RewardGiftSDK::kSlowLoginFirstSeconds - 0.4);
+    EXPECT_EQ(sdk.loginAttempts, 11);
+    Advance(0.4);
+    EXPECT_EQ(sdk.loginAttempts, 12);
+    // One that gets through ends the tries.
+    servers_->Reset("/v2/user");
+    Advance(RewardGiftSDK::kSlowLoginMaxSeconds + 1);
+    EXPECT_EQ(sdk.loginAttempts, 13);
+    EXPECT_TRUE(DataManager::IsLocalRewardOpen());
+    Advance(3 * RewardGiftSDK::kSlowLoginMaxSeconds);
+    EXPECT_EQ(sdk.loginAttempts, 13);
+}
+
+// The device utility as a test scripts it: counts its calls, may fail the advertising id.
+class ScriptedDevice : public DesktopDeviceUtility {
+  public:
+    std::string getDeviceId() override {
+        ++deviceIdCalls;
+        return "device-0123456789";
+    }
+    std::string getGAID(std::string* error) override {
+        if (gaidError.empty()) return gaid;
+        if (error) *error = gaidError;
+        return {};
+    }
+    int deviceIdCalls = 0;
+    std::string gaid = "ad-id-1", gaidError;
+};
+
+TEST_F(OperationsClientTest, DeviceFactsAreAskedAgainWhenTheIdOrOnlyTheOsVersionIsMissing) {
+    struct Case {
+        const char* uid;
+        const char* osVersion;
+        bool asked;
+    } cases[] = {{"", "", true}, {"kept-id", "", true}, {"", "6.1", true}, {"kept-id", "6.1", false}};
+    for (const Case& c : cases) {
+        NewInstall();
+        ScriptedDevice device;
+        RewardGiftSDK::Instance().SetDeviceUtility(&device);
+        DataManager::UID(c.uid);
+        DataManager::OsVersion(c.osVersion);
+        DataManager::MacAddr("02:aa:bb:cc:dd:ee");
+        StartClient();
+        EXPECT_EQ(device.deviceIdCalls, c.asked ? 1 : 0) << c.uid << "/" << c.osVersion;
+        EXPECT_EQ(DataManager::UID(), c.asked ? "device-0123456789" : "kept-id");
+        EXPECT_EQ(DataManager::OsVersion().empty(), !c.asked && std::string(c.osVersion).empty());
+        // The install id in the address's place stays the first one.
+        EXPECT_EQ(DataManager::MacAddr(), "02:aa:bb:cc:dd:ee");
+        RewardGiftSDK::Instance().SetDeviceUtility(&device_);
+    }
+}
+
+TEST_F(OperationsClientTest, AFailingAdvertisingIdFallsBackToTheDeviceId) {
+    struct Case {
+        const char* gaid;
+        const char* error;
+        const char* stored;
+    } cases[] = {{"ad-id-1", "", "ad-id-1"}, {"", "no play services", "device-0123456789"}, {"", "", ""}};
+    for (const Case& c : cases) {
+        NewInstall();
+        ScriptedDevice device;
+        device.gaid = c.gaid;
+        device.gaidError = c.error;
+        RewardGiftSDK::Instance().SetDeviceUtility(&device);
+        StartClient();
+        EXPECT_EQ(DataManager::GoogleAdId(), c.stored) << c.error;
+        RewardGiftSDK::Instance().SetDeviceUtility(&device_);
+    }
+}
+
+TEST(DesktopDevice, TheAddressIsARandomLocalIdNotTheHardwares) {
+    DesktopDeviceUtility d;
+    Platform::instance().rng().seed(11);
+    const std::string a = d.getMacAddr(), b = d.getMacAddr();
+    ASSERT_EQ(a.size(), 17u);
+    EXPECT_NE(a, b);
+    // Locally administered, unicast: the low two bits of the first byte are 10.
+    EXPECT_EQ(std::stoi(a.substr(0, 2), nullptr, 16) & 3, 2) << a;
+    EXPECT_EQ(std::stoi(b.substr(0, 2), nullptr, 16) & 3, 2) << b;
 }
 
 TEST_F(OperationsClientTest, AnswersThatAreNotTheirRecordChangeNothing) {

@@ -8,10 +8,14 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/DataManager.h"
+#include "engine/Selectable.h"
 #include "online/InteractiveAdManager.h"
+#include "online/RewardGiftSDK.h"
 #include "online/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
+#include "services/ServiceUrls.h"
+#include "services/WebClient.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
 
@@ -134,16 +138,42 @@ TEST_F(InteractiveAdsTest, OfferwallCreditsBecomeCoinsUpToTheCap) {
 }
 
 TEST_F(InteractiveAdsTest, ThePromotionPageCountsItsOpenings) {
+    ServiceUrls::shared().operations = "https://ops.example:8443";
+    DataManager::UID("dev 1");
     Promotion::Show();
     Promotion::Show();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].second, (nlohmann::json{{"click", 0}}));
     EXPECT_EQ(events[1].second, (nlohmann::json{{"click", 1}}));
     ASSERT_EQ(urls.opened.size(), 2u);
-    EXPECT_NE(urls.opened[0].find("&advertising_id=GA-1"), std::string::npos);
+    // The configured operations server and its key.
+    EXPECT_EQ(urls.opened[0], std::string("https://ops.example:8443/promotion?app_key=") + RewardGiftSDK::kAppKey +
+                                  "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
+                                  "&android_id=dev%201&advertising_id=GA-1");
     Promotion::ShowBannerUrl();
     EXPECT_EQ(events.back().first, "banner_open");
-    EXPECT_NE(urls.opened.back().find("channel=50233"), std::string::npos);
+    EXPECT_EQ(urls.opened.back(), "https://ops.example:8443/games?channel=50233");
+    ServiceUrls::shared() = {};
+}
+
+TEST_F(InteractiveAdsTest, ThePromotionButtonShowsWhileTheSwitchIsOpenAndOpensThePage) {
+    GameObject* header = Engine::instance().scene().createObject("Header");
+    PromotionEnter* enter = PromotionEnter::Build(*header);
+    auto& sdk = RewardGiftSDK::Instance();
+    sdk.isPromotionOpen = false;
+    Engine::instance().advance(1.1);
+    EXPECT_FALSE(enter->gameObject().activeSelf());
+    sdk.isPromotionOpen = true;
+    Engine::instance().advance(1.1);
+    ASSERT_TRUE(enter->gameObject().activeSelf());
+    enter->gameObject().getComponent<Button>()->click();
+    ASSERT_EQ(urls.opened.size(), 1u);
+    EXPECT_NE(urls.opened[0].find("/promotion?app_key="), std::string::npos);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, "jctg_open");
+    sdk.isPromotionOpen = false;
+    Engine::instance().advance(1.1);
+    EXPECT_FALSE(enter->gameObject().activeSelf());
 }
 
 TEST_F(InteractiveAdsTest, TheInHouseBannerSlidesToTheNextIcon) {

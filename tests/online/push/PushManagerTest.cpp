@@ -2,6 +2,8 @@
 // notification service is handed, and the "opened from a notification" report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game/GameReset.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -145,23 +147,29 @@ TEST_F(PushManagerTest, ABrokenServerPlanRegistersNothingThatLaunch) {
     EXPECT_EQ(notifications->scheduled()[0].intentData, "42");
 }
 
-TEST_F(PushManagerTest, ALaunchFromANotificationIsReportedOnce) {
+TEST_F(PushManagerTest, OnlyATapOnANotificationIsReportedAsOpeningTheApp) {
     SecondsUntilRegistered();
     Platform::instance().clock().setNow(*LocalDateTime::parse("2026-03-01T19:30:00"));
     Launch();  // 13:15 and 19:15 fell due while closed
     EXPECT_EQ(shown->shown.size(), 2u);
-    Engine::instance().advance(0.9);
+    // Shown at launch, not opened from: nothing is reported.
+    Engine::instance().advance(3);
     EXPECT_TRUE(pushEvents.empty());
-    Engine::instance().advance(0.2);
+    EXPECT_FALSE(Logger::instance().contains("----从推送回来的用户-----"));
+    // The player clicks the noon one while the game keeps its focus.
+    ASSERT_TRUE(shown->tap(0));
+    Engine::instance().advance(2.1);
     ASSERT_EQ(pushEvents.size(), 1u);
     EXPECT_EQ(pushEvents[0], (nlohmann::json{{"push_step", "openapp"},
                                              {"push_content", "100100"},
-                                             {"push_msg", "81.17% of  players have withdrawn today."}}));
+                                             {"push_msg", "Easy Game Easy Money."}}));
     EXPECT_TRUE(Logger::instance().contains("----从推送回来的用户-----"));
     Engine::instance().setFocus(false);
     Engine::instance().setFocus(true);
     Engine::instance().advance(2);
-    EXPECT_EQ(pushEvents.size(), 1u);
+    EXPECT_EQ(std::count_if(pushEvents.begin(), pushEvents.end(),
+                            [](const auto& e) { return e["push_step"] == "openapp"; }),
+              1);
 }
 
 TEST_F(PushManagerTest, DueEntriesAreShownWhileTheGameRuns) {

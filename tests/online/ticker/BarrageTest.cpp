@@ -2,6 +2,8 @@
 // running only while the cash features are open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game/GameReset.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
@@ -149,20 +151,36 @@ TEST_F(BarrageTest, TheLoopsRunOnlyWhileTheCashFeaturesAreOpen) {
     Run(30);
     EXPECT_FALSE(b->AnyBurstShowing());
     clock.known = true;
-    // The $200 line comes at once; the $1 bursts wait for it to finish.
     Run(0.1);
     EXPECT_TRUE(b->showBarrage200);
-    EXPECT_FALSE(b->showBarrage_1);
     Run(1.5);
     ASSERT_EQ(b->LineTexts().size(), 1u);
     EXPECT_NE(b->LineTexts()[0].find("cashed out $200 at "), std::string::npos);
     Run(4);
     EXPECT_FALSE(b->showBarrage200);
-    Run(16);
-    EXPECT_TRUE(b->showBarrage_1);
-    Run(1.5);
-    ASSERT_FALSE(b->LineTexts().empty());
-    EXPECT_NE(b->LineTexts()[0].find("cashed out $1 at "), std::string::npos);
+    // Nothing starts the $1 loop, and nothing asks the time server again.
+    Run(600);
+    EXPECT_FALSE(b->showBarrage_1);
+    EXPECT_EQ(clock.refreshes, 0);
+}
+
+TEST_F(BarrageTest, TheOneDollarBurstsListTheirTimesOldestFirst) {
+    BarrageUI* b = Build(false);
+    Engine::instance().startCoroutine(&b->gameObject(), b->ShowBarrage_1());
+    int multiLine = 0;
+    for (int burst = 0; burst < 12; ++burst) {
+        for (int f = 0; f < 60 * 80 && !b->showBarrage_1; ++f) Run(1.0 / 60);
+        ASSERT_TRUE(b->showBarrage_1) << burst;
+        Run(1.1);  // every line of the burst is made at once, in order
+        std::vector<std::string> times;
+        for (const auto& t : b->LineTexts()) times.push_back(t.substr(t.rfind(" at ") + 4));
+        ASSERT_FALSE(times.empty());
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << ::testing::PrintToString(times);
+        multiLine += times.size() > 1 && times.front() != times.back();
+        for (int f = 0; f < 60 * 30 && b->showBarrage_1; ++f) Run(1.0 / 60);
+    }
+    EXPECT_GE(multiLine, 3);
+    EXPECT_EQ(clock.refreshes, 0);
 }
 
 TEST_F(BarrageTest, TheOwnWithdrawalLineCarriesThePlayersId) {
