@@ -52,10 +52,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvel-puzzle)
 set(CPACK_PACKAGE_VENDOR "Corvel")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "10 x 10 block puzzle with a reward economy")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Drag pieces from a tray of three onto a 10 x 10 board; full rows and columns clear and the round\n"
-    "ends when nothing fits. Coins, a cash balance, a lucky wheel, scratch cards and gifts sit around\n"
-    "the puzzle.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Drag pieces from a tray of three onto a 10 x 10 board; full rows and columns clear and the "
+       "round ends when nothing fits. Coins, a cash balance, a lucky wheel, scratch cards and gifts "
+       "sit around the puzzle.")
 set(CPACK_PACKAGE_CONTACT "Corvel Puzzle developers <corvel-puzzle@corvel.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
