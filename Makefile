@@ -9,7 +9,7 @@ UNITY ?= $(if $(CI),ON,OFF)
 # Every program the README shows how to run; `make play` builds them all.
 PROGRAMS := corvel-puzzle corvel-sim corvel-server artgen
 
-.PHONY: deps configure build test test-gcc build-clang test-clang play install package bench fuzz format clean
+.PHONY: deps configure build test test-gcc build-clang test-clang play install package bench fuzz format clean gallery
 
 deps:
 	@scripts/deps.sh
@@ -69,6 +69,13 @@ bench: deps
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Every screen and window in each market and screen shape, headless, into build/gallery with a
+# contact sheet, build/gallery/index.html.
+gallery: deps
+	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target corvel-gallery
+	./build/release/tools/gallery/corvel-gallery --out build/gallery $(ARGS)
 
 # libFuzzer targets (fuzz/), built with clang under the sanitizers; FUZZ_RUNS inputs each.
 FUZZ_RUNS ?= 1000000

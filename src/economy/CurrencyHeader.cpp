@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/SharedInstance.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "economy/CashOutServices.h"
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/TiXianConfigMgr.h"
 #include "economy/TiXianHeaderButtons.h"
@@ -40,6 +40,10 @@ void KuaiSuTiXianTips::Bind() {
 
 void KuaiSuTiXianTips::onDestroy() {
     PutCountersBack();
+    ReleaseSharedInstance(ins, this);
+}
+
+KuaiSuTiXianTips::~KuaiSuTiXianTips() {
     ReleaseSharedInstance(ins, this);
 }
 

@@ -38,6 +38,8 @@ class KuaiSuTiXianTips : public Component {
     void Bind();
     void awake() override;
     void onDestroy() override;
+    // Built asleep (never woken, so never told onDestroy): the shared slot is let go here too.
+    ~KuaiSuTiXianTips() override;
 
   private:
     void Show(bool coin, bool isAutoHide);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/RewardLedger.h"
 #include "economy/RewardUi.h"
@@ -237,13 +237,13 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
     const float fill =
         target_ > 0 ? std::clamp(static_cast<float>(current) / static_cast<float>(target_), 0.f, 1.f) : 1.f;
     if (progressBar) progressBar->getComponent<Image>()->fillAmount = fill;
-    SetText(progressText, CurrencyDisplay::PlainAmount(target_, area));
+    SetText(progressText, CurrencyDisplay::PrizeText(target_, area));
     SetText(tipText, TipText(missing, area));
 
     const bool money = prize.Type == RewardType::Money;
     Tweens::delayedCall(0.5f, [this, money, current, area] {
         const int count = prize_.Count;
-        SetText(prizeText, CurrencyDisplay::PlainAmount(count, area));
+        SetText(prizeText, money ? CurrencyDisplay::PrizeText(count, area) : CurrencyDisplay::PlainAmount(count, area));
         FlyIcons(money ? 15 : 3, prize_.Type);
         if (prize_.Type == RewardType::AmazonCard)
             UserData::Amazon(UserData::Amazon() + count);
@@ -253,13 +253,13 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
             RewardLedger::Paid("Wheel", 0, UserData::AddMoney(count, 0.f, false, false) ? count : 0);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
         Fill(current, current + count);
-        // The prize counts up from 0 to trunc(count x rate) over 1 s (money in "0.00" form),
-        // then the claim button pops in.
+        // The prize counts up from 0 to trunc(count x rate) over 1 s in the wheel's form, then the
+        // claim button pops in.
         const auto whole =
             static_cast<int>(std::min<std::int64_t>(CurrencyDisplay::CashWhole(count, area), 2000000000));
         auto up = Tweens::counter(gameObject(), 0, whole, 1.f, [this, money, area](int n) {
             SetText(prizeText,
-                    money ? CurrencyDisplay::Symbol(area) + std::to_string(n) + ".00" : std::to_string(n));
+                    money ? CurrencyDisplay::Symbol(area) + std::to_string(n) : std::to_string(n));
         });
         up->onComplete([this] {
             if (btnClaim) PopIn(*btnClaim);

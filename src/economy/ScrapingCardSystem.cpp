@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/RewardLedger.h"
@@ -125,8 +125,7 @@ std::string ScrapingCardSystem::CellText(const ScrapingReward& r, Area area) {
         case RewardType::DiamondOrCoin:
             return MoneyFormat::GetNumTxt(r.count);
         case RewardType::Money:
-            // The market's banknote beside it says which currency: the number alone.
-            return GameConfig::WithdrawalMoneyFormaV2(r.count, area);
+            return CurrencyDisplay::BalanceText(r.count, area);
         case RewardType::RefreshTools:
         case RewardType::RotateTools:
             return "x" + std::to_string(r.count);
@@ -224,10 +223,7 @@ void ScrapingCardSystem::Reveal(bool forced) {
         Tweens::delayedCall(1.f, [this, money, coins, area] {
             if (coins > 0 && txtCoinAdd) TextOf(txtCoinAdd)->text = "+" + MoneyFormat::GetNumTxt(coins);
             if (money > 0 && txtMoneyAdd)
-                TextOf(txtMoneyAdd)->text =
-                    "+" +
-                    MoneyFormat::GetNumTxt(
-                        static_cast<double>(CurrencyDisplay::CashHundredths(money, area)) / 100.0, false);
+                TextOf(txtMoneyAdd)->text = CurrencyDisplay::CashTip(money, area);
         })->setTarget(&gameObject());
     }
     CurrencyParitcle* fly = gameObject().getComponent<CurrencyParitcle>();

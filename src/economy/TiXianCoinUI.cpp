@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "economy/CashOutServices.h"
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/TiXianLayout.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
@@ -36,8 +36,9 @@ void OnClick(GameObject* o, std::function<void()> fn) {
 
 std::string TiXianCoinUI::CardText(int cardMoney) {
     const Area area = I18NManager::area;
-    const char* word = area == Area::ID ? "IDR" : area == Area::PHP ? "" : "usd";
-    return CurrencyDisplay::BalanceText(cardMoney, area) + "<size=30>" + word + "</size>";
+    // "Php" and "Rp" name their currency; the dollar is told apart by a small "USD".
+    const std::string amount = CurrencyDisplay::BalanceText(cardMoney, area);
+    return area == Area::USD ? amount + "<size=30> USD</size>" : amount;
 }
 
 void TiXianCoinUI::awake() {

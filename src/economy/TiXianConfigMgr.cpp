@@ -5,7 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "engine/Log.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
@@ -298,11 +298,12 @@ TiXianCountdown TiXianConfigMgr::Countdown(const TiXianProgress& record, const L
     out.running = true;
     const std::int64_t hours = remaining / 3600000, minutes = remaining / 60000 % 60,
                        seconds = remaining / 1000 % 60, ms = remaining % 1000;
+    // The words stand apart from the clock, and say what the clock counts in every market.
     if (area == Area::PHP) {
-        out.text = Two(hours) + ":" + Two(minutes) + ":" + Two(seconds) + ":" + Three(ms);
+        out.text = Tr("In process") + " " + Two(hours) + ":" + Two(minutes) + ":" + Two(seconds) + ":" + Three(ms);
     } else {
         out.milliseconds = "<color=yellow>:" + Three(ms) + "</color>";
-        out.text = Tr("In process") + "<color=yellow>" + Two(hours) + ":" + Two(minutes) + ":" +
+        out.text = Tr("In process") + " <color=yellow>" + Two(hours) + ":" + Two(minutes) + ":" +
                    Two(seconds) + "</color>";
     }
     return out;

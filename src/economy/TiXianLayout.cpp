@@ -336,11 +336,12 @@ TiXianCoinUI* TiXianLayout::BuildTiXianCoinUI(GameObject& parent) {
     Txt(Make("Label", head, {0, 104}, {800, 50}), Tr("My coins"), 34, kLight, true);
     Img(Make("coinIcon", head, {-150, 24}, {90, 90}), "icon_coin")->preserveAspect = true;
     Txt(Make("txtCoinCount", head, {40, 24}, {520, 100}), "0", 80, kGold, true)->outline = kInk;
-    Txt(Make("ValueLabel", head, {-120, -80}, {320, 56}), Tr("Worth about"), 34, kLight, false,
+    // The label ends left of the value's start, so the two never meet whatever their lengths.
+    Txt(Make("ValueLabel", head, {-150, -80}, {300, 56}), Tr("Worth about"), 34, kLight, false,
         TextAnchor::MiddleRight);
-    Txt(Make("txtCoinValue", head, {150, -80}, {360, 70}), "", 52, Color::rgb(0x5cff7a), true,
+    Txt(Make("txtCoinValue", head, {140, -80}, {240, 70}), "", 52, Color::rgb(0x5cff7a), true,
         TextAnchor::MiddleLeft);
-    Btn("btn_getCoins", head, {360, -80}, {220, 84}, "btn_orange", Tr("Get Coins"), 36)->setActive(false);
+    Btn("btn_getCoins", head, {380, -80}, {220, 84}, "btn_orange", Tr("Get Coins"), 36)->setActive(false);
 
     GameObject* scroll = Make("scroll", root, {0, -200}, {1000, 1180});
     Img(scroll, "white", true)->color = Color::white().withAlpha(0.f);

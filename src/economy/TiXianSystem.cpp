@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "economy/CashOutServices.h"
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/TiXianConfigMgr.h"
 #include "economy/TiXianLayout.h"
 #include "economy/TiXianToggleCtrl.h"
@@ -185,9 +185,7 @@ void TiXianSystem::Setup() {
             if (auto* look = parent->getComponent<ChangeSpriteUnfinish>()) look->SetSprite();
         if (named) {
             button->setName(Decimal::HundredthsText(tiers[i].tixianMoney));
-            SetText(t.txt_reward, CurrencyDisplay::Symbol(area) +
-                                      MoneyFormat::GetNumTxt(tiers[i].tixianMoney *
-                                                             CurrencyDisplay::RateHundredths(area) / 10000));
+            SetText(t.txt_reward, CurrencyDisplay::TierText(static_cast<double>(tiers[i].tixianMoney) / 100.0, area));
         }
         if (Text* label = TextOf(t.txt_reward)) SetText(t.reward, label->text);
         SetActive(t.condition, false);

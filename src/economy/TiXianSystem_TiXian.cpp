@@ -1,7 +1,8 @@
 #include "economy/TiXianSystem_TiXian.h"
 
 #include "economy/CashOutServices.h"
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
+#include "economy/TiXianConfigMgr.h"
 #include "economy/TiXianSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
@@ -31,15 +32,13 @@ void SetText(GameObject* o, const std::string& s) {
 
 }  // namespace
 
-std::string TiXianSystem_TiXian::RewardText() {
-    // The fixed withdrawal amount as it stands, in the default number form (not converted).
-    return CurrencyDisplay::Symbol(I18NManager::area) + Decimal::HundredthsText(GameConfig::WithdrawalMoney);
+std::string TiXianSystem_TiXian::RewardText(const TixianConfig& tier, Area area) {
+    return CurrencyDisplay::TierText(static_cast<double>(tier.tixianMoney) / 100.0, area);
 }
 
-std::string TiXianSystem_TiXian::ProgressText(int money) {
-    const std::int64_t rate = CurrencyDisplay::RateHundredths(I18NManager::area);
-    return Decimal::ScaledText(static_cast<std::int64_t>(money) * rate, 2) + "/" +
-           Decimal::ScaledText(static_cast<std::int64_t>(GameConfig::WithdrawalMoney) * rate, 4);
+std::string TiXianSystem_TiXian::ProgressText(int money, const TixianConfig& tier, Area area) {
+    return CurrencyDisplay::BalanceNumber(money, area) + " / " +
+           CurrencyDisplay::TierAmountText(static_cast<double>(tier.tixianMoney) / 100.0, area);
 }
 
 void TiXianSystem_TiXian::awake() {
@@ -79,11 +78,23 @@ void TiXianSystem_TiXian::Refresh() {
     if (GameObject* tip = root.findDeep("listTip")) tip->setActive(false);
     GameObject* entries = root.findDeep("entries");
     if (!entries) return;
+    // One entry per tier, in tier order, each with its own amount and the balance against it.
+    TiXianConfigMgr& mgr = TiXianConfigMgr::Instance();
+    const Area area = I18NManager::area;
+    const auto& tiers = mgr.TixianConfigs(area);
+    std::size_t i = 0;
     for (const auto& e : entries->children()) {
-        SetText(e->findDeep("txt_reward"), RewardText());
+        const std::size_t tier = i++;
+        e->setActive(tier < tiers.size());
+        if (tier >= tiers.size()) continue;
+        SetText(e->findDeep("txt_reward"), RewardText(tiers[tier], area));
         if (GameObject* err = e->findDeep("btn_error")) err->setActive(false);
-        if (GameObject* zhong = e->findDeep("tiXianZhong")) zhong->setActive(false);
-        SetText(e->findDeep("txt_progress"), ProgressText(UserData::Money()));
+        const bool requested = mgr.FindProgress(static_cast<int>(tier)) != nullptr;
+        if (GameObject* zhong = e->findDeep("tiXianZhong")) {
+            zhong->setActive(requested);
+            SetText(zhong, Tr("In process"));
+        }
+        SetText(e->findDeep("txt_progress"), ProgressText(UserData::Money(), tiers[tier], area));
     }
 }
 

@@ -1,19 +1,24 @@
 #pragma once
-// The simple tier list of the cash-out screen: one entry per listed withdrawal with the fixed
-// withdrawal amount and the balance toward it, an about button and a close that also closes the
-// cash-out screen.
+// The simple tier list of the cash-out screen: one entry per tier of the market's table (as
+// many as there are entries) with its amount, the balance toward it and, once requested, its
+// "In process" mark; an about button and a close that also closes the cash-out screen.
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Tween.h"
+#include "player/Area.h"
 
 namespace corvel {
+
+struct TixianConfig;
 
 class TiXianSystem_TiXian : public ComponentOf<TiXianSystem_TiXian> {
   public:
     void Refresh();
     void OnEntryClick(GameObject& entry);
-    // Text of an entry's progress: (money x rate) + "/" + (WithdrawalMoney x rate / 100).
-    static std::string ProgressText(int money);
-    static std::string RewardText();
+    // An entry's amount ("$100", "Php4,872") and its progress ("25 / 100"), in the market's forms.
+    static std::string RewardText(const TixianConfig& tier, Area area);
+    static std::string ProgressText(int money, const TixianConfig& tier, Area area);
 
     void awake() override;
     void onEnable() override;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/RewardEffectManager.h"
@@ -170,7 +170,7 @@ std::string TurnplateSystem::SlotText(const CurrentRewardConfig& slot, Area area
         case RewardType::Money:
         case RewardType::AmazonCard:
         case RewardType::SephoraCard:
-            return CurrencyDisplay::Symbol(area) + CurrencyDisplay::PlainAmount(slot.Count, area);
+            return CurrencyDisplay::PrizeText(slot.Count, area);
         default:
             return "x" + std::to_string(slot.Count);
     }

@@ -3,7 +3,6 @@ set(FOLDER_SOURCES
     ButterflyGift.cpp
     CarrierPorts.cpp
     CashOutHints.cpp
-    CurrencyDisplay.cpp
     CurrencyHeader.cpp
     CurrencyParitcle.cpp
     DailyGiftMgr.cpp

@@ -8,14 +8,17 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/Tweens.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
+#include "util/CurrencyDisplay.h"
 
 namespace corvel {
 
 namespace {
 constexpr float kLineDrop = 100.f;
+constexpr float kIconGap = 10.f;
 }
 
 BarrageUI* BarrageUI::Build(GameObject& parent) {
@@ -40,6 +43,7 @@ BarrageUI* BarrageUI::Build(GameObject& parent) {
     line->rect().sizeDelta = {980, 70};
     auto* t = line->addComponent<Text>();
     t->fontSize = 36;
+    t->FitOnOneLine();  // the longer translations shrink rather than wrap
     t->color = Color::rgb(0xfff3b0);
     line->setActive(false);
     b->barrageTextPrefabs = line;
@@ -88,13 +92,12 @@ std::string BarrageUI::FormatBarrageText(int money, std::int64_t timeMs) {
     const int tail = rng.rangeInt(0, 999);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%03d", tail);
-    return "ID: " + std::to_string(head) + "***" + buf + " cashed out $" + std::to_string(money) + " at " +
-           ClockText(timeMs);
+    return TrFormat(kLineTerm, {std::to_string(head), buf, CurrencyDisplay::BalanceText(money), ClockText(timeMs)});
 }
 
 std::string BarrageUI::FormatBarrageText(const std::string& id, int money, std::int64_t timeMs) {
     if (id.empty()) return FormatBarrageText(money, timeMs);
-    return "ID: " + id + " cashed out $" + std::to_string(money) + " at " + ClockText(timeMs);
+    return TrFormat(kIdLineTerm, {id, CurrencyDisplay::BalanceText(money), ClockText(timeMs)});
 }
 
 std::vector<std::string> BarrageUI::LineTexts() const {
@@ -144,7 +147,15 @@ Task BarrageUI::Burst(std::string id, int money, std::vector<std::int64_t> times
         GameObject* line = strip->scene().instantiate(*templ, strip);
         line->setActive(true);
         line->getComponent<Text>()->text = FormatBarrageText(id, money, times[i]);
-        const Vec2 rest = templ->anchoredPosition();
+        Vec2 rest = templ->anchoredPosition();
+        // Beside the player's own icon the line starts right of it.
+        if (selfWidthdrawAni && selfWidthdrawAni->activeSelf()) {
+            const float left =
+                selfWidthdrawAni->anchoredPosition().x + selfWidthdrawAni->size().x * 0.5f + kIconGap;
+            const float right = rest.x + templ->size().x * 0.5f;
+            line->setSize({right - left, templ->size().y});
+            rest.x = (left + right) * 0.5f;
+        }
         line->setAnchoredPosition({rest.x, rest.y - kLineDrop});
         barrageItems.push_back(line);
         auto seq = Tweens::sequence();
@@ -214,10 +225,10 @@ Task BarrageUI::ShowBarrage_1() {
     }
 }
 
-void BarrageUI::ShowBarrage_SelfWidthdraw() {
+void BarrageUI::ShowBarrage_SelfWidthdraw(int money) {
     if (selfWidthdrawAni) selfWidthdrawAni->setActive(true);
     showBarrage_SelfWidthdraw = true;
-    ShowBarrage(UserData::WidthdrawUserId(), 1, {ServerClockPort::Get().NowMs()}, [this] {
+    ShowBarrage(UserData::WidthdrawUserId(), money, {ServerClockPort::Get().NowMs()}, [this] {
         showBarrage_SelfWidthdraw = false;
         if (selfWidthdrawAni) selfWidthdrawAni->setActive(false);
     });

@@ -18,6 +18,9 @@ namespace corvel {
 class BarrageUI : public Component {
   public:
     static constexpr const char* kObjectName = "BarrageUI";
+    // The line texts; the amount comes in the market's money form ("$200", "Php9,744").
+    static constexpr const char* kLineTerm = "ID: {0}***{1} cashed out {2} at {3}";
+    static constexpr const char* kIdLineTerm = "ID: {0} cashed out {1} at {2}";
     static inline thread_local BarrageUI* ins = nullptr;
 
     ObjectRef barragePanel, barrageTextPrefabs, selfWidthdrawAni;
@@ -35,7 +38,8 @@ class BarrageUI : public Component {
                      std::function<void()> completeAction);
     Task ShowBarrage_200();
     Task ShowBarrage_1();
-    void ShowBarrage_SelfWidthdraw();
+    // The player's own line, with the amount of the request (money units).
+    void ShowBarrage_SelfWidthdraw(int money);
 
     static std::string FormatBarrageText(int money, std::int64_t timeMs);
     static std::string FormatBarrageText(const std::string& id, int money, std::int64_t timeMs);

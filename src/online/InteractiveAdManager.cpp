@@ -12,7 +12,7 @@
 #include "engine/Tweens.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"

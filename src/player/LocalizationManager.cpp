@@ -123,7 +123,9 @@ void LocalizationManager::logMissingOnce(std::string_view language, std::string_
     key += '\n';
     key += term;
     if (!reportedMissing_.insert(std::move(key)).second) return;
-    Debug::LogWarning("i18n: no " + std::string(language) + " text for term \"" + std::string(term) +
+    // A plain line: the log file writes a stack trace under every warning, and a missing text
+    // says everything in its one line.
+    Debug::Log("i18n: no " + std::string(language) + " text for term \"" + std::string(term) +
                       "\"; showing " + std::string(fallback));
 }
 

@@ -6,7 +6,7 @@
 #include "engine/Graphic.h"
 #include "player/I18NManager.h"
 #include "player/UserData.h"
-#include "util/MoneyFormat.h"
+#include "util/CurrencyDisplay.h"
 
 namespace corvel {
 namespace {
@@ -19,13 +19,7 @@ void DestroyAddMoney::awake() {
 }
 
 std::string DestroyAddMoney::MoneyText(int amount) {
-    const Area area = I18NManager::area;
-    const auto sym = UserData::CURRENCY_SYMBOL.find(area);
-    const auto rate = UserData::EXCHANGE_RATE_DIC.find(area);
-    const double shown =
-        static_cast<double>(amount) * (rate != UserData::EXCHANGE_RATE_DIC.end() ? rate->second : 1.0);
-    return (sym != UserData::CURRENCY_SYMBOL.end() ? sym->second : std::string()) + "+" +
-           MoneyFormat::GetNumTxt(shown, true);
+    return CurrencyDisplay::GainText(amount, I18NManager::area);
 }
 
 void DestroyAddMoney::Show(int amount, Vec2 position) {

@@ -214,7 +214,7 @@ void GamePlayer::update(float) {
     Text* t = txtMaxinumTip;
     auto write = [this, t](int v) {
         shownGap_ = v;
-        t->text = TrFormat("{0} points from the maxinum", {std::to_string(v)});
+        t->text = TrFormat("{0} points from the maximum", {std::to_string(v)});
     };
     write(from);
     Tweens::counter(line, from, gap, 1.f, write)->setEase(Ease::Linear);

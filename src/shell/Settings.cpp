@@ -9,6 +9,7 @@
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "shell/AudioManager.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel::Gameplay {
 namespace {
@@ -102,6 +103,24 @@ void row(GameObject* panel, const char* name, const char* icon, const char* titl
     sv->width = 480;
 }
 
+// A link under the switches: a labelled button that hands its address to the link opener.
+void link(GameObject* parent, const char* name, const char* term, const char* url, float x) {
+    GameObject* b = image(parent, name, "btn_blue", {x, 0}, {340, 110}, ImageType::Sliced);
+    b->getComponent<Image>()->raycastTarget = true;
+    GameObject* l = Engine::instance().scene().createObject("Label", b);
+    l->stretchToParent({-40, -10});
+    auto* t = l->addComponent<Text>();
+    t->text = Tr(term);
+    t->fontSize = 40;
+    t->fontStyle = FontStyle::Bold;
+    t->FitOnOneLine();
+    const std::string address = url;
+    b->addComponent<Button>()->onClick.add([address] {
+        if (audio()) audio()->PlayAudio(AUDIOTYPE::ButtonClick);
+        UrlOpenerPort::Get().open(address);
+    });
+}
+
 }  // namespace
 
 Settings* Settings::Build(GameObject* parent) {
@@ -112,8 +131,9 @@ Settings* Settings::Build(GameObject* parent) {
     auto* dim = root->addComponent<Image>();
     dim->sprite = "";
     dim->color = Color{0, 0, 0, 0.6f};
-    GameObject* panel = image(root, "Panel", "panel", {0, 0}, {860, 760}, ImageType::Sliced);
-    GameObject* header = image(panel, "Header", "panel_header", {0, 330}, {620, 130}, ImageType::Sliced);
+    // The links take room under the switches; the switches keep their place on the screen.
+    GameObject* panel = image(root, "Panel", "panel", {0, -60}, {860, 1000}, ImageType::Sliced);
+    GameObject* header = image(panel, "Header", "panel_header", {0, 390}, {620, 130}, ImageType::Sliced);
     GameObject* title = Engine::instance().scene().createObject("Title", header);
     title->stretchToParent();
     auto* tt = title->addComponent<Text>();
@@ -122,9 +142,14 @@ Settings* Settings::Build(GameObject* parent) {
     tt->FitOnOneLine();
     tt->outline = Color::rgb(0xb8461c);
     auto* s = root->addComponent<Settings>();
-    row(panel, "Sound", "icon_sound", "Sound", 120, s->soundToggle, s->soundSlider);
-    row(panel, "Music", "icon_music", "Music", -150, s->musicToggle, s->musicSlider);
-    GameObject* close = image(panel, "Close", "btn_close", {380, 330}, {100, 100});
+    row(panel, "Sound", "icon_sound", "Sound", 180, s->soundToggle, s->soundSlider);
+    row(panel, "Music", "icon_music", "Music", -90, s->musicToggle, s->musicSlider);
+    GameObject* links = Engine::instance().scene().createObject("Links", panel);
+    links->setAnchoredPosition({0, -370});
+    links->setSize({760, 120});
+    link(links, "btn_privacy", "Privacy Policy", kPrivacyUrl, -195);
+    link(links, "btn_contact", "Contact Us", kContactUrl, 195);
+    GameObject* close = image(panel, "Close", "btn_close", {380, 390}, {100, 100});
     close->addComponent<Button>()->onClick.add([s] {
         if (audio()) audio()->PlayAudio(AUDIOTYPE::ButtonClick);
         s->Hide();

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel: mute switches and volume sliders for music and for effects, kept in
-// the player record ("SoundMute", "MusicMute", "SoundValue", "MusicValue").
+// the player record ("SoundMute", "MusicMute", "SoundValue", "MusicValue"), and the links to
+// the privacy policy and to the developers (build settings), opened by the link opener.
 #include "engine/Component.h"
 
 namespace corvel {
@@ -13,6 +14,9 @@ namespace corvel::Gameplay {
 
 class Settings : public Component {
   public:
+    static constexpr const char* kPrivacyUrl = CORVEL_PRIVACY_URL;
+    static constexpr const char* kContactUrl = CORVEL_CONTACT_URL;
+
     // A toggle is on when that part is muted.
     Toggle* soundToggle = nullptr;
     Toggle* musicToggle = nullptr;

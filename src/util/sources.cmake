@@ -2,6 +2,7 @@
 set(FOLDER_SOURCES
     AssetTable.cpp
     BezierCurveCalc.cpp
+    CurrencyDisplay.cpp
     Decimal.cpp
     ImageConfig.cpp
     LocalizationImage.cpp

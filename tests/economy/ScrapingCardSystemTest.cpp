@@ -108,7 +108,8 @@ TEST_F(ScrapingCardSystemTest, ScratchingPastTheThresholdRevealsAndPaysEveryCell
     ASSERT_EQ(EventCount("scrapingCard_finish"), 1);
     EXPECT_EQ(events_.back().second["UsedScrapingCardTimes"], 1);
     Engine::instance().advance(1.1);
-    EXPECT_EQ(screen_->txtMoneyAdd->getComponent<Text>()->text, "+" + std::to_string(money) + ".00");
+    // The fly-up's form: whole dollars without a tail.
+    EXPECT_EQ(screen_->txtMoneyAdd->getComponent<Text>()->text, "+" + std::to_string(money));
     // More strokes on a revealed card pay nothing more.
     ScratchRows(2);
     EXPECT_EQ(UserData::Money(), money);
@@ -220,10 +221,11 @@ TEST_F(ScrapingCardSystemTest, MoneyCellsShowTheMarketsBanknoteAndItsCashOutForm
         const char* text;
     };
     const Case cases[] = {
-        {{RewardType::Money, 2}, Area::USD, "2.00"},
-        {{RewardType::Money, 2}, Area::PHP, "97"},
-        {{RewardType::Money, 150}, Area::PHP, "7308"},
-        {{RewardType::Money, 2}, Area::ID, "29056"},
+        // The amount as every other money text writes it: symbol and grouped whole number.
+        {{RewardType::Money, 2}, Area::USD, "$2"},
+        {{RewardType::Money, 2}, Area::PHP, "Php97"},
+        {{RewardType::Money, 150}, Area::PHP, "Php7,308"},
+        {{RewardType::Money, 2}, Area::ID, "Rp29,056"},
         {{RewardType::DiamondOrCoin, 7500}, Area::ID, "7,500"},
         {{RewardType::RefreshTools, 2}, Area::PHP, "x2"},
         {{RewardType::Empty, 0}, Area::USD, ""},

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "EconomyFixture.h"
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "services/ObscuredStore.h"
 #include "util/Decimal.h"
 
@@ -95,13 +95,13 @@ TEST_F(EconomyTest, CountdownAndConditionsOfARecordAlmostAWeekOld) {
 
     const TiXianCountdown usd = Mgr::Countdown(record, now, Area::USD);
     EXPECT_TRUE(usd.running);
-    EXPECT_EQ(usd.text, "In process<color=yellow>01:00:00</color>");
+    EXPECT_EQ(usd.text, "In process <color=yellow>01:00:00</color>");
     EXPECT_EQ(usd.milliseconds, "<color=yellow>:000</color>");
     const TiXianCountdown php = Mgr::Countdown(record, At("2026-03-08T08:58:58.250"), Area::PHP);
-    EXPECT_EQ(php.text, "01:01:01:750");
+    EXPECT_EQ(php.text, "In process 01:01:01:750");
     EXPECT_EQ(php.milliseconds, "");
     // Hours are counted whole past a day.
-    EXPECT_EQ(Mgr::Countdown(record, At("2026-03-01T10:00:00"), Area::PHP).text, "168:00:00:000");
+    EXPECT_EQ(Mgr::Countdown(record, At("2026-03-01T10:00:00"), Area::PHP).text, "In process 168:00:00:000");
 
     // The wait is shown only by the countdown: the condition is already the spin stage.
     const TiXianCondition c = Mgr::Condition(tier, &record, 0, 45, 0, Area::USD);
@@ -113,7 +113,7 @@ TEST_F(EconomyTest, CountdownAndConditionsOfARecordAlmostAWeekOld) {
     EXPECT_FALSE(Mgr::Countdown(record, At("2026-03-08T10:00:00"), Area::USD).running);
     EXPECT_EQ(Mgr::Countdown(record, At("2026-03-08T10:00:00"), Area::USD).text, "");
     // Short timers of the debug console: one minute.
-    EXPECT_EQ(Mgr::Countdown(record, At("2026-03-01T10:00:30"), Area::PHP, true).text, "00:00:30:000");
+    EXPECT_EQ(Mgr::Countdown(record, At("2026-03-01T10:00:30"), Area::PHP, true).text, "In process 00:00:30:000");
 }
 
 TEST_F(EconomyTest, ConditionTextThroughItsStages) {

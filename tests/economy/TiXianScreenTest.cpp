@@ -63,7 +63,7 @@ TEST_F(CashOutTest, SubmittingATierDeductsWholeUnitsAndRecordsIt) {
     e().runFrames(1);
     EXPECT_EQ(Shown(s.paypalList[3].condition), "Reach 60 lucky wheel spins (37/60)");
     EXPECT_EQ(Shown(s.paypalList[3].tixian_progress), "37 / 60");
-    EXPECT_EQ(Shown(s.paypalList[3].tiXianZhong).rfind("In process<color=yellow>167:59:5", 0), 0u);
+    EXPECT_EQ(Shown(s.paypalList[3].tiXianZhong).rfind("In process <color=yellow>167:59:5", 0), 0u);
     EXPECT_FALSE(Active(s.paypalList[3].reward));
     EXPECT_FALSE(s.paypalList[3].button->getComponent<Image>()->enabled());
 
@@ -170,7 +170,8 @@ TEST_F(CashOutTest, PesoRowsShowTheCountdownWithoutConditions) {
     e().runFrames(1);
     EXPECT_FALSE(Active(s.paypalList[0].condition));
     EXPECT_FALSE(Active(s.paypalList[0].reward));
-    EXPECT_EQ(Shown(s.paypalList[0].tiXianZhong).rfind("167:59:5", 0), 0u);
+    // Not a bare clock: the words say what it counts.
+    EXPECT_EQ(Shown(s.paypalList[0].tiXianZhong).rfind("In process 167:59:5", 0), 0u);
     EXPECT_FALSE(s.paypalList[0].Milliseconds) << "no separate milliseconds in this layout";
 }
 
@@ -196,7 +197,7 @@ TEST_F(CashOutTest, RecordsShownAgainAfterARestart) {
     Mgr::Instance().SetTable(Area::USD, Tiers({10000, 20000, 30000, 50000, 80000}));
     SetNow("2026-03-08T09:00:00");  // 6 days 23 hours on
     TiXianSystem& s = OpenScreen();
-    EXPECT_EQ(Shown(s.paypalList[0].tiXianZhong).rfind("In process<color=yellow>00:59:59", 0), 0u);
+    EXPECT_EQ(Shown(s.paypalList[0].tiXianZhong).rfind("In process <color=yellow>00:59:59", 0), 0u);
     EXPECT_EQ(Shown(s.paypalList[0].condition), "Reach 20 lucky wheel spins (0/20)");
     EXPECT_EQ(Shown(s.txtBalance), "$500");
 }
@@ -208,9 +209,9 @@ TEST_F(CashOutTest, CoinScreenShowsWhatCoinsAreWorth) {
         const char* card;
     };
     const Case cases[] = {
-        {Area::USD, "$25.00", "$5,000<size=30>usd</size>"},
-        {Area::ID, "Rp363,203", "Rp72,640,750<size=30>IDR</size>"},
-        {Area::PHP, "Php1,218", "Php243,600<size=30></size>"},
+        {Area::USD, "$25.00", "$5,000<size=30> USD</size>"},
+        {Area::ID, "Rp363,203", "Rp72,640,750"},  // "Rp" names the currency: no "IDR" after it
+        {Area::PHP, "Php1,218", "Php243,600"},
     };
     UserData::Coin(5000);
     TiXianCoinUI* ui = TiXianLayout::BuildTiXianCoinUI(e().scene().root());
@@ -231,6 +232,37 @@ TEST_F(CashOutTest, CoinScreenShowsWhatCoinsAreWorth) {
     e().advance(0.4);
     EXPECT_FALSE(ui->gameObject().activeSelf());
     EXPECT_EQ(services.tracked.back().second["button_scene"], "tixianCoin");
+}
+
+}  // namespace
+}  // namespace corvel::test
+
+namespace corvel::test {
+namespace {
+
+// The simple list shows the market's tiers, one an entry, each with its own amount and the
+// balance against it, and marks a requested one; never one amount repeated down the list.
+TEST_F(CashOutTest, TheSimpleListShowsEachTierOnceInTheMarketsMoney) {
+    I18NManager::area = Area::PHP;
+    UserData::Money(300);
+    TiXianSystem& s = OpenScreen();
+    s.paypalList[0].button->getComponent<Button>()->click();
+    Type(s, "0917");
+    s.OnSubmit();
+    ASSERT_EQ(UserData::Money(), 198);
+    GameObject& list = *s.simpleList;
+    list.setActive(true);
+    e().runFrames(1);
+    const char* amounts[] = {"Php5,000", "Php10,000", "Php15,000"};
+    const char* progress[] = {"9,646 / 5,000", "9,646 / 10,000", "9,646 / 15,000"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* entry = list.findDeep("entry_" + std::to_string(i));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(Shown(entry->findDeep("txt_reward")), amounts[i]) << i;
+        EXPECT_EQ(Shown(entry->findDeep("txt_progress")), progress[i]) << i;
+        EXPECT_EQ(Active(entry->findDeep("tiXianZhong")), i == 0) << i;
+    }
+    EXPECT_EQ(Shown(list.findDeep("entry_0")->findDeep("tiXianZhong")), "In process");
 }
 
 }  // namespace

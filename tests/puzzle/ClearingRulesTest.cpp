@@ -239,10 +239,10 @@ TEST_F(ClearingRulesTest, GapToTheBestShowsOnlyBelowItAndOutsidePhp) {
         Area area;
         int score, best;
         const char* line;  // nullptr: hidden
-    } cases[] = {{Area::USD, 99, 100, "1 points from the maxinum"},
+    } cases[] = {{Area::USD, 99, 100, "1 points from the maximum"},
                  {Area::USD, 100, 100, nullptr},
                  {Area::USD, 101, 100, nullptr},
-                 {Area::ID, 0, 446, "446 points from the maxinum"},
+                 {Area::ID, 0, 446, "446 points from the maximum"},
                  {Area::PHP, 10, 100, nullptr}};
     StartGame();
     for (const auto& c : cases) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ShellFixture.h"
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
 #include "economy/CurrencyParitcle.h"
 #include "economy/UIParticleMove.h"
@@ -47,9 +47,19 @@ TEST(CurrencyDisplayTest, FormsInEveryMarket) {
         {"cash tip whole", CurrencyDisplay::CashTipHundredths(5000), "+50"},
         {"cash tip tenth", CurrencyDisplay::CashTipHundredths(-50), "-0.5"},
         {"cash tip cents", CurrencyDisplay::CashTipHundredths(5), "+0.05"},
-        {"cash tip float", CurrencyDisplay::CashTip(14528.15), "+14528.15"},
+        // Grouped as the counter beside it is.
+        {"cash tip float", CurrencyDisplay::CashTip(14528.15), "+14,528.15"},
+        {"cash tip ID", CurrencyDisplay::CashTip(1, Area::ID), "+14,528.15"},
+        {"cash tip USD", CurrencyDisplay::CashTip(1, Area::USD), "+1"},
+        {"board gain PHP", CurrencyDisplay::GainText(1, Area::PHP), "+Php48"},
+        {"board gain ID", CurrencyDisplay::GainText(3, Area::ID), "+Rp43,584"},
+        {"board gain USD", CurrencyDisplay::GainText(2, Area::USD), "+$2"},
         {"wheel", CurrencyDisplay::PlainAmount(3, Area::PHP), "146"},
+        {"wheel slot USD", CurrencyDisplay::PrizeText(8, Area::USD), "$8"},
+        {"wheel slot ID", CurrencyDisplay::PrizeText(8, Area::ID), "Rp116225"},
         {"tier PHP", CurrencyDisplay::TierAmountText(150, Area::PHP), "7,308"},
+        {"tier text USD", CurrencyDisplay::TierText(100, Area::USD), "$100"},
+        {"tier text ID", CurrencyDisplay::TierText(100, Area::ID), "Rp1,452,815"},
         {"tier ID half", CurrencyDisplay::TierAmountText(0.5, Area::ID), "7,264"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;

@@ -1,7 +1,11 @@
 #include "app/game/ExtrasWiring.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/game/FeatureWiring.h"
 #include "debug/DebugUI.h"
+#include "economy/TiXianConfigMgr.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -15,7 +19,7 @@
 #include "online/PushManager.h"
 #include "online/SdkManager.h"
 #include "online/SplashAdManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "ports/Rewards.h"
 #include "ports/ServerClock.h"
 #include "sdk/AdMediation.h"
@@ -26,6 +30,17 @@
 namespace corvel {
 
 namespace {
+
+// The amount of the player's latest cash-out request in money units; the ticker's own line
+// shows it (1 before any request).
+int LatestRequestMoney() {
+    TiXianConfigMgr& mgr = TiXianConfigMgr::Instance();
+    if (!mgr.TiXianProgresses || mgr.TiXianProgresses->empty()) return 1;
+    const auto& tiers = mgr.TixianConfigs();
+    const int tier = mgr.TiXianProgresses->back().ID;
+    if (tier < 0 || static_cast<std::size_t>(tier) >= tiers.size()) return 1;
+    return static_cast<int>(std::max<std::int64_t>(1, tiers[static_cast<std::size_t>(tier)].tixianMoney / 100));
+}
 
 // Owns the device components for the life of the scene and keeps them installed.
 class DeviceServices : public Component {
@@ -144,7 +159,7 @@ void RegisterExtrasAutomation() {
     reg.add("ticker", [](const Json& req) {
         BarrageUI* b = BarrageUI::ins;
         if (!b) return automationError("no ticker");
-        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw();
+        if (req.value("self", false)) b->ShowBarrage_SelfWidthdraw(LatestRequestMoney());
         Json lines = Json::array();
         for (const auto& t : b->LineTexts()) lines.push_back(t);
         return Json{{"ok", true},

@@ -30,7 +30,7 @@
 #include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"

@@ -73,7 +73,7 @@ TEST(CashOutThroughBinary, ARequestSurvivesARestartAndShowsItsProgress) {
     EXPECT_NE(screen["records"].get<std::string>().find("\"ID\":3"), std::string::npos);
     const json& tier = screen["tiers"][3];
     // Both launches spend the same few seconds before the request and before this look.
-    EXPECT_EQ(tier["countdown"], "In process<color=yellow>01:00:00</color>") << tier.dump();
+    EXPECT_EQ(tier["countdown"], "In process <color=yellow>01:00:00</color>") << tier.dump();
     EXPECT_EQ(tier["condition"], "Reach 50 lucky wheel spins (0/50)");
     EXPECT_EQ(tier["progress"], "0 / 50");
     EXPECT_EQ(tier["reward"], "");

@@ -42,3 +42,23 @@ TEST(SettingsButton, OpensThePanelWhoseSwitchesKeepTheChoice) {
     game.send({{"op", "step"}, {"frames", 2}});
     EXPECT_FALSE(Active(game, "Settings"));
 }
+
+// The privacy policy and the contact entries read in the market's language and hand their
+// addresses to the link opener (recorded headless).
+TEST(SettingsButton, PrivacyAndContactOpenTheirLinks) {
+    TempDir data;
+    GameProcess game({"--data-dir", data.str(), "--seed", "5", "--country", "PH"});
+    game.send({{"op", "advance"}, {"seconds", 5.0}});
+    game.send({{"op", "tap"}, {"name", "btn_settings"}});
+    game.send({{"op", "advance"}, {"seconds", 0.5}});
+    ASSERT_TRUE(Active(game, "Settings"));
+    EXPECT_EQ(game.send({{"op", "find"}, {"path", "Settings/Panel/Links/btn_privacy/Label"}})["text"],
+              "Patakaran sa Privacy");
+    EXPECT_EQ(game.send({{"op", "find"}, {"path", "Settings/Panel/Links/btn_contact/Label"}})["text"],
+              "Makipag-ugnayan");
+    ASSERT_EQ(game.send({{"op", "links"}})["opened"], json::array());
+    game.send({{"op", "tap"}, {"path", "Settings/Panel/Links/btn_privacy"}});
+    game.send({{"op", "tap"}, {"path", "Settings/Panel/Links/btn_contact"}});
+    EXPECT_EQ(game.send({{"op", "links"}})["opened"],
+              json::array({"https://corvelpuzzle.example/privacy", "mailto:support@corvelpuzzle.example"}));
+}

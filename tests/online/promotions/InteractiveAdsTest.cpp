@@ -11,7 +11,7 @@
 #include "engine/Selectable.h"
 #include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
-#include "online/UrlOpenerPort.h"
+#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"

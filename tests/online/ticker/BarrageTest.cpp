@@ -9,6 +9,8 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "online/BarrageUI.h"
+#include "player/I18NManager.h"
+#include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/ServerClock.h"
 #include "services/KeyValueStore.h"
@@ -71,6 +73,24 @@ class BarrageTest : public ::testing::Test {
     FakeServerClock clock;
     bool rewardClosed = false;
 };
+
+// The amounts in each market's own money form and words.
+TEST_F(BarrageTest, LinesSpeakTheMarketsLanguageAndMoney) {
+    struct Case {
+        Area area;
+        const char* language;
+        const char* line;
+    } cases[] = {{Area::USD, "English", "ID: 8812 cashed out $200 at 09:05:03"},
+                 {Area::PHP, "Tagalog", "ID: 8812 nag-cash out ng Php9,744 noong 09:05:03"},
+                 {Area::ID, "Indonesian", "ID: 8812 menarik Rp2,905,630 pada 09:05:03"}};
+    for (const Case& c : cases) {
+        I18NManager::area = c.area;
+        LocalizationManager::Instance().SetLanguage(c.language);
+        EXPECT_EQ(BarrageUI::FormatBarrageText("8812", 200, Ms("2026-03-01T09:05:03")), c.line);
+    }
+    I18NManager::area = Area::USD;
+    LocalizationManager::Instance().SetLanguage("English");
+}
 
 TEST_F(BarrageTest, LineTexts) {
     const std::int64_t t = Ms("2026-03-01T09:05:03");
@@ -183,14 +203,19 @@ TEST_F(BarrageTest, TheOneDollarBurstsListTheirTimesOldestFirst) {
     EXPECT_EQ(clock.refreshes, 0);
 }
 
-TEST_F(BarrageTest, TheOwnWithdrawalLineCarriesThePlayersId) {
+TEST_F(BarrageTest, TheOwnWithdrawalLineCarriesThePlayersIdAndAmountBesideItsIcon) {
     UserData::WidthdrawUserId("56071");
     BarrageUI* b = Build(false);
-    b->ShowBarrage_SelfWidthdraw();
+    b->ShowBarrage_SelfWidthdraw(100);
     EXPECT_TRUE(b->showBarrage_SelfWidthdraw);
     EXPECT_TRUE(b->selfWidthdrawAni->activeSelf());
     Run(1.5);
-    EXPECT_EQ(b->LineTexts(), std::vector<std::string>{"ID: 56071 cashed out $1 at 12:00:00"});
+    EXPECT_EQ(b->LineTexts(), std::vector<std::string>{"ID: 56071 cashed out $100 at 12:00:00"});
+    // The line's box starts right of the icon, so the icon covers none of its text.
+    const GameObject& icon = *b->selfWidthdrawAni;
+    const GameObject& line = *b->barrageItems.at(0);
+    EXPECT_GE(line.anchoredPosition().x - line.size().x * 0.5f,
+              icon.anchoredPosition().x + icon.size().x * 0.5f);
     Run(4);
     EXPECT_FALSE(b->showBarrage_SelfWidthdraw);
     EXPECT_FALSE(b->selfWidthdrawAni->activeSelf());

@@ -57,11 +57,10 @@ TEST_F(EffectsTest, CashTextRisesInTheMarketCurrencyAndHides) {
         Area area;
         int amount;
         const char* text;
-    } cases[] = {{Area::USD, 3, "$+3"}, {Area::PHP, 2, "Php+97"}, {Area::ID, 1, "Rp+14"}};
+    } cases[] = {{Area::USD, 3, "+$3"}, {Area::PHP, 2, "+Php97"}, {Area::ID, 1, "+Rp14,528"}};
     for (const auto& c : cases) {
         I18NManager::area = c.area;
-        EXPECT_EQ(DestroyAddMoney::MoneyText(c.amount).rfind(c.text, 0), 0u)
-            << DestroyAddMoney::MoneyText(c.amount);
+        EXPECT_EQ(DestroyAddMoney::MoneyText(c.amount), c.text);
     }
     I18NManager::area = Area::USD;
     DestroyAddMoney* d = DestroyAddMoney::ShowAt(nullptr, {100, 200}, 3);

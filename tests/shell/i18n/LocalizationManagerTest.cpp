@@ -97,6 +97,8 @@ TEST_F(LocalizationTest, MissingTermIsLoggedOncePerTable) {
         EXPECT_EQ(Tr("Nowhere"), "Nowhere");
     }
     EXPECT_EQ(logsMentioning("\"OnlyEnglish\"").size(), 1u);
+    // One line each, without the stack trace the log file writes under warnings.
+    for (const LogEntry& e : logsMentioning("\"Nowhere\"")) EXPECT_EQ(e.level, LogLevel::Log) << e.text;
     // Missing from Tagalog and from English: one line for each table.
     EXPECT_EQ(logsMentioning("\"Nowhere\"").size(), 2u);
 

@@ -184,7 +184,7 @@ TEST_F(TermTables, NamedTermsTakeTheArgumentsTheirCallersPass) {
         {"Please follow the tutorial.", {}},
         {"Please don't play too fast.", {}},
         {"Best : ", {}},
-        {"{0} points from the maxinum", {"{0}"}},
+        {"{0} points from the maximum", {"{0}"}},
         {"Network error", {}},
         {"Network Error.", {}},
         {"Insufficient Money!", {}},
@@ -193,8 +193,8 @@ TEST_F(TermTables, NamedTermsTakeTheArgumentsTheirCallersPass) {
         {"Please rate us and give us great support!", {}},
         {"Collect more <color=#00DA06>[Money]</color> to cash out.",
          {"</color>", "<color=#00DA06>", "[Money]"}},
-        {"ID: {0} cashed out ${1} at {2}", {"{0}", "{1}", "{2}"}},
-        {"ID: {0}***{1} cashed out ${2} at {3}", {"{0}", "{1}", "{2}", "{3}"}},
+        {"ID: {0} cashed out {1} at {2}", {"{0}", "{1}", "{2}"}},
+        {"ID: {0}***{1} cashed out {2} at {3}", {"{0}", "{1}", "{2}", "{3}"}},
     };
     for (const auto& [term, args] : named) {
         const auto it = english().find(term);

@@ -1,4 +1,4 @@
-#include "economy/CurrencyDisplay.h"
+#include "util/CurrencyDisplay.h"
 
 #include <cmath>
 #include <cstdio>
@@ -74,7 +74,7 @@ std::string CurrencyDisplay::CoinTip(std::int64_t delta) {
 std::string CurrencyDisplay::CashTipHundredths(std::int64_t deltaHundredths) {
     const std::int64_t mag = Abs(deltaHundredths);
     std::string out = deltaHundredths < 0 ? "-" : "+";
-    out += std::to_string(mag / 100);
+    out += MoneyFormat::GetNumTxt(mag / 100);
     const int cents = static_cast<int>(mag % 100);
     if (cents != 0) {
         char tail[4];
@@ -91,8 +91,24 @@ std::string CurrencyDisplay::CashTip(double delta) {
     return CashTipHundredths(std::llround(delta * 100.0));
 }
 
+std::string CurrencyDisplay::CashTip(int money, Area area) {
+    return CashTipHundredths(CashHundredths(money, area));
+}
+
+std::string CurrencyDisplay::GainText(int money, Area area) {
+    return (money < 0 ? "-" : "+") + Symbol(area) + MoneyFormat::GetNumTxt(Abs(CashWhole(money, area)));
+}
+
 std::string CurrencyDisplay::PlainAmount(int count, Area area) {
     return std::to_string(CashWhole(count, area));
+}
+
+std::string CurrencyDisplay::PrizeText(int count, Area area) {
+    return Symbol(area) + PlainAmount(count, area);
+}
+
+std::string CurrencyDisplay::TierText(double amount, Area area) {
+    return Symbol(area) + TierAmountText(amount, area);
 }
 
 std::string CurrencyDisplay::TierAmountText(double amount, Area area) {
