@@ -20,7 +20,7 @@ namespace {
 
 const fs::path kGame = fs::path(CORVEL_BINARY_DIR) / "corvel-puzzle";
 
-std::string ReadFile(const fs::path& p) {
+std::string FileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -42,12 +42,12 @@ GameRun Game(const testing::TempDir& dir, const std::string& args,
         env + " timeout 120 " + kGame.string() + " --key-store file --data-dir " +
         (dir.path() / "data").string() + " " + args + " 2>" + err.string();
     const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(err)};
 }
 
 // Width and height from a PNG's header.
 std::pair<int, int> PngSize(const fs::path& file) {
-    const std::string png = ReadFile(file);
+    const std::string png = FileText(file);
     if (png.size() < 24) return {0, 0};
     auto word = [&](std::size_t at) {
         int v = 0;
@@ -86,7 +86,7 @@ TEST(DesktopWindow, AWindowLastLeftFullScreenOpensFullScreen) {
         KeyValueStore::closeShared();
         const GameRun r = Game(dir, "--seconds 1");
         ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
-        const std::string log = ReadFile(dir.path() / "data" / "log.txt");
+        const std::string log = FileText(dir.path() / "data" / "log.txt");
         EXPECT_NE(log.find(stored ? "window: on offscreen, full screen" : "window: on offscreen, windowed"),
                   std::string::npos)
             << log.substr(0, 3000);
@@ -119,7 +119,7 @@ TEST(DesktopWindow, VersionNamesTheGameAndItsRelease) {
     const fs::path out = dir.path() / "version.txt";
     const int status = std::system((kGame.string() + " --version > " + out.string()).c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(out), std::string("corvel-puzzle ") + CORVEL_VERSION + "\n");
+    EXPECT_EQ(FileText(out), std::string("corvel-puzzle ") + CORVEL_VERSION + "\n");
 }
 
 }  // namespace
