@@ -84,12 +84,11 @@ TEST(DesktopWindow, AWindowLastLeftFullScreenOpensFullScreen) {
         KeyValueStore::open(dir.path() / "data" / KeyValueStore::kDefaultFileName)
             .setInt("WindowFullscreen", stored);
         KeyValueStore::closeShared();
-        const GameRun r = Game(dir, "--seconds 1");
+        const GameRun r = Game(dir, "--seconds 1 --log");
         ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
-        const std::string log = FileText(dir.path() / "data" / "log.txt");
-        EXPECT_NE(log.find(stored ? "window: on offscreen, full screen" : "window: on offscreen, windowed"),
+        EXPECT_NE(r.err.find(stored ? "window: on offscreen, full screen" : "window: on offscreen, windowed"),
                   std::string::npos)
-            << log.substr(0, 3000);
+            << r.err.substr(0, 3000);
     }
 }
 
