@@ -25,12 +25,12 @@ bool ParseWhole(std::string_view text, T& out) {
 
 const char* AppOptions::usage() {
     return "usage: corvel-puzzle [--headless] [--automation] [--data-dir DIR] [--seed N] [--country CC]\n"
-           "                     [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM] [--screen WxH]\n"
-           "                     [--window WxH] [--log] [--server URL] [--server-ca FILE.pem]\n"
+           "                     [--screen WxH] [--window WxH] [--log] [--server URL] [--server-ca "
+           "FILE.pem]\n"
            "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n"
            "                     [--key-store auto|file] [--version]"
 #ifdef CORVEL_DEBUG_SWITCH
-           " [--debug]"
+           "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]]"
 #endif
            "\n";
 }
@@ -156,6 +156,16 @@ AppOptions AppOptions::parse(int argc, char** argv) {
             size("--window", need(i), o.windowW, o.windowH);
         else
             o.error = std::string("unknown option: ") + std::string(a);
+    }
+    // The day's allowances and gifts follow the device's date: a player's run takes the machine's.
+    if (o.error.empty() && !o.debug && (!o.now.empty() || o.utcOffsetMinutes)) {
+#ifdef CORVEL_DEBUG_SWITCH
+        o.error =
+            std::string(o.now.empty() ? "--utc-offset" : "--now") + " moves the clock: it needs --debug";
+#else
+        o.error = std::string(o.now.empty() ? "--utc-offset" : "--now") +
+                  " moves the clock, which this build does not allow";
+#endif
     }
     return o;
 }

@@ -12,8 +12,8 @@ struct AppOptions {
     std::string dataDir;
     std::optional<unsigned long long> seed;
     std::string country;
-    std::string now;                      // device local time at start
-    std::optional<int> utcOffsetMinutes;  // local time minus UTC; default the machine's
+    std::string now;                      // device local time at start (with --debug)
+    std::optional<int> utcOffsetMinutes;  // local time minus UTC; default the machine's (set: --debug)
     std::string server;                   // base URL of every outside service; empty: settings, else embedded
     std::string serverCa;                 // an extra authority trusted for HTTPS servers
     int screenW = 1080, screenH = 1920;

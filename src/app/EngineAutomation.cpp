@@ -173,7 +173,8 @@ void RegisterEngineAutomation() {
         e.runFrames(1);
         return Json::object();
     });
-    reg.add("clock", [](const Json& r) {
+    // Moves the wall clock: a day's allowances and gifts would follow it.
+    reg.addDebug("clock", [](const Json& r) {
         if (!r.contains("now") || !r["now"].is_string()) return automationError("clock needs \"now\"");
         auto t = LocalDateTime::parse(r["now"].get<std::string>());
         if (!t) return automationError("bad time text");

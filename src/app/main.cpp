@@ -70,9 +70,13 @@ std::string openDataFolder(const AppOptions& o, std::unique_ptr<DataFolderLock>&
     std::string error;
     lock = DataFolderLock::Acquire(dir, error);
     if (!lock) return error;
+    // The store's own file too, so a deleted lock file lets no second game in.
+    const std::filesystem::path storeFile = dir / KeyValueStore::kDefaultFileName;
+    if (!lock->HoldStore(storeFile, error)) return error;
     Platform::instance().setDataDir(dir);
     InstallRecordKeyCustody(o.secretService);
-    KeyValueStore& store = KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
+    KeyValueStore& store = KeyValueStore::open(storeFile);
+    if (!lock->HoldStore(storeFile, error)) return error;  // a broken file was moved aside
     if (!store.checkWritable(error)) return "cannot keep the player record in " + dir.string() + ": " + error;
     return {};
 }

@@ -7,6 +7,7 @@
 #include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
@@ -50,7 +51,7 @@ void ButterflyGift::Store(int v) {
 }
 
 void ButterflyGift::AddScore(int points) {
-    Store(score + points);
+    Store(SaturatingAdd(score, points));
 }
 
 void ButterflyGift::UpdateProgress() {

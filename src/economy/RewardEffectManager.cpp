@@ -1,6 +1,7 @@
 #include "economy/RewardEffectManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "util/CurrencyDisplay.h"
 #include "economy/CurrencyHeader.h"
@@ -14,6 +15,7 @@
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
@@ -233,7 +235,9 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         })->setTarget(&gameObject());
         return;
     }
-    const int missing = std::max(0, target_ - current);
+    // Money may be anything from INT_MIN up (a deduction has no floor): work it out wide.
+    const int missing = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(target_) - current, 0, std::numeric_limits<int>::max()));
     const float fill =
         target_ > 0 ? std::clamp(static_cast<float>(current) / static_cast<float>(target_), 0.f, 1.f) : 1.f;
     if (progressBar) progressBar->getComponent<Image>()->fillAmount = fill;
@@ -246,13 +250,13 @@ void RewardEffectManager::SetConfig(const CurrentRewardConfig& prize, int target
         SetText(prizeText, money ? CurrencyDisplay::PrizeText(count, area) : CurrencyDisplay::PlainAmount(count, area));
         FlyIcons(money ? 15 : 3, prize_.Type);
         if (prize_.Type == RewardType::AmazonCard)
-            UserData::Amazon(UserData::Amazon() + count);
+            UserData::Amazon(SaturatingAdd(UserData::Amazon(), count));
         else if (prize_.Type == RewardType::SephoraCard)
-            UserData::Sephora(UserData::Sephora() + count);
+            UserData::Sephora(SaturatingAdd(UserData::Sephora(), count));
         else
             RewardLedger::Paid("Wheel", 0, UserData::AddMoney(count, 0.f, false, false) ? count : 0);
         M_EventManager::Instance().DispatchEvent(M_EventID::ChangeMoney);
-        Fill(current, current + count);
+        Fill(current, SaturatingAdd(current, count));
         // The prize counts up from 0 to trunc(count x rate) over 1 s in the wheel's form, then the
         // claim button pops in.
         const auto whole =
@@ -284,7 +288,10 @@ void RewardEffectManager::Fill(int before, int after) {
         });
     t->onComplete([this, bar, to, after, target, area] {
         if (bar) bar->fillAmount = to;
-        SetText(tipText, TipText(std::max(0, target - after), area));
+        SetText(tipText,
+                TipText(static_cast<int>(std::clamp<long long>(static_cast<long long>(target) - after, 0,
+                                                               std::numeric_limits<int>::max())),
+                        area));
         const bool cashOn = !ports::Operations().IsRewardClosed();
         const bool show = cashOn && (area == Area::USD || to >= 1.f);
         if (show && btnCashOut) PopIn(*btnCashOut);

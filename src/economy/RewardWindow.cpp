@@ -79,7 +79,7 @@ void DailyGiftUI::Show() {
 void DailyGiftUI::UpdateData() {
     const int index = UserData::DailyGiftIndex();
     const bool can = DailyGiftMgr::CanReceive();
-    if (Text* day = TextPart("DayText")) day->text = std::to_string(index + 1);
+    if (Text* day = TextPart("DayText")) day->text = std::to_string(static_cast<long long>(index) + 1);
     for (const char* name : {"btn_receive", "Glow"})
         if (GameObject* o = Part(name)) o->setActive(can);
     if (GameObject* o = Part("btn_tomorrow")) o->setActive(!can);

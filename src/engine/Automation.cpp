@@ -1,5 +1,7 @@
 #include "engine/Automation.h"
 
+#include <cstdint>
+
 namespace corvel {
 
 namespace {
@@ -13,6 +15,25 @@ std::string Excerpt(const std::string& text, std::size_t shown = 64) {
 }
 
 }  // namespace
+
+std::optional<long long> automationWhole(const Json& request, const char* key, long long lo, long long hi,
+                                         std::string& error) {
+    const auto it = request.find(key);
+    if (it != request.end() && it->is_number_integer()) {
+        // Unsigned values past the signed range are out of any range asked for here.
+        if (it->is_number_unsigned()) {
+            const auto u = it->get<std::uint64_t>();
+            if (hi >= 0 && u <= static_cast<std::uint64_t>(hi) && static_cast<long long>(u) >= lo)
+                return static_cast<long long>(u);
+        } else {
+            const auto v = it->get<std::int64_t>();
+            if (v >= lo && v <= hi) return static_cast<long long>(v);
+        }
+    }
+    error = std::string("\"") + key + "\" must be a whole number " + std::to_string(lo) + ".." +
+            std::to_string(hi);
+    return std::nullopt;
+}
 
 AutomationRegistry& AutomationRegistry::instance() {
     thread_local AutomationRegistry registry;

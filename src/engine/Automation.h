@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace corvel {
@@ -19,7 +20,8 @@ class AutomationRegistry {
     static AutomationRegistry& instance();
 
     void add(const std::string& op, Handler handler);
-    // An op that writes the record or the settings directly: answered only with --debug.
+    // An op that writes the record or the settings directly, creates a reward or moves time
+    // or the servers: answered only with --debug.
     void addDebug(const std::string& op, Handler handler);
     void setDebugEnabled(bool on) { debug_ = on; }
     bool debugEnabled() const { return debug_; }
@@ -41,5 +43,15 @@ class AutomationRegistry {
 inline Json automationError(const std::string& message) {
     return Json{{"ok", false}, {"error", message}};
 }
+
+// The refusal of a request only a --debug run answers (a part of an op a player cannot do).
+inline Json needsDebug(const std::string& what) {
+    return automationError(what + " needs the game started with --debug");
+}
+
+// The member `key` as a whole number in lo..hi, checked before it narrows (4294967299 is not 3);
+// nullopt with the error text otherwise.
+std::optional<long long> automationWhole(const Json& request, const char* key, long long lo, long long hi,
+                                         std::string& error);
 
 }  // namespace corvel

@@ -155,6 +155,8 @@ void PushManager::Register(const std::vector<PushDataTime>& list) {
     NotificationService& service = NotificationsPort::Get();
     service.cancelAll();
     service.registerChannel({kChannelId, kChannelId, "Generic notifications", 3});
+    std::vector<ScheduledNotification> plan;
+    plan.reserve(list.size());
     for (const PushDataTime& e : list) {
         ScheduledNotification n;
         n.channel = kChannelId;
@@ -162,8 +164,9 @@ void PushManager::Register(const std::vector<PushDataTime>& list) {
         n.text = e.text;
         n.fireAt = e.time;
         n.intentData = e.contentId;
-        service.schedule(std::move(n));
+        plan.push_back(std::move(n));
     }
+    service.scheduleAll(std::move(plan));
     registered_ = list;
     DataManager::LocalPushMsgRegisterDateTime(Platform::instance().clock().now().isoText());
     pushState = 4;

@@ -325,6 +325,11 @@ std::filesystem::path AdMediation::settingsPath() const {
 void AdMediation::loadSettingsFile() {
     const auto path = settingsPath();
     std::error_code ec;
+    if (!readsSettingsFile_) {
+        if (std::filesystem::exists(path, ec))
+            Debug::Log("AdMediation: " + path.string() + " is read only with --debug; built-in behaviour");
+        return;
+    }
     if (!std::filesystem::exists(path, ec)) {
         std::filesystem::create_directories(path.parent_path(), ec);
         std::string error;

@@ -120,7 +120,10 @@ class AdMediation {
     // Replaces the behaviour; loads that depend on it start over.
     void setSettings(const AdMediationSettings& s);
     // Reads the settings file of the data folder (writing the defaults when it is absent).
+    // A player's run keeps the built-in behaviour: an edited file would be a lever on rewards
+    // (credits per offerwall show, a rewarded video's length).
     void loadSettingsFile();
+    void setSettingsFileRead(bool on) { readsSettingsFile_ = on; }
     std::filesystem::path settingsPath() const;
 
     // ---- rewarded video (loads by itself after init and after every show)
@@ -254,6 +257,7 @@ class AdMediation {
     Rng rng_;
     bool initialized_ = false;
     bool trackNetworkState_ = false;
+    bool readsSettingsFile_ = true;
     bool paused_ = false;
     double pausedAt_ = 0;
     std::string appKey_;

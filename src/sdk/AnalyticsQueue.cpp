@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -32,8 +33,10 @@ static std::filesystem::path AsideName(const std::filesystem::path& file) {
     }
 }
 
-AnalyticsQueue::AnalyticsQueue(std::filesystem::path file, std::size_t maxRecords)
-    : file_(std::move(file)), maxRecords_(std::max<std::size_t>(maxRecords, 1)) {
+AnalyticsQueue::AnalyticsQueue(std::filesystem::path file, std::size_t maxRecords, std::size_t maxBytes)
+    : file_(std::move(file)),
+      maxRecords_(std::max<std::size_t>(maxRecords, 1)),
+      maxBytes_(std::max<std::size_t>(maxBytes, 1)) {
     std::string why;
     bool corrupt = false;
     std::error_code ec;
@@ -86,7 +89,9 @@ void AnalyticsQueue::close() {
     finalize(last_);
     finalize(getMeta_);
     finalize(setMeta_);
-    finalize(dropOldest_);
+    finalize(oldest_);
+    finalize(dropUpTo_);
+    finalize(bytesUpTo_);
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -133,7 +138,9 @@ bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, st
         {&getMeta_, "SELECT value FROM meta WHERE key = ?"},
         {&setMeta_,
          "INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value=excluded.value"},
-        {&dropOldest_, "DELETE FROM queue WHERE seq IN (SELECT seq FROM queue ORDER BY seq LIMIT ?)"},
+        {&oldest_, "SELECT seq, length(CAST(record AS BLOB)) FROM queue ORDER BY seq"},
+        {&dropUpTo_, "DELETE FROM queue WHERE seq <= ?"},
+        {&bytesUpTo_, "SELECT COALESCE(SUM(length(CAST(record AS BLOB))), 0) FROM queue WHERE seq <= ?"},
     };
     for (auto& p : prepared) {
         if (sqlite3_prepare_v2(db_, p.sql, -1, p.stmt, nullptr) != SQLITE_OK) {
@@ -164,35 +171,68 @@ bool AnalyticsQueue::openAt(const std::filesystem::path& path, bool inMemory, st
     size_ =
         sqlite3_step(count_) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(count_, 0)) : 0;
     sqlite3_reset(count_);
+    sqlite3_reset(bytesUpTo_);
+    sqlite3_bind_int64(bytesUpTo_, 1, std::numeric_limits<sqlite3_int64>::max());
+    bytes_ = sqlite3_step(bytesUpTo_) == SQLITE_ROW
+                 ? static_cast<std::size_t>(sqlite3_column_int64(bytesUpTo_, 0))
+                 : 0;
+    sqlite3_reset(bytesUpTo_);
     dropped_ = 0;
     if (auto d = getMeta("dropped_total")) dropped_ = std::strtoll(d->c_str(), nullptr, 10);
     return true;
 }
 
-void AnalyticsQueue::dropOldest(std::size_t count) {
-    sqlite3_reset(dropOldest_);
-    sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
-    const int rc = sqlite3_step(dropOldest_);
-    sqlite3_reset(dropOldest_);
+void AnalyticsQueue::makeRoom(std::size_t incoming) {
+    const auto fits = [&](std::size_t count, std::size_t bytes) {
+        return count < maxRecords_ && bytes + incoming <= maxBytes_;
+    };
+    if (fits(size_, bytes_)) return;
+    const char* bound = size_ >= maxRecords_ ? "records" : "bytes";
+    std::size_t count = size_, bytes = bytes_;
+    std::int64_t last = -1, removed = 0;
+    sqlite3_reset(oldest_);
+    while (!fits(count, bytes) && sqlite3_step(oldest_) == SQLITE_ROW) {
+        last = sqlite3_column_int64(oldest_, 0);
+        bytes -= std::min(bytes, static_cast<std::size_t>(sqlite3_column_int64(oldest_, 1)));
+        --count;
+        ++removed;
+    }
+    sqlite3_reset(oldest_);
+    if (last < 0) return;
+    sqlite3_reset(dropUpTo_);
+    sqlite3_bind_int64(dropUpTo_, 1, last);
+    const int rc = sqlite3_step(dropUpTo_);
+    sqlite3_reset(dropUpTo_);
     if (rc != SQLITE_DONE) {
         Debug::LogError(std::string("Analytics queue: cannot drop old records: ") + sqlite3_errmsg(db_));
         return;
     }
-    const auto removed = static_cast<std::size_t>(sqlite3_changes(db_));
-    size_ -= std::min(size_, removed);
+    size_ = count;
+    bytes_ = bytes;
+    countDropped(removed, bound);
+}
+
+void AnalyticsQueue::countDropped(std::int64_t removed, const char* bound) {
     const bool first = dropped_ == 0;
-    dropped_ += static_cast<std::int64_t>(removed);
+    dropped_ += removed;
     setMeta("dropped_total", std::to_string(dropped_));
     // Said the first time and then every thousand, so a full queue does not flood the log.
-    if (first || dropped_ / 1000 != (dropped_ - static_cast<std::int64_t>(removed)) / 1000)
-        Debug::LogWarning("Analytics queue: full (" + std::to_string(maxRecords_) +
-                          " records); dropped the oldest, " + std::to_string(dropped_) + " in all");
+    if (first || dropped_ / 1000 != (dropped_ - removed) / 1000)
+        Debug::LogWarning("Analytics queue: full (" +
+                          std::to_string(std::string(bound) == "records" ? maxRecords_ : maxBytes_) + " " +
+                          bound + "); dropped the oldest, " + std::to_string(dropped_) + " in all");
 }
 
 bool AnalyticsQueue::append(const nlohmann::json& record) {
     if (!db_) return false;
-    if (size_ >= maxRecords_) dropOldest(size_ - maxRecords_ + 1);
     const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxRecordBytes || text.size() > maxBytes_) {
+        Debug::LogError("Analytics queue: a record of " + std::to_string(text.size()) + " bytes is over " +
+                        std::to_string(std::min(kMaxRecordBytes, maxBytes_)) + "; dropped");
+        countDropped(1, "bytes");
+        return false;
+    }
+    makeRoom(text.size());
     sqlite3_reset(insert_);
     sqlite3_bind_text(insert_, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(insert_);
@@ -202,6 +242,7 @@ bool AnalyticsQueue::append(const nlohmann::json& record) {
         return false;
     }
     ++size_;
+    bytes_ += text.size();
     return true;
 }
 
@@ -229,6 +270,12 @@ std::vector<AnalyticsQueue::Entry> AnalyticsQueue::peek(std::size_t max, std::in
 
 bool AnalyticsQueue::acknowledge(std::int64_t upToSeq) {
     if (!db_) return false;
+    sqlite3_reset(bytesUpTo_);
+    sqlite3_bind_int64(bytesUpTo_, 1, upToSeq);
+    const auto leaving = sqlite3_step(bytesUpTo_) == SQLITE_ROW
+                             ? static_cast<std::size_t>(sqlite3_column_int64(bytesUpTo_, 0))
+                             : 0;
+    sqlite3_reset(bytesUpTo_);
     sqlite3_reset(remove_);
     sqlite3_bind_int64(remove_, 1, upToSeq);
     const int rc = sqlite3_step(remove_);
@@ -238,6 +285,7 @@ bool AnalyticsQueue::acknowledge(std::int64_t upToSeq) {
         return false;
     }
     size_ -= std::min(size_, static_cast<std::size_t>(sqlite3_changes(db_)));
+    bytes_ -= std::min(bytes_, leaving);
     return true;
 }
 

@@ -9,8 +9,10 @@
 // acknowledge() once the collector has taken them; each record carries a uuid so a batch sent
 // twice (answer lost) can be recognised by the collector.
 //
-// Bounded: past maxRecords the oldest records are dropped (counted, kept in the file's settings
-// as "dropped_total"). Appending costs the same however full the queue is.
+// Bounded in count and in size: past maxRecords records, or maxBytes of record text, the oldest
+// records are dropped (counted, kept in the file's settings as "dropped_total"); a single record
+// over kMaxRecordBytes is refused (counted the same way). Appending costs the same however full
+// the queue is.
 //
 // A file that is not a queue (damaged, not a database) is moved aside under a name no earlier
 // one has taken, and a fresh queue started; a file that cannot be used for another reason (a
@@ -42,8 +44,11 @@ class AnalyticsQueue {
     // Opens (or creates) the file. A file that is not a readable queue is moved aside (kept)
     // and a fresh queue started; when even that fails the queue runs in memory (logged).
     static constexpr std::size_t kDefaultMaxRecords = 20000;
+    static constexpr std::size_t kDefaultMaxBytes = 16u << 20;
+    static constexpr std::size_t kMaxRecordBytes = 64u << 10;
 
-    explicit AnalyticsQueue(std::filesystem::path file, std::size_t maxRecords = kDefaultMaxRecords);
+    explicit AnalyticsQueue(std::filesystem::path file, std::size_t maxRecords = kDefaultMaxRecords,
+                            std::size_t maxBytes = kDefaultMaxBytes);
     ~AnalyticsQueue();
     AnalyticsQueue(const AnalyticsQueue&) = delete;
     AnalyticsQueue& operator=(const AnalyticsQueue&) = delete;
@@ -55,6 +60,8 @@ class AnalyticsQueue {
     // Removes every record with seq <= upToSeq (the uploader's acknowledgement).
     bool acknowledge(std::int64_t upToSeq);
     std::size_t size() const;
+    // Bytes of record text held.
+    std::size_t bytes() const { return db_ ? bytes_ : 0; }
     std::int64_t lastSeq() const;
 
     // Persisted settings of the layer.
@@ -69,13 +76,16 @@ class AnalyticsQueue {
     // Records dropped because the queue was full, over the file's life.
     std::int64_t droppedTotal() const { return dropped_; }
     std::size_t maxRecords() const { return maxRecords_; }
+    std::size_t maxBytes() const { return maxBytes_; }
     // Where the last unreadable file was moved (empty when none was).
     const std::filesystem::path& movedAside() const { return movedAside_; }
 
   private:
     // rc: SQLite's code of the failure; corrupt: the file is not a readable queue.
     bool openAt(const std::filesystem::path& path, bool inMemory, std::string& why, bool& corrupt);
-    void dropOldest(std::size_t count);
+    // Drops the oldest records until one of `incoming` bytes fits both bounds.
+    void makeRoom(std::size_t incoming);
+    void countDropped(std::int64_t removed, const char* bound);
     void close();
     bool exec(const char* sql, std::string& why);
 
@@ -88,11 +98,15 @@ class AnalyticsQueue {
     sqlite3_stmt* last_ = nullptr;
     sqlite3_stmt* getMeta_ = nullptr;
     sqlite3_stmt* setMeta_ = nullptr;
-    sqlite3_stmt* dropOldest_ = nullptr;
+    sqlite3_stmt* oldest_ = nullptr;
+    sqlite3_stmt* dropUpTo_ = nullptr;
+    sqlite3_stmt* bytesUpTo_ = nullptr;
     bool memoryOnly_ = false;
     bool fileUnavailable_ = false;
     std::size_t maxRecords_;
-    std::size_t size_ = 0;  // mirrors COUNT(*): one count at open, then kept up to date
+    std::size_t maxBytes_;
+    std::size_t size_ = 0;   // mirrors COUNT(*): one count at open, then kept up to date
+    std::size_t bytes_ = 0;  // the same for the records' text
     std::int64_t dropped_ = 0;
     std::filesystem::path movedAside_;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,10 +53,39 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
         // Only the other game's message loses the process number.
     }
-    return std::make_unique<DataFolderLock>(fd);
+    return std::make_unique<DataFolderLock>(fd, dir);
+}
+
+bool DataFolderLock::HoldStore(const std::filesystem::path& storeFile, std::string& error) {
+    struct stat held {
+    }, now{};
+    if (storeFd_ >= 0 && ::fstat(storeFd_, &held) == 0 && ::stat(storeFile.c_str(), &now) == 0 &&
+        held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+        return true;
+    const int fd = ::open(storeFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = "cannot use the player record " + storeFile.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        error = why == EWOULDBLOCK
+                    ? "another Corvel Puzzle is using the data folder " + dir_.string() +
+                          " (it holds the player record " + storeFile.filename().string() +
+                          "); close it first"
+                    : "cannot lock the player record " + storeFile.string() + ": " + std::strerror(why);
+        ::close(fd);
+        return false;
+    }
+    // The file it replaces was the store's before the store let go of it: nothing holds SQLite
+    // locks on it any more.
+    if (storeFd_ >= 0) ::close(storeFd_);
+    storeFd_ = fd;
+    return true;
 }
 
 DataFolderLock::~DataFolderLock() {
+    if (storeFd_ >= 0) ::close(storeFd_);
     if (fd_ >= 0) ::close(fd_);
 }
 

@@ -403,6 +403,10 @@ int KeyValueStore::step(sqlite3_stmt* stmt, std::string_view key) {
 
 void KeyValueStore::reportFailure(const std::string& why) {
     failing_ = true;
+    const int primary = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_ERROR;
+    lastFailure_ = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Failure::Locked
+                   : primary == SQLITE_FULL                           ? Failure::DiskFull
+                                                                      : Failure::Other;
     Debug::LogError("key-value store " + file_.string() + ": " + why);
     if (reported_) return;
     reported_ = true;

@@ -89,6 +89,9 @@ class KeyValueStore {
     using FailureListener = std::function<void(const std::string& why)>;
     static void setFailureListener(FailureListener listener);
     bool writesFailing() const { return failing_; }
+    // What the last refused write met: another program holding the file, a full disk, or else.
+    enum class Failure { None, Locked, DiskFull, Other };
+    Failure lastFailure() const { return lastFailure_; }
 
     // Every key held, sorted, for callers that look after their own rows.
     std::vector<std::string> keys() const;
@@ -145,6 +148,7 @@ class KeyValueStore {
     std::string openError_;
     bool failing_ = false;
     bool reported_ = false;
+    Failure lastFailure_ = Failure::None;
     int batchDepth_ = 0;
     bool batchFailed_ = false;
     // Values before the open batch first changed them (nullopt: the key was absent).

@@ -192,6 +192,20 @@ void LocalNotifications::registerChannel(const NotificationChannel& channel) {
 }
 
 bool LocalNotifications::schedule(ScheduledNotification entry) {
+    if (!add(std::move(entry))) return false;
+    save();
+    return true;
+}
+
+int LocalNotifications::scheduleAll(std::vector<ScheduledNotification> entries) {
+    // One write for the plan: a file rewritten after each entry made a long plan quadratic.
+    int kept = 0;
+    for (auto& e : entries) kept += add(std::move(e));
+    if (kept) save();
+    return kept;
+}
+
+bool LocalNotifications::add(ScheduledNotification entry) {
     if (std::none_of(channels_.begin(), channels_.end(),
                      [&](const auto& c) { return c.id == entry.channel; })) {
         Debug::LogWarning("notifications: unknown channel \"" + entry.channel + "\"");
@@ -202,7 +216,6 @@ bool LocalNotifications::schedule(ScheduledNotification entry) {
     // (the phone would show it at once, typically seconds after the player opened the app).
     entry.delivered = entry.fireAt.toMs() < clock_.nowMs();
     entries_.push_back(std::move(entry));
-    save();
     return true;
 }
 

@@ -49,6 +49,12 @@ class NotificationService {
     virtual void registerChannel(const NotificationChannel& channel) = 0;
     // False when the channel is unknown or the entry cannot be kept.
     virtual bool schedule(ScheduledNotification entry) = 0;
+    // A whole plan at once (a service that keeps a file writes it once); how many were kept.
+    virtual int scheduleAll(std::vector<ScheduledNotification> entries) {
+        int kept = 0;
+        for (auto& e : entries) kept += schedule(std::move(e));
+        return kept;
+    }
     virtual std::vector<ScheduledNotification> scheduled() const = 0;
     // The intent of the notification that opened the app, consumed by the call.
     virtual std::optional<NotificationIntent> takeLaunchIntent() = 0;
@@ -152,6 +158,7 @@ class LocalNotifications : public NotificationService {
     void cancelAll() override;
     void registerChannel(const NotificationChannel& channel) override;
     bool schedule(ScheduledNotification entry) override;
+    int scheduleAll(std::vector<ScheduledNotification> entries) override;
     std::vector<ScheduledNotification> scheduled() const override { return entries_; }
     std::optional<NotificationIntent> takeLaunchIntent() override;
     bool hasLaunchIntent() const override { return launchIntent_.has_value(); }
@@ -166,6 +173,7 @@ class LocalNotifications : public NotificationService {
   private:
     void load();
     void save() const;
+    bool add(ScheduledNotification entry);
     void onActivated(int id);
 
     std::filesystem::path dir_;

@@ -1,4 +1,6 @@
 // The butterfly gauge: fills with score, opens the wheel once when full and empties.
+#include <climits>
+
 #include "economy/ButterflyGift.h"
 #include "economy/CarrierFixture.h"
 
@@ -46,6 +48,18 @@ TEST_F(ButterflyGiftTest, From480To530OpensTheWheelOnceAndEmpties) {
     gift_->UpdateProgress();
     Run(1.05);
     EXPECT_EQ(wheel_.openings.size(), 1u);
+}
+
+// A score at the top of int (an edited record) is held there, and the full gauge still opens
+// the wheel once and empties.
+TEST_F(ButterflyGiftTest, AScoreAtTheTopOfIntIsHeldThere) {
+    gift_->SetProgress(INT_MAX - 10);
+    gift_->AddScore(50);
+    EXPECT_EQ(gift_->score, INT_MAX);
+    gift_->UpdateProgress();
+    Run(1.05);
+    ASSERT_EQ(wheel_.openings.size(), 1u);
+    EXPECT_EQ(gift_->score, 0);
 }
 
 TEST_F(ButterflyGiftTest, BelowTheTargetItOnlyFills) {

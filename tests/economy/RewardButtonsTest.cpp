@@ -1,5 +1,7 @@
 // The play screen's reward buttons: which the reward state and the area show, the swings, the
 // scratch-card badge and the windows they open.
+#include <climits>
+
 #include "economy/CarrierFixture.h"
 #include "economy/DailyGiftMgr.h"
 #include "economy/PiggyBankMgr.h"
@@ -107,6 +109,17 @@ TEST_F(RewardButtonsTest, APressStopsTheSwingAndOpensTheDailyGift) {
     EXPECT_EQ((*click)["button_id"], "btnDailyGift");
     EXPECT_EQ((*click)["button_scene"], "gamePlay");
     EXPECT_EQ(host_.popBanners, 1) << "the pop-up banner shows while it is open";
+}
+
+// The window's day is the stored index plus one, at the top of int too (an edited record).
+TEST_F(RewardButtonsTest, TheDailyGiftWindowCountsItsDayFromTheStoredIndex) {
+    const auto day = [this] { return daily_->gameObject().findDeep("DayText")->getComponent<Text>()->text; };
+    for (const auto& [index, shown] :
+         {std::pair<int, const char*>{0, "1"}, {6, "7"}, {INT_MAX, "2147483648"}}) {
+        UserData::DailyGiftIndex(index);
+        daily_->UpdateData();
+        EXPECT_EQ(day(), shown) << index;
+    }
 }
 
 TEST_F(RewardButtonsTest, TheFirstPlacementOpensTheDailyGiftOnlyWhenItCanBeTaken) {

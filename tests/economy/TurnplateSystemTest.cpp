@@ -2,6 +2,7 @@
 // spins, the refusals and their interstitials, payments and the closing triggers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <set>
 #include <vector>
@@ -482,6 +483,40 @@ TEST_F(TurnplateSystemTest, ThePrizePopupShowsTheTargetPaysAndFillsTowardTheNext
         pop.OnClaim(false);
         Engine::instance().advance(6.0);
         EXPECT_FALSE(wheel_->isRunning) << at;
+    }
+}
+
+// Balances at the ends of int (an edited record, a long deduction): the popup's sums are held at
+// the ends instead of overflowing (a sanitizer build stopped the game there).
+TEST_F(TurnplateSystemTest, ThePrizePopupAtTheEndsOfIntHoldsItsSums) {
+    const struct {
+        RewardType type;
+        int before;
+        int after;  // the card balance after the prize (money goes through its own cap)
+    } cases[] = {
+        {RewardType::Money, INT_MIN, 0},
+        {RewardType::Money, INT_MAX - 1, 0},
+        {RewardType::AmazonCard, INT_MAX - 5, INT_MAX},
+        {RewardType::SephoraCard, INT_MAX, INT_MAX},
+    };
+    UserData::UseTurnplateTimes(10);
+    services_->rewardClosed = [] { return false; };
+    for (const auto& c : cases) {
+        UserData::Money(c.type == RewardType::Money ? c.before : 0);
+        UserData::Amazon(c.type == RewardType::AmazonCard ? c.before : 0);
+        UserData::Sephora(c.type == RewardType::SephoraCard ? c.before : 0);
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {},
+                     CurrentRewardConfig{1, c.type, RewardRange::Big, 1.f, 20});
+        Engine::instance().advance(0.6);
+        Spin();
+        RewardEffectManager& pop = *wheel_->rewardEffect;
+        ASSERT_TRUE(pop.open()) << RewardTypeName(c.type);
+        Engine::instance().advance(2.0);
+        if (c.type == RewardType::AmazonCard) EXPECT_EQ(UserData::Amazon(), c.after);
+        if (c.type == RewardType::SephoraCard) EXPECT_EQ(UserData::Sephora(), c.after);
+        pop.OnClaim(false);
+        Engine::instance().advance(6.0);
+        EXPECT_FALSE(wheel_->isRunning);
     }
 }
 

@@ -46,6 +46,21 @@ TEST_F(AdsTest, SettingsFileIsWrittenWhenAbsentAndReadWhenPresent) {
     }
 }
 
+// A player's run keeps the built-in behaviour: an edited file there would set the credits of an
+// offerwall show or a rewarded video's length.
+TEST_F(AdsTest, APlayersRunReadsNoSettingsFile) {
+    const auto path = dir_ / AdMediation::kSettingsFile;
+    const std::string edited = R"({"offerwall_credits_per_show":900000,"rewarded":{"show_seconds":0.1}})";
+    std::ofstream(path) << edited;
+    Network().setSettingsFileRead(false);
+    Network().init("1c3f9a7e");
+    const auto& s = Network().settings();
+    EXPECT_EQ(s.offerwallCreditsPerShow, AdMediationSettings::defaults().offerwallCreditsPerShow);
+    EXPECT_EQ(s.rewarded.showSeconds, AdMediationSettings::defaults().rewarded.showSeconds);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), edited);  // left as it was
+}
+
 TEST_F(AdsTest, TheShownAdIsAnOverlayWhoseCloseControlEndsItWithoutReward) {
     AdController& ads = StartAds();
     Answers a;
@@ -153,6 +168,34 @@ TEST_F(AdsAutomationTest, AdCloseEndsTheAdOnScreen) {
     Advance(0.1);
     EXPECT_EQ(a.complete, 1);
     EXPECT_FALSE(Op({{"op", "ad_close"}, {"completed", false}})["ok"]);
+}
+
+// Without --debug a rewarded video ends as watched only once it could have run its length.
+TEST_F(AdsAutomationTest, WithoutDebugAVideoEndsAsWatchedOnlyAfterItsLength) {
+    AdController& ads = StartAds();
+    AutomationRegistry::instance().setDebugEnabled(false);
+    Answers a;
+    ads.RequestRewardVideo(RvFromType::RV_gamePlay_clickRotateAdBtn, a.onComplete(), a.onError());
+    Advance(0.1);
+    const json early = Op({{"op", "ad_close"}, {"completed", true}});
+    EXPECT_EQ(early.value("error", std::string()),
+              "ad_close \"completed\" before the ad's end (5 s left) needs the game started with --debug")
+        << early.dump();
+    Advance(0.1);
+    EXPECT_EQ(a.complete, 0);
+    EXPECT_EQ(Op({{"op", "ad_state"}})["showing"], "rewarded_video");
+    Advance(5.0);  // its length
+    EXPECT_TRUE(Op({{"op", "ad_close"}, {"completed", true}})["ok"]);
+    Advance(0.1);
+    EXPECT_EQ(a.complete, 1);
+    // The player's own close is always there, and pays nothing.
+    Advance(2.0);  // the next video loads
+    ads.RequestRewardVideo(RvFromType::RV_gamePlay_clickRotateAdBtn, a.onComplete(), a.onError());
+    Advance(0.1);
+    const json closed = Op({{"op", "ad_close"}, {"completed", false}});
+    EXPECT_TRUE(closed["ok"]) << closed.dump();
+    Advance(0.1);
+    EXPECT_EQ(a.complete, 1);
 }
 
 TEST_F(AdsAutomationTest, EventsUserPropertiesAndAttributionOps) {

@@ -207,6 +207,41 @@ TEST(AnalyticsQueueBounds, FullDropsTheOldestAndCountsThem) {
     EXPECT_EQ(LogLinesWith(from, "Analytics queue: full (5 records); dropped the oldest"), 1);
 }
 
+// Bounded in size too: big records cannot fill the disk while the count is still low.
+TEST(AnalyticsQueueBounds, PastItsSizeTheOldestGoAndAnOversizedRecordIsRefused) {
+    corvel::testing::TempDir dir;
+    const std::size_t from = Logger::instance().nextIndex();
+    auto big = [](int n) {
+        nlohmann::json r = Record(n);
+        r["properties"]["pad"] = std::string(300, 'p');
+        return r;
+    };
+    const std::size_t one = big(0).dump().size();
+    const std::size_t limit = one * 4 + one / 2;  // room for four
+    {
+        AnalyticsQueue q(dir.path() / "q.db", 1000, limit);
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(q.append(big(i)));
+        EXPECT_EQ(q.size(), 4u);
+        EXPECT_LE(q.bytes(), limit);
+        EXPECT_EQ(q.droppedTotal(), 6);
+        const auto left = q.peek(10);
+        ASSERT_EQ(left.size(), 4u);
+        EXPECT_EQ(left.front().record["properties"]["n"], 6);
+        q.acknowledge(left[1].seq);
+        EXPECT_EQ(q.bytes(), 2 * one);
+        nlohmann::json huge = Record(99);
+        huge["properties"]["pad"] = std::string(AnalyticsQueue::kMaxRecordBytes, 'h');
+        EXPECT_FALSE(q.append(huge));
+        EXPECT_EQ(q.size(), 2u);
+        EXPECT_EQ(q.droppedTotal(), 7);
+    }
+    AnalyticsQueue again(dir.path() / "q.db", 1000, limit);
+    EXPECT_EQ(again.bytes(), 2 * one);  // counted again from the file
+    EXPECT_EQ(
+        LogLinesWith(from, "Analytics queue: full (" + std::to_string(limit) + " bytes); dropped the oldest"),
+        1);
+}
+
 TEST(AnalyticsQueueBounds, AQueueOutOfReachIsNotTakenForDamage) {
     corvel::testing::TempDir dir;
     const auto file = dir.path() / "q.db";

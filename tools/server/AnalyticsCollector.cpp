@@ -2,8 +2,8 @@
 
 namespace corvel::refserver {
 
-AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir)
-    : inbox_(dataDir, "server-collector.db") {}
+AnalyticsCollector::AnalyticsCollector(const std::filesystem::path& dataDir, EventInbox::Limits limits)
+    : inbox_(dataDir, "server-collector.db", limits) {}
 
 std::vector<Endpoint> AnalyticsCollector::endpoints() {
     return {{"POST", kPath, [this](const ServerRequest& r) { return receive(r.body); }}};

@@ -15,7 +15,7 @@ class AnalyticsCollector final : public ServerModule {
     static constexpr const char* kName = "collector";
     static constexpr const char* kPath = "/collect";
 
-    explicit AnalyticsCollector(const std::filesystem::path& dataDir);
+    explicit AnalyticsCollector(const std::filesystem::path& dataDir, EventInbox::Limits limits = {});
 
     std::string name() const override { return kName; }
     std::vector<Endpoint> endpoints() override;

@@ -101,7 +101,7 @@ bool ReferenceServer::start(std::string& error) {
     if (started_) return true;
     stopping_ = false;
     port_ = config_.port;
-    loadSettings();
+    loadSettingsSafely();
     bool down = false;
     {
         std::lock_guard lock(mutex_);
@@ -415,6 +415,16 @@ void ReferenceServer::saveSettingsLocked() {
     settingsTime_ = std::filesystem::last_write_time(config_.settingsFile, ec);
 }
 
+void ReferenceServer::loadSettingsSafely() {
+    // Whatever a file holds, the server goes on with the answers it had.
+    try {
+        loadSettings();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "corvel-server: settings in %s ignored: %s\n",
+                     config_.settingsFile.string().c_str(), e.what());
+    }
+}
+
 void ReferenceServer::loadSettings() {
     if (config_.settingsFile.empty()) return;
     std::error_code ec;
@@ -447,11 +457,25 @@ void ReferenceServer::applySettings(const nlohmann::json& settings) {
                              error.c_str());
         }
     }
-    const bool down = settings.value("down", false) == true;
+    bool wasDown = false;
+    {
+        std::lock_guard lock(mutex_);
+        wasDown = down_;
+    }
+    // A hand-edited file may say anything: a "down" that is not true or false changes nothing.
+    bool down = false;
+    if (auto it = settings.find("down"); it != settings.end()) {
+        if (it->is_boolean()) {
+            down = it->get<bool>();
+        } else {
+            down = wasDown;
+            std::fprintf(stderr, "corvel-server: settings: \"down\" is true or false; %s ignored\n",
+                         it->dump().c_str());
+        }
+    }
     nlohmann::json modules = settings.contains("modules") && settings["modules"].is_object()
                                  ? settings["modules"]
                                  : nlohmann::json::object();
-    bool wasDown = false;
     {
         std::lock_guard lock(mutex_);
         overrides_ = std::move(answers);
@@ -486,7 +510,7 @@ void ReferenceServer::watch() {
             std::lock_guard lock(mutex_);
             changed = t != settingsTime_;
         }
-        if (changed) loadSettings();
+        if (changed) loadSettingsSafely();
     }
 }
 

@@ -136,6 +136,7 @@ class ReferenceServer {
     void handle(const ServerRequest& request, ServerAnswer& answer);
     bool controlRequest(const ServerRequest& request, ServerAnswer& answer);
     void loadSettings();
+    void loadSettingsSafely();
     void saveSettingsLocked();
     nlohmann::json settingsLocked() const;
     void applySettings(const nlohmann::json& settings);

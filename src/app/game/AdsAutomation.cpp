@@ -1,5 +1,6 @@
 #include "app/game/AdsAutomation.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -80,7 +81,14 @@ Json AdClose(const Json& req) {
     if (req.contains("completed") && !req["completed"].is_boolean())
         return automationError("completed must be true or false");
     const auto format = m.showingFormat();
-    if (!format || !m.closeShownAd(req.value("completed", false))) return automationError("no ad is shown");
+    if (!format) return automationError("no ad is shown");
+    const bool completed = req.value("completed", false);
+    // Ending a video as watched before it could have run to its end pays for nothing seen; the
+    // player's own close (not completed) is always there.
+    if (completed && m.showingSecondsLeft() > 0 && !AutomationRegistry::instance().debugEnabled())
+        return needsDebug("ad_close \"completed\" before the ad's end (" +
+                          std::to_string(static_cast<int>(std::ceil(m.showingSecondsLeft()))) + " s left)");
+    if (!m.closeShownAd(completed)) return automationError("no ad is shown");
     return Json{{"ok", true}, {"format", adFormatUnit(*format)}};
 }
 

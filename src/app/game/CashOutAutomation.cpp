@@ -75,9 +75,12 @@ void RegisterCashOutAutomation() {
         return Json::object();
     });
     reg.add("cashout_hint", [](const Json& r) {
-        if (r.contains("bigwin") && r["bigwin"].is_number_integer())
-            CashOutHints::OnTodayCloseBigWinTimes(r["bigwin"].get<int>());
-        else if (r.value("turnplate_closed", false) && TurnplateSystem::ins)
+        if (r.contains("bigwin")) {
+            std::string error;
+            const auto count = automationWhole(r, "bigwin", 0, 1000000, error);
+            if (!count) return automationError(error);
+            CashOutHints::OnTodayCloseBigWinTimes(static_cast<int>(*count));
+        } else if (r.value("turnplate_closed", false) && TurnplateSystem::ins)
             TurnplateSystem::ins->Close();  // the wheel's own closing, with its hint trigger
         KuaiSuTiXianTips* tips = KuaiSuTiXianTips::ins;
         return Json{{"shown", tips && tips->IsShown()},

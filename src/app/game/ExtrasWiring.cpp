@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "app/game/FeatureWiring.h"
 #include "debug/DebugUI.h"
@@ -146,8 +147,14 @@ void RegisterExtrasAutomation() {
     reg.add("rating", [](const Json& req) {
         Appraise* a = Appraise::ins;
         if (!a) return automationError("no rating prompt");
+        std::optional<long long> stars;
+        if (req.contains("stars")) {
+            std::string error;
+            stars = automationWhole(req, "stars", 1, 5, error);
+            if (!stars) return automationError(error);
+        }
         if (req.contains("show")) a->Show(req.value("show", "money"));
-        if (req.contains("stars")) a->ActiveStar(req.value("stars", 1) - 1);
+        if (stars) a->ActiveStar(static_cast<int>(*stars) - 1);
         if (req.value("submit", false)) a->OnClickDetermineBtn();
         return Json{{"ok", true},
                     {"open", a->IsOpen()},
@@ -187,7 +194,11 @@ void RegisterExtrasAutomation() {
     });
     // The board's coin button: the offerwall, whose credits become coins.
     reg.add("offerwall", [](const Json& req) {
-        if (req.value("show", false)) OfferwallManager::ShowOfferwall();
+        if (req.value("show", false)) {
+            // A show credits coins whether or not the player did any offer.
+            if (!AutomationRegistry::instance().debugEnabled()) return needsDebug("offerwall \"show\"");
+            OfferwallManager::ShowOfferwall();
+        }
         return Json{{"ok", true}, {"available", AdMediation::instance().isOfferwallAvailable()}};
     });
     // The debug console's fields and buttons (with --debug).

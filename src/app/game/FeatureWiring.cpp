@@ -496,9 +496,12 @@ void SetCashOutNetwork(bool reachable) {
 
 namespace {
 
-// The tip a failing store shows; the term is also the English text.
+// The tips a failing store shows; each term is also the English text. A lock is another
+// program's doing, not the disk's.
 constexpr const char* kProgressNotSaved =
     "Your progress cannot be saved right now. Check the free disk space.";
+constexpr const char* kProgressLocked =
+    "Your progress cannot be saved right now: another program is using the saved game. Close it.";
 
 }  // namespace
 
@@ -558,10 +561,13 @@ void InstallServices() {
     DebugPort::Install(&console);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
+        const char* tip = KeyValueStore::shared().lastFailure() == KeyValueStore::Failure::Locked
+                              ? kProgressLocked
+                              : kProgressNotSaved;
         if (TipMgr::Ins)
-            TipMgr::Ins->ShowTerm(kProgressNotSaved);
+            TipMgr::Ins->ShowTerm(tip);
         else
-            Debug::LogError(std::string("no tip layer for: ") + kProgressNotSaved);
+            Debug::LogError(std::string("no tip layer for: ") + tip);
     });
     // The device services and the rating prompt are installed here too, when the scene builds
     // them (InstallDeviceServices, InstallRatingPrompt, below).

@@ -27,6 +27,7 @@
 #include "player/ResConfig.h"
 #include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
+#include "sdk/AdMediation.h"
 #include "services/KeyValueStore.h"
 #include "shell/LoadingUI.h"
 #include "shell/UIManager.h"
@@ -121,7 +122,10 @@ void BuildGame(const GameOptions& options) {
     online.server = options.server;
     online.serverCa = options.serverCa;
     online.headless = options.headless;
+    online.debug = options.debug;
     StartOnlineServices(online);
+    // The simulated ad network's behaviour file is a tool's, like the servers' answers.
+    AdMediation::instance().setSettingsFileRead(options.debug);
     WireOnlineServices();
     // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();

@@ -126,7 +126,9 @@ bool StartOnlineServices(const OnlineOptions& options) {
     ServerDirectory directory = settings.Resolve();
     if (directory.empty()) {
         refserver::ServerConfig config;
-        config.settingsFile = dataDir / kServerSettingsFile;
+        // A player's run reads no answers from the folder: a time offset there would be a day's
+        // gifts on demand.
+        if (options.debug) config.settingsFile = dataDir / kServerSettingsFile;
         config.dataDir = dataDir;  // its files are named server-*
         auto server = std::make_unique<refserver::ReferenceServer>(config);
         std::string error;
@@ -166,7 +168,8 @@ void StopOnlineServices() {
 
 void RegisterServerAutomation() {
     auto& r = AutomationRegistry::instance();
-    r.add("server", Server);
+    // Changes the servers' answers, the clock's among them.
+    r.addDebug("server", Server);
     r.add("collector", Collector);
     r.add("track", Track);
     r.add("analytics_queue", AnalyticsQueueState);

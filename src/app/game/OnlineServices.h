@@ -1,8 +1,8 @@
 #pragma once
 // The game's way to its outside services: installs the web client and fills the server
 // directory from --server, else the data folder's servers.json, else the reference server
-// started inside this process on a free loopback port (its answers kept in the data folder's
-// server-settings.json). Registers the automation ops "server", "collector", "track" and
+// started inside this process on a free loopback port (with --debug its answers changed and kept
+// in the data folder's server-settings.json). Registers the automation ops "server", "collector", "track" and
 // "analytics_queue".
 #include <string>
 
@@ -12,6 +12,9 @@ struct OnlineOptions {
     std::string server;     // base URL of every service; empty: settings, else embedded
     std::string serverCa;   // extra trusted authority for HTTPS
     bool headless = false;  // answers arrive on the next frame (virtual clock)
+    // The embedded server's answers may be changed (its settings file, the "server" op); without
+    // it the server tells the system clock's time and its default answers.
+    bool debug = false;
 };
 
 // False (logged) when the services cannot be reached as configured; the game still runs offline.

@@ -14,9 +14,12 @@ void RegisterRewardAutomation() {
         TurnplateSystem* w = TurnplateSystem::ins;
         if (!w) return automationError("no wheel");
         if (req.contains("open")) {
-            if (!req["open"].is_number_integer() || req["open"].get<int>() < 0 || req["open"].get<int>() > 5)
-                return automationError("\"open\" takes a source 0..5");
-            w->Show(static_cast<TurnplateFrom>(req["open"].get<int>()), {}, req.value("stageGift", false));
+            // A wheel the board never offered is a prize from nowhere.
+            if (!AutomationRegistry::instance().debugEnabled()) return needsDebug("wheel \"open\"");
+            std::string error;
+            const auto from = automationWhole(req, "open", 0, 5, error);
+            if (!from) return automationError(error);
+            w->Show(static_cast<TurnplateFrom>(*from), {}, req.value("stageGift", false));
         }
         Json slots = Json::array();
         for (const auto& s : w->currentRewardList)

@@ -82,27 +82,96 @@ TEST(OutsideInput, LongLinesAreRefusedAndNeverEchoed) {
     EXPECT_TRUE(game.send({{"op", "state"}})["ok"]);
 }
 
-// Without --debug, what only a tool could do is refused; what a player can do still works.
-TEST(OutsideInput, OpsThatWriteTheRecordNeedDebug) {
+// Without --debug, what only a tool could do is refused: writing the record or the settings,
+// a reward from nowhere, moving the clock or the servers. What a player can do still works.
+TEST(OutsideInput, LeversNeedDebug) {
     TempDir data;
+    // A player's run takes the machine's clock: no --now.
+    const std::vector<std::string> player{"--data-dir", data.str(), "--seed",   "5",
+                                          "--country",  "US",       "--server", "http://127.0.0.1:9"};
     {
-        GameProcess game(Args(data), /*debug=*/false);
+        GameProcess game(player, /*debug=*/false);
         game.send({{"op", "advance"}, {"seconds", 5}});
-        for (const json& r : {json{{"op", "set"}, {"key", "Money"}, {"value", 2000000000}},
-                              json{{"op", "sdk_set"}, {"key", "UserId"}, {"value", 7}},
-                              json{{"op", "ads"}, {"rewarded", "fill"}}}) {
-            const json reply = game.send(r);
-            EXPECT_EQ(reply["ok"], false) << r.dump();
-            EXPECT_NE(reply.value("error", std::string()).find("--debug"), std::string::npos) << reply.dump();
+        const json timeBefore = game.send({{"op", "time"}});
+        const struct {
+            json request;
+            const char* refused;  // the part of the request the error names
+        } cases[] = {
+            {{{"op", "set"}, {"key", "Money"}, {"value", 2000000000}}, "set"},
+            {{{"op", "sdk_set"}, {"key", "UserId"}, {"value", 7}}, "sdk_set"},
+            {{{"op", "ads"}, {"rewarded", "fill"}}, "ads"},
+            {{{"op", "wheel"}, {"open", 0}}, "wheel \"open\""},
+            {{{"op", "wheel"}, {"open", 4294967299ULL}}, "wheel \"open\""},
+            {{{"op", "offerwall"}, {"show", true}}, "offerwall \"show\""},
+            {{{"op", "clock"}, {"now", "2030-01-01T00:00:00"}}, "clock"},
+            {{{"op", "server"}, {"endpoint", "/time"}, {"body", "{\"time\": 1900000000}"}}, "server"},
+            {{{"op", "server"}, {"down", true}}, "server"},
+        };
+        for (const auto& c : cases) {
+            const json reply = game.send(c.request);
+            EXPECT_EQ(reply["ok"], false) << c.request.dump();
+            EXPECT_EQ(reply.value("error", std::string()),
+                      std::string(c.refused) + " needs the game started with --debug")
+                << reply.dump();
         }
-        EXPECT_EQ(game.send({{"op", "get"}, {"key", "Money"}})["value"], 0);
+        game.send({{"op", "advance"}, {"seconds", 2}});
+        for (const char* key : {"Money", "Coin"})
+            EXPECT_EQ(game.send({{"op", "get"}, {"key", key}})["value"], 0) << key;
         EXPECT_EQ(game.send({{"op", "sdk_get"}, {"key", "UserId"}})["value"], 0);
+        EXPECT_FALSE(game.send({{"op", "wheel"}})["running"]);
+        EXPECT_EQ(game.send({{"op", "time"}})["deviceNow"].get<std::string>().substr(0, 4),
+                  timeBefore["deviceNow"].get<std::string>().substr(0, 4));
+        EXPECT_FALSE(std::filesystem::exists(data.path() / "server-settings.json"));
+        // The wheel's and the offerwall's state, the player's own moves: still there.
+        EXPECT_TRUE(game.send({{"op", "wheel"}})["ok"]);
+        EXPECT_TRUE(game.send({{"op", "offerwall"}})["ok"]);
         EXPECT_TRUE(game.send({{"op", "place"}, {"slot", 0}, {"row", 0}, {"col", 0}})["ok"]);
         EXPECT_TRUE(game.send({{"op", "focus"}, {"focused", false}})["ok"]);
         EXPECT_TRUE(game.send({{"op", "focus"}, {"focused", true}})["ok"]);
     }
+    // The command line's clock is a lever too.
+    for (const std::vector<std::string> extra : {std::vector<std::string>{"--now", "2030-01-01T09:00:00"},
+                                                 std::vector<std::string>{"--utc-offset", "+14:00"}}) {
+        auto args = player;
+        args.insert(args.end(), extra.begin(), extra.end());
+        GameProcess game(args, /*debug=*/false);
+        EXPECT_EQ(game.quit(), 2);
+        EXPECT_NE(game.errors().find(extra[0] + " moves the clock: it needs --debug"), std::string::npos)
+            << game.errors();
+    }
     GameProcess game(Args(data), /*debug=*/true);
     EXPECT_EQ(game.send({{"op", "set"}, {"key", "Money"}, {"value", 25}})["value"], 25);
+    // With --debug the range comes before the narrowing: 4294967299 is not source 3.
+    const json wrapped = game.send({{"op", "wheel"}, {"open", 4294967299ULL}});
+    EXPECT_EQ(wrapped.value("error", std::string()), "\"open\" must be a whole number 0..5")
+        << wrapped.dump();
+    EXPECT_FALSE(game.send({{"op", "wheel"}})["running"]);
+}
+
+// Numbers the game's own ops narrow to int: each is refused before it narrows or overflows (a
+// sanitizer build stops the game at an overflow, so the reply would never come).
+TEST(OutsideInput, GameOpNumbersAreCheckedBeforeTheyNarrow) {
+    TempDir data;
+    GameProcess game(Args(data));
+    game.send({{"op", "advance"}, {"seconds", 5}});
+    const struct {
+        json request;
+        const char* error;
+    } cases[] = {
+        {{{"op", "rating"}, {"stars", -2147483648LL}}, "\"stars\" must be a whole number 1..5"},
+        {{{"op", "rating"}, {"stars", 4294967298ULL}}, "\"stars\" must be a whole number 1..5"},
+        {{{"op", "rating"}, {"stars", 0}}, "\"stars\" must be a whole number 1..5"},
+        {{{"op", "cashout_hint"}, {"bigwin", 4294967298ULL}}, "\"bigwin\" must be a whole number 0..1000000"},
+        {{{"op", "wheel"}, {"open", -4294967296LL}}, "\"open\" must be a whole number 0..5"},
+        {{{"op", "wheel"}, {"open", 2.0}}, "\"open\" must be a whole number 0..5"},
+    };
+    for (const auto& c : cases) {
+        const json reply = game.send(c.request);
+        EXPECT_EQ(reply.value("error", std::string()), c.error) << c.request.dump() << " -> " << reply.dump();
+    }
+    EXPECT_FALSE(game.send({{"op", "wheel"}})["running"]);
+    EXPECT_FALSE(game.send({{"op", "cashout_hint"}})["shown"]);
+    EXPECT_EQ(game.send({{"op", "rating"}, {"stars", 5}})["score"], 5);
 }
 
 TEST(OutsideInput, BadCommandLinesStopWithAMessage) {

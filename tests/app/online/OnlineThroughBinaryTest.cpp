@@ -2,6 +2,9 @@
 // the automation reconfigures it, and a change holds from the first request of the next launch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -69,6 +72,42 @@ TEST(OnlineThroughBinary, TheBuiltInServerTakesChangesAndKeepsThemForTheNextLaun
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(game.send({{"op", "collector"}, {"since", c["next"]}})["events"].size(), 0u);
     game.quit();
+}
+
+// Days from today (the machine's local date) to a "yyyy-MM-dd" text.
+long DaysFromToday(const std::string& day) {
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(day.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return 100000;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const sys_days today = year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday;
+    const sys_days then = year{y} / m / d;
+    return (then - today).count();
+}
+
+// The settings file in the data folder is a tool's: a player's run neither reads nor writes it,
+// and its time server tells the machine's clock.
+TEST(OnlineThroughBinary, APlayersRunTakesNoAnswersFromTheDataFolder) {
+    for (const bool debug : {false, true}) {
+        TempDir data;
+        std::ofstream(data.path() / "server-settings.json")
+            << json{{"modules", {{"time", {{"offset_seconds", 10 * 86400}}}}}};
+        GameProcess game({"--data-dir", data.str(), "--seed", "5"}, debug);
+        json t = json::object();
+        for (int i = 0; i < 20 && !t.value("serverTimeComplete", false); ++i) {
+            game.send({{"op", "advance"}, {"seconds", 1}});
+            t = game.send({{"op", "time"}});
+        }
+        ASSERT_TRUE(t.value("serverTimeComplete", false)) << t.dump();
+        const long days = DaysFromToday(t["serverDateTime"]);
+        if (debug)
+            EXPECT_TRUE(days >= 9 && days <= 11) << t.dump();
+        else
+            EXPECT_TRUE(days >= -1 && days <= 1) << t.dump();
+        game.quit();
+    }
 }
 
 TEST(OnlineThroughBinary, AGivenServerIsUsedAndItsAnswersChangedThroughIt) {

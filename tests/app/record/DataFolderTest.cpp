@@ -57,6 +57,27 @@ TEST(DataFolder, ASecondGameOnAFolderInUseSaysSoAndLeavesItAlone) {
     EXPECT_EQ(third.send({{"op", "get"}, {"key", "Coin"}})["value"], 40);
 }
 
+// The lock file deleted (or replaced) while a game runs: the store the game needs is still held,
+// so a second game still stops, and the first keeps its record.
+TEST(DataFolder, DeletingTheLockFileLetsNoSecondGameIn) {
+    TempDir data;
+    GameProcess first(Args(data.path()));
+    ASSERT_TRUE(first.send({{"op", "set"}, {"key", "Coin"}, {"value", 40}})["ok"]);
+    for (const bool recreate : {false, true}) {
+        ASSERT_TRUE(std::filesystem::remove(data.path() / "corvel.lock"));
+        if (recreate) std::ofstream(data.path() / "corvel.lock") << "1\n";
+        GameProcess second(Args(data.path()));
+        EXPECT_EQ(second.quit(), 1);
+        const std::string err = second.errors();
+        EXPECT_NE(err.find("another Corvel Puzzle is using the data folder " + data.str()), std::string::npos)
+            << err;
+    }
+    EXPECT_TRUE(first.send({{"op", "set"}, {"key", "Coin"}, {"value", 41}})["ok"]);
+    EXPECT_EQ(first.quit(), 0);
+    GameProcess third(Args(data.path()));
+    EXPECT_EQ(third.send({{"op", "get"}, {"key", "Coin"}})["value"], 41);
+}
+
 TEST(DataFolder, AFolderThatCannotKeepTheRecordStopsTheStart) {
     TempDir root;
     const auto asFile = root.path() / "a-file";
@@ -99,6 +120,43 @@ TEST(DataFolder, AFolderThatCannotKeepTheRecordStopsTheStart) {
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// A store that refuses writes while the game runs: the player is told once, and told what to
+// do: a lock is another program's, not the disk's.
+TEST(DataFolder, AStoreThatRefusesWritesMidRunSaysWhy) {
+    const struct {
+        const char* name;
+        bool lock;  // else no write reaches the disk at all
+        const char* tip;
+    } cases[] = {
+        {"locked", true,
+         "Your progress cannot be saved right now: another program is using the saved game. Close it."},
+        {"no room", false, "Your progress cannot be saved right now. Check the free disk space."},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        GameProcess game(Args(data.path()));
+        game.send({{"op", "advance"}, {"seconds", 5}});
+        ASSERT_TRUE(game.send({{"op", "set"}, {"key", "Coin"}, {"value", 40}})["ok"]) << c.name;
+        sqlite3* other = nullptr;
+        if (c.lock) {
+            ASSERT_EQ(sqlite3_open((data.path() / "prefs.db").c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            const rlimit none{0, 0};
+            ASSERT_EQ(::prlimit(game.pid(), RLIMIT_FSIZE, &none, nullptr), 0);
+        }
+        game.send({{"op", "set"}, {"key", "Coin"}, {"value", 41}});
+        game.send({{"op", "step"}, {"frames", 2}});
+        const json tips = game.send({{"op", "tips"}})["tips"];
+        EXPECT_EQ(tips, json::array({c.tip})) << c.name << ": " << tips.dump();
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        game.kill();
+    }
 }
 
 // A record whose key the desktop's secret service keeps, started where none can be reached:

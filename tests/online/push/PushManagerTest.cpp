@@ -1,6 +1,10 @@
 // The push manager on the virtual clock: when a launch registers, from which plan, what the
 // notification service is handed, and the "opened from a notification" report.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 
@@ -120,6 +124,36 @@ TEST_F(PushManagerTest, TheServerAnswerStartsTheWaitAndTheSameAnswerIsIgnoredNex
     Engine::instance().advance(1.5);
     EXPECT_EQ(PushManager::ins->pushState, 4);
     EXPECT_EQ(PushManager::ins->registeredFrom(), "server");
+}
+
+// The plan is handed over whole: the schedule file is written a few times per plan, not once
+// per entry (a server plan of 20,000 entries rewrote a growing file 20,000 times).
+TEST_F(PushManagerTest, ALongServerPlanWritesTheScheduleFileOnce) {
+    std::string times;
+    for (int i = 0; i < 600; ++i) {
+        char t[32];
+        std::snprintf(t, sizeof t, "\"2026-03-%02d %02d:%02d:00\"", 3 + i / 144, (i / 6) % 24, (i % 6) * 10);
+        times += (i ? "," : "") + std::string(t);
+    }
+    std::string answer = kServerAnswer;
+    answer.replace(answer.find("\"2026-03-03 12:00:00\""), 21, times);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    PushManager::ins->InitServiceData(answer);
+    SecondsUntilRegistered();
+    EXPECT_EQ(notifications->scheduled().size(), 600u);
+    int writes = 0;
+    alignas(inotify_event) char buf[1 << 16];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            writes += e->len && std::string(e->name) == LocalNotifications::kFileName;
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(watch);
+    EXPECT_GT(writes, 0);
+    EXPECT_LE(writes, 3);  // emptied, its channel, the plan
 }
 
 TEST_F(PushManagerTest, AnUnreadableAnswerKeepsThePreviousOne) {
