@@ -42,9 +42,8 @@ Vec2 GamePlayer::PieceReferenceWorld(const Quadrel& piece) const {
 }
 
 BlockCell* GamePlayer::CellUnder(const Quadrel& piece) const {
-    GameObject* hit = Physics2D::firstAt(Engine::instance().scene(), piece.ReferenceWorld(), 1u);
-    if (!hit || hit->tag() != "BlockCell") return nullptr;
-    return hit->getComponent<BlockCell>();
+    const QuadrelManager* boardMgr = QuadrelManager::ins;
+    return boardMgr ? boardMgr->CellAt(piece.ReferenceWorld()) : nullptr;
 }
 
 bool GamePlayer::CheckForEmptyBlocks(const Quadrel& piece, const BlockCell* cell) const {
@@ -87,10 +86,10 @@ void GamePlayer::onBeginDrag(PointerEvent& e) {
             if (otherTurned) EndRotateCharge(true);
         }
         if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->ShowTutorialsHelpHand(false);
-        if (UserData::first_dragblock()) {
-            ports::Analytics().SetUserPropertyOnce("first_dragblock", true);
-            UserData::first_dragblock(false);
-        }
+        // Reported at every drag with the flag's value; the analytics side keeps the first.
+        const bool first = UserData::first_dragblock();
+        ports::Analytics().SetUserPropertyOnce("first_dragblock", first);
+        if (first) UserData::first_dragblock(false);
     }
     if (!blockSelected || !selectedBlock) return;
     selectedBlock->gameObject().setWorldPosition(e.world + DragPosOffset * 0.5f);

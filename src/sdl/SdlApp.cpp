@@ -115,6 +115,9 @@ class Window {
         Debug::Log(std::string("window: renderer ") + info.name +
                    (vsync_ ? " with vsync" : " without vsync"));
         renderer_ = std::make_unique<SdlRenderer>(sdl_);
+        // The art painted by this build is kept for the next start.
+        renderer_->keepPaintedIn(
+            PaintedCache(Platform::instance().dataDir() / "painted", PaintedCache::ProgramBuild()));
         return true;
     }
 
