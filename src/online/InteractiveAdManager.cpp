@@ -10,19 +10,18 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "engine/UiBuild.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "sdk/AdMediation.h"
-#include "engine/UiBuild.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
-
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -227,13 +226,15 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
     const long long coins = UserData::Coin() + a;
     UserData::Coin(static_cast<int>(coins > 990000 ? 990000 : coins));
     ports::Header().UpdateCoinAndMoney(0.f);
+    ports::Header().RefreshCoinCashOut();
 }
 
 // ---------------------------------------------------------------- promotion
 
 std::string Promotion::PromotionUrl() {
     // The page lives with the operations server and knows the game by the operations key.
-    return ServiceUrls::shared().operations + kPagePath + "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
+    return ServiceUrls::shared().operations + kPagePath +
+           "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
            "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
            "&android_id=" + WebClient::UrlEncode(DataManager::UID()) +
            "&advertising_id=" + WebClient::UrlEncode(DataManager::GoogleAdId());
@@ -336,8 +337,8 @@ void BannerButton::OnClick() {
 
 // ---------------------------------------------------------------- promotion button
 
-PromotionEnter* PromotionEnter::Build(GameObject& parent) {
-    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", {455, -200}, {150, 150});
+PromotionEnter* PromotionEnter::Build(GameObject& parent, Vec2 at) {
+    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", at, {150, 150});
     UiBuild::AddText(b->gameObject(), "Text", "Promo", 36, {0, 0}, {150, 150});
     auto* enter = b->gameObject().addComponent<PromotionEnter>();
     b->onClick.add([] { Promotion::Show(); });
