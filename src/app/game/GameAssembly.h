@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "app/game/OnlineServices.h"
+
 namespace corvel {
 
+class DeviceUtility;
 class UrlOpener;
 
 struct GameOptions {
@@ -15,6 +18,10 @@ struct GameOptions {
     bool debug = false;    // the debug console
     // The window's link opener; null: links are recorded.
     std::shared_ptr<UrlOpener> urlOpener;
+    // A replay's web client (recording or answering); null: the network.
+    WebClientSource* webSource = nullptr;
+    // A replay's device facts (as recorded); null: this computer's.
+    DeviceUtility* device = nullptr;
 };
 
 void BuildGame(const GameOptions& options);
