@@ -9,7 +9,7 @@ UNITY ?= $(if $(CI),ON,OFF)
 # Every program the README shows how to run; `make play` builds them all.
 PROGRAMS := corvel-puzzle corvel-sim corvel-server artgen
 
-.PHONY: deps configure build test play bench fuzz format clean gallery
+.PHONY: deps configure build test test-gcc build-clang test-clang play install package bench fuzz format clean gallery
 
 deps:
 	@scripts/deps.sh
@@ -22,17 +22,48 @@ configure: deps build/debug/CMakeCache.txt
 build: configure
 	cmake --build build/debug -j $(JOBS)
 
-# Tests run in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
-test:
+# Tests run in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) made with
+# gcc; the project must build with clang too, so `make test` builds that second.
+test: test-gcc build-clang
+
+test-gcc:
 	@scripts/deps.sh test
 	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
+build-clang: deps
+	cmake -S . -B build/clang $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCORVEL_UNITY=$(UNITY)
+	cmake --build build/clang -j $(JOBS)
+
+# Every test again in the clang build.
+test-clang: build-clang
+	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
+
 play: deps
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS) --target $(PROGRAMS)
 	./build/release/corvel-puzzle $(ARGS)
+
+# The release build's programs, assets, desktop entry, icons and man page under PREFIX (staged
+# under DESTDIR when set, as packagers do).
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target $(PROGRAMS) corvel-icons corvel-man
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# The .deb (build/package/corvel-puzzle_*.deb): a release build without the --debug switch and
+# with its own store secret, kept in STORE_SECRET_FILE from release to release (made on first
+# use; a new one makes existing players' records unreadable).
+STORE_SECRET_FILE ?= $(HOME)/.config/corvel-puzzle/package-store-secret
+package:
+	@scripts/deps.sh package
+	@scripts/package_secret.sh "$(STORE_SECRET_FILE)"
+	cmake -S . -B build/package $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DCORVEL_DEBUG_SWITCH=OFF \
+	  -DCORVEL_STORE_SECRET_FILE="$(STORE_SECRET_FILE)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+	cmake --build build/package -j $(JOBS) --target $(PROGRAMS) corvel-icons corvel-man
+	cd build/package && cpack -G DEB
 
 bench: deps
 	cmake -S . -B build/release $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release

@@ -1,5 +1,7 @@
 # Sources a batch build compiles on their own: each declares a file-local name that another
-# source of its batch declares too.
+# source of its batch declares too, or a fuzz target builds it in beside the library that holds
+# it (src/engine/Automation.cpp, src/services/ObscuredStore.cpp), so the library's copy must
+# stay an object of its own that the link leaves out.
 set(CORVEL_UNITY_ALONE
     src/app/game/OnlineAutomation.cpp
     src/app/game/ReplayFormat.cpp
@@ -9,9 +11,11 @@ set(CORVEL_UNITY_ALONE
     src/economy/TiXianConfigMgr.cpp
     src/economy/TiXianSystem_TiXian.cpp
     src/economy/TurnplateSystem.cpp
+    src/engine/Automation.cpp
     src/engine/Engine.cpp
     src/engine/TweenSequence.cpp
     src/sdk/Attribution.cpp
+    src/services/ObscuredStore.cpp
     src/services/WebClient.cpp
     tests/app/replay/ReplayTest.cpp
     tests/economy/TurnplateSystemTest.cpp

@@ -29,7 +29,7 @@ const char* AppOptions::usage() {
            "FILE.pem]\n"
            "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n"
            "                     [--key-store auto|file] [--record FILE.replay] [--replay FILE.replay "
-           "[--window]]"
+           "[--window]] [--version]"
 #ifdef CORVEL_DEBUG_SWITCH
            "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]]"
 #endif
@@ -77,6 +77,8 @@ AppOptions AppOptions::parse(int argc, char** argv) {
 #endif
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--data-dir") {
             if (auto v = need(i)) {
                 o.dataDir = v;

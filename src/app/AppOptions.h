@@ -23,12 +23,13 @@ struct AppOptions {
     bool secretService = true;  // --key-store auto: the install key may go to the desktop's secret service
     std::string screenshot;     // write one PNG of the screen and quit
     double seconds = -1;        // without automation: seconds to run (virtual headless, real in a window)
-    int windowW = 540, windowH = 960;
-    bool window = false;  // --window given: a replay is shown in a window at real speed
-    std::string record;   // --record: the replay of this run goes to this file too
-    std::string replay;   // --replay: play this replay back and check it
-    std::string scene = "game";  // "demo": the engine showcase screen
+    int windowW = 0, windowH = 0;  // 0: the shape of the screen, 960 points on the long side
+    bool window = false;           // --window given: a replay is shown in a window at real speed
+    std::string record;            // --record: the replay of this run goes to this file too
+    std::string replay;            // --replay: play this replay back and check it
+    std::string scene = "game";    // "demo": the engine showcase screen
     bool help = false;
+    bool version = false;
     std::string error;
 
     // A headless run is a tool's run: a day of virtual time is more than any needs.

@@ -16,6 +16,7 @@
 #include "app/game/GameAssembly.h"
 #include "app/game/OnlineServices.h"
 #include "app/game/ReplaySession.h"
+#include "art/AppIcon.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -38,6 +39,9 @@ using namespace corvel;
 namespace {
 
 #ifdef CORVEL_HAS_SDL
+// Whether the window last closed on the whole screen: a desktop setting beside the record.
+constexpr const char* kFullscreenKey = "WindowFullscreen";
+
 // Links go to the system browser.
 class SdlUrlOpener final : public UrlOpener {
   public:
@@ -159,6 +163,25 @@ int runHeadless(const AppOptions& o) {
     return rc;
 }
 
+#ifdef CORVEL_HAS_SDL
+int runWindow(const AppOptions& o) {
+    WindowSettings w;
+    w.layout = {static_cast<float>(o.screenW), static_cast<float>(o.screenH)};
+    if (o.windowW > 0) {
+        w.width = o.windowW;
+        w.height = o.windowH;
+    } else {
+        FitWindowToLayout(w.layout, w.width, w.height);
+    }
+    w.seconds = runSeconds(o);
+    w.fullscreen = KeyValueStore::shared().getInt(kFullscreenKey, 0) != 0;
+    w.fullscreenChanged = [](bool on) { KeyValueStore::shared().setInt(kFullscreenKey, on ? 1 : 0); };
+    w.icon = PaintAppIcon(64);
+    const int rc = RunWindow(w);
+    return rc == 0 ? writeScreenshot(o) : rc;  // the last frame the window showed
+}
+#endif
+
 // A replay to play back: its data folder written into a fresh folder, the run's options taken
 // from it, no network. Empty on success, else why not.
 std::string prepareReplay(AppOptions& o, ReplayPlayer& player, std::filesystem::path& folder) {
@@ -259,10 +282,16 @@ int main(int argc, char** argv) {
         std::fputs(AppOptions::usage(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("corvel-puzzle %s\n", AppInfo{}.version.c_str());
+        return 0;
+    }
     if (!o.error.empty()) {
         std::fprintf(stderr, "corvel-puzzle: %s\n%s", o.error.c_str(), AppOptions::usage());
         return 2;
     }
+    if (std::string error; !Platform::instance().locateAssets(Platform::executablePath(argv[0]), error))
+        return stopAtStart(o, error);
     ReplayPlayer player;
     std::filesystem::path replayFolder;
     const bool replaying = !o.replay.empty();
@@ -333,7 +362,10 @@ int main(int argc, char** argv) {
         ReplayWindow window;
         WindowPresenter presenter(window);
         std::string error;
-        if (o.window && !window.Open(o.windowW, o.windowH, &error)) {
+        int ww = o.windowW, wh = o.windowH;
+        if (ww <= 0)
+            FitWindowToLayout({static_cast<float>(o.screenW), static_cast<float>(o.screenH)}, ww, wh);
+        if (o.window && !window.Open(ww, wh, &error)) {
             std::fprintf(stderr, "corvel-puzzle: %s\n", error.c_str());
             rc = 1;
         } else {
@@ -352,8 +384,7 @@ int main(int argc, char** argv) {
         rc = runHeadless(o);
     else {
 #ifdef CORVEL_HAS_SDL
-        rc = RunWindow(o.windowW, o.windowH, runSeconds(o));
-        if (rc == 0) rc = writeScreenshot(o);  // the last frame the window showed
+        rc = runWindow(o);
 #else
         std::fprintf(stderr, "corvel-puzzle: this build has no window support; run with --headless\n");
         rc = 1;

@@ -3,6 +3,7 @@
 // country, the app's folders and identity. The app (or a test fixture) fills them in at start.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/DeviceClock.h"
 #include "engine/Random.h"
@@ -33,6 +34,20 @@ class Platform {
     // Packed assets (catalogue, tables, texts, art, sounds).
     const std::filesystem::path& assetDir() const { return assetDir_; }
     void setAssetDir(std::filesystem::path dir) { assetDir_ = std::move(dir); }
+
+    // Where a program looks for the assets, in order: beside its own executable (the installed
+    // tree's ../share/corvel-puzzle, a build tree's link assets/), then corvel-puzzle in each
+    // XDG data folder ($XDG_DATA_HOME, $XDG_DATA_DIRS).
+    static std::vector<std::filesystem::path> assetCandidates(const std::filesystem::path& executable);
+    // True when dir holds the assets (the piece catalogue and the art table).
+    static bool holdsAssets(const std::filesystem::path& dir);
+    // Points assetDir() at the assets for the program at executable: $CORVEL_ASSET_DIR when set,
+    // else the first candidate holding them, and exports it as $CORVEL_ASSET_DIR for the
+    // process's other threads. False, with a message naming every place looked at, when there
+    // are none.
+    bool locateAssets(const std::filesystem::path& executable, std::string& error);
+    // This process's executable (/proc/self/exe), else fallback.
+    static std::filesystem::path executablePath(const char* fallback);
 
     // Empty when there is no home and no working folder to put it in.
     static std::filesystem::path defaultDataDir();

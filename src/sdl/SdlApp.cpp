@@ -22,9 +22,9 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The 9:16 layout fitted into the drawable area, centred, with bars on the long sides.
-SDL_Rect letterbox(int w, int h, Vec2 reference) {
-    const float aspect = reference.x / reference.y;
+// The layout's shape fitted into the drawable area, centred, with bars on the long sides.
+SDL_Rect letterbox(int w, int h, Vec2 layout) {
+    const float aspect = layout.x / layout.y;
     int vw = w, vh = static_cast<int>(std::lround(static_cast<float>(w) / aspect));
     if (vh > h) {
         vh = h;
@@ -33,24 +33,76 @@ SDL_Rect letterbox(int w, int h, Vec2 reference) {
     return {(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
 }
 
+SDL_Surface* iconSurface(const Pixmap& icon) {
+    if (icon.w <= 0 || icon.h <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.w, icon.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    const auto bytes = icon.toRgba8();
+    const auto row = static_cast<std::size_t>(icon.w) * 4;
+    for (int y = 0; y < icon.h; ++y)
+        std::copy_n(bytes.data() + row * static_cast<std::size_t>(y), row,
+                    static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    return s;
+}
+
+// SDL's video, on the driver asked for in SDL_VIDEODRIVER, else on the desktop's own display:
+// never one of SDL's drivers that show nothing. Empty on success, else why not.
+std::string startVideo() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v ? v : nullptr;
+    };
+    if (set("SDL_VIDEODRIVER")) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) return {};
+        return std::string("SDL_VIDEODRIVER=") + set("SDL_VIDEODRIVER") + ": " + SDL_GetError();
+    }
+    const struct {
+        const char *driver, *variable;
+    } displays[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+    std::string why;
+    for (const auto& d : displays) {
+        const char* where = set(d.variable);
+        if (!where) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) return {};
+        why += std::string(why.empty() ? "" : "; ") + d.variable + "=" + where + ": " + SDL_GetError();
+        SDL_Quit();
+    }
+    if (why.empty()) return "no display was found (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return "the display cannot be reached (" + why + ")";
+}
+
 class Window {
   public:
-    bool open(int width, int height) {
+    bool open(const WindowSettings& settings) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            std::fprintf(stderr, "corvel-puzzle could not open a window: %s\n", SDL_GetError());
+        if (const std::string why = startVideo(); !why.empty()) {
+            std::fprintf(stderr,
+                         "corvel-puzzle cannot open its window: %s.\n"
+                         "Run it on a desktop session, or use --headless / --automation.\n",
+                         why.c_str());
             return false;
         }
-        window_ = SDL_CreateWindow("Corvel Puzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        layout_ = settings.layout;
+        fullscreenChanged_ = settings.fullscreenChanged;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(Platform::instance().app().productName.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
         if (!window_) {
             std::fprintf(stderr, "corvel-puzzle could not open a window: %s\n", SDL_GetError());
             return false;
         }
+        if (SDL_Surface* icon = iconSurface(settings.icon)) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
         SDL_SetWindowMinimumSize(window_, 180, 320);
+        Debug::Log(std::string("window: on ") + SDL_GetCurrentVideoDriver() +
+                   (settings.fullscreen ? ", full screen" : ", windowed"));
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdl_) {
@@ -114,7 +166,7 @@ class Window {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         pointScale_ = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.f;
-        const SDL_Rect v = letterbox(ow, oh, engine.scene().referenceResolution());
+        const SDL_Rect v = letterbox(ow, oh, layout_);
         if (v.w != viewport_.w || v.h != viewport_.h) {
             engine.scene().setScreenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
             renderer_->clearCaches();  // pictures are painted for the old size
@@ -151,6 +203,10 @@ class Window {
                     }
                     break;
                 case SDL_KEYDOWN:
+                    if (IsFullscreenToggle(ev.key)) {
+                        if (!ev.key.repeat) toggleFullscreen();
+                        break;
+                    }
                     if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) in.pushBack();
                     if (ev.key.keysym.sym == SDLK_BACKSPACE) in.pushKey(SDLK_BACKSPACE);
                     if (ev.key.keysym.sym == SDLK_RETURN) in.pushKey(SDLK_RETURN);
@@ -203,6 +259,13 @@ class Window {
         }
     }
 
+    void toggleFullscreen() {
+        const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+        if (!SetFullscreen(window_, on)) return;
+        Debug::Log(on ? "window: full screen" : "window: windowed");
+        if (fullscreenChanged_) fullscreenChanged_(on);
+    }
+
     // Closing the window is the app being sent away and ended: everything saves on the way.
     static void leave(Engine& engine) {
         engine.setFocus(false);
@@ -214,6 +277,8 @@ class Window {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     RenderList list_;
+    Vec2 layout_{1080, 1920};
+    std::function<void(bool)> fullscreenChanged_;
     SDL_Rect viewport_{0, 0, 0, 0};
     float pointScale_ = 1.f;
     bool vsync_ = false, running_ = true, mouseDown_ = false, minimised_ = false;
@@ -221,27 +286,34 @@ class Window {
 
 }  // namespace
 
-int RunWindow(int width, int height, double seconds) {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    // SDL_VIDEODRIVER picks a driver that may need no display (offscreen, for tests).
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        std::fprintf(
-            stderr,
-            "corvel-puzzle needs a display to open its window, and none was found (DISPLAY is not set).\n"
-            "Run it on a desktop session, or use --headless / --automation.\n");
-        return 1;
-    }
+void FitWindowToLayout(Vec2 layout, int& width, int& height) {
+    constexpr float kLongSide = 960;
+    const float k = kLongSide / std::max({layout.x, layout.y, 1.f});
+    width = std::max(1, static_cast<int>(std::lround(layout.x * k)));
+    height = std::max(1, static_cast<int>(std::lround(layout.y * k)));
+}
+
+bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode k = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    return k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER));
+}
+
+bool SetFullscreen(SDL_Window* window, bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    Debug::LogWarning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+    return false;
+}
+
+int RunWindow(const WindowSettings& settings) {
     ArtTable::instance().ensureLoaded();
     int rc = 1;
     {
         Window win;
-        if (win.open(width, height)) {
+        if (win.open(settings)) {
             InstallSdlAudio();
             SDL_StartTextInput();
-            rc = win.run(seconds);
+            rc = win.run(settings.seconds);
         }
     }
     ShutdownSdlAudio();

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/ArtPen.h"
 #include "engine/RenderList.h"
 
 namespace corvel {
@@ -13,10 +15,28 @@ namespace corvel {
 class Scene;
 class SdlRenderer;
 
+struct WindowSettings {
+    int width = 540, height = 960;  // window size in screen points
+    Vec2 layout{1080, 1920};        // the screen the layout is shown on: the window letterboxes its shape
+    double seconds = -1;            // 0 or more: close after that much time
+    bool fullscreen = false;
+    std::function<void(bool)> fullscreenChanged;  // told when the player switches (F11, Alt+Enter)
+    Pixmap icon;                                  // the window's icon; none when empty
+};
+
+// The window size for a layout when none is asked for: its shape, 960 points on the long side.
+void FitWindowToLayout(Vec2 layout, int& width, int& height);
+
 // The desktop window: runs the engine's frame loop on real time, maps mouse, touch and keys
 // to engine input, draws every frame and plays sound, until it is closed or, with seconds of 0
-// or more, until that much time has run. Returns the process exit code.
-int RunWindow(int width, int height, double seconds = -1);
+// or more, until that much time has run. Without SDL_VIDEODRIVER it opens on the desktop's
+// display (X11 or Wayland) or not at all. Returns the process exit code.
+int RunWindow(const WindowSettings& settings);
+
+// F11 and Alt+Enter switch between a window and the whole screen.
+bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
+// Puts the window on the whole screen (the desktop's mode) or back; false when SDL refused.
+bool SetFullscreen(SDL_Window* window, bool on);
 
 // A message box for a start that cannot go on (no window of the game's own yet).
 void ShowStartError(const std::string& message);

@@ -9,5 +9,6 @@
 #define CORVEL_NEED_SECRET_SERVICE(service)                                                        \
     if (std::string why_; !(service).Reachable(why_)) {                                            \
         if (std::getenv("CORVEL_REQUIRE_SECRET_SERVICE")) FAIL() << "no secret service: " << why_; \
-        GTEST_SKIP() << "no secret service: " << why_;                                             \
+        GTEST_SKIP() << "no secret service: " << why_                                              \
+                     << " (the SecretServiceKeyring test runs this on a private bus)";             \
     }

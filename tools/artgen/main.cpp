@@ -72,8 +72,7 @@ int writeIcons(const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string sheet, out, icons,
-        table = (Platform::instance().assetDir() / "art" / "sprites.json").string();
+    std::string sheet, out, icons, table;
     float scale = 0.5f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -93,6 +92,14 @@ int main(int argc, char** argv) {
     }
     if (!icons.empty()) return writeIcons(icons);
     if (sheet.empty() && out.empty()) return usage();
+    if (table.empty()) {
+        std::string error;
+        if (!Platform::instance().locateAssets(Platform::executablePath(argv[0]), error)) {
+            std::fprintf(stderr, "artgen: %s\n", error.c_str());
+            return 1;
+        }
+        table = (Platform::instance().assetDir() / "art" / "sprites.json").string();
+    }
     auto& art = ArtTable::instance();
     if (!art.load(table)) return 1;
     installArtRecipes();

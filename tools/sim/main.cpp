@@ -420,6 +420,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, error.empty() ? stdout : stderr);
         return error.empty() ? 0 : 2;
     }
+    if (!Platform::instance().locateAssets(Platform::executablePath(argv[0]), error)) {
+        std::fprintf(stderr, "corvel-sim: %s\n", error.c_str());
+        return 1;
+    }
     Logger::instance().setShowLog(false);
     // SQLite counts every allocation under one process-wide lock unless told not to before its
     // first use; each job's store is its own, so the count only made the jobs wait for each other.

@@ -131,7 +131,7 @@ TEST(OutsideInput, LeversNeedDebug) {
     }
     // The command line's clock is a lever too.
     for (const std::vector<std::string>& extra : {std::vector<std::string>{"--now", "2030-01-01T09:00:00"},
-                                                 std::vector<std::string>{"--utc-offset", "+14:00"}}) {
+                                                  std::vector<std::string>{"--utc-offset", "+14:00"}}) {
         auto args = player;
         args.insert(args.end(), extra.begin(), extra.end());
         GameProcess game(args, /*debug=*/false);
