@@ -12,6 +12,7 @@
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameAssembly.h"
 #include "app/game/OnlineServices.h"
+#include "app/server/EmbeddedReferenceServer.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     game.server = o.server;
     game.serverCa = o.serverCa;
     game.debug = o.debug;
+    game.embeddedServer = ReferenceServerFactory();
 #ifdef CORVEL_HAS_SDL
     if (!o.headless) game.urlOpener = std::make_shared<SdlUrlOpener>();
 #endif

@@ -123,6 +123,7 @@ void BuildGame(const GameOptions& options) {
     online.serverCa = options.serverCa;
     online.headless = options.headless;
     online.debug = options.debug;
+    online.embeddedServer = options.embeddedServer;
     StartOnlineServices(online);
     // The simulated ad network's behaviour file is a tool's, like the servers' answers.
     AdMediation::instance().setSettingsFileRead(options.debug);

@@ -5,6 +5,7 @@
 
 namespace corvel {
 
+class EmbeddedServerFactory;
 class UrlOpener;
 
 struct GameOptions {
@@ -15,6 +16,8 @@ struct GameOptions {
     bool debug = false;    // the debug console
     // The window's link opener; null: links are recorded.
     std::shared_ptr<UrlOpener> urlOpener;
+    // The executable's embedded reference servers; null: none.
+    std::shared_ptr<EmbeddedServerFactory> embeddedServer;
 };
 
 void BuildGame(const GameOptions& options);
