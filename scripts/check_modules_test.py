@@ -19,6 +19,8 @@ CASES = [
     ("src/app/server/A.cpp", "server/ReferenceServer.h", None),
     ("src/app/main.cpp", "app/server/EmbeddedReferenceServer.h", None),
     ("src/puzzle/A.cpp", "app/server/EmbeddedReferenceServer.h", "puzzle may not include"),
+    ("src/puzzle/A.cpp", "names/EventNames.h", None),
+    ("src/names/A.h", "engine/Log.h", "names may not include"),
     ("tools/server/A.cpp", "engine/Log.h", "refserver may not include"),
     ("tools/sim/A.cpp", "app/game/GameReset.h", None),
     ("tools/sim/A.cpp", "gallery/GalleryStage.h", "sim may not include"),

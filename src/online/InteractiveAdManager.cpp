@@ -10,19 +10,20 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "engine/UiBuild.h"
+#include "names/EventLogKey.h"
+#include "names/EventNames.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
-#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
 #include "ports/Shell.h"
 #include "sdk/AdMediation.h"
-#include "engine/UiBuild.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
-
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -55,7 +56,7 @@ const char* SlotCounter(InteractiveSlot s) {
 }
 
 void Track(const json& props) {
-    ports::Analytics().TrackEvent("Interactive_Game", props);
+    ports::Analytics().TrackEvent(EventLogKey::Okspin, props);
 }
 
 }  // namespace
@@ -233,7 +234,8 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
 
 std::string Promotion::PromotionUrl() {
     // The page lives with the operations server and knows the game by the operations key.
-    return ServiceUrls::shared().operations + kPagePath + "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
+    return ServiceUrls::shared().operations + kPagePath +
+           "?app_key=" + WebClient::UrlEncode(RewardGiftSDK::kAppKey) +
            "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
            "&android_id=" + WebClient::UrlEncode(DataManager::UID()) +
            "&advertising_id=" + WebClient::UrlEncode(DataManager::GoogleAdId());
@@ -243,7 +245,7 @@ void Promotion::Show() {
     Show(PromotionUrl());
     auto& kv = KeyValueStore::shared();
     const int clicks = kv.getInt("PromotionClickCount", 0);
-    ports::Analytics().TrackEvent("jctg_open", json{{"click", clicks}});
+    ports::Analytics().TrackEvent(EventName::InteractivePage, json{{"click", clicks}});
     kv.setInt("PromotionClickCount", clicks + 1);
 }
 
@@ -253,7 +255,7 @@ void Promotion::Show(const std::string& url) {
 
 void Promotion::ShowBannerUrl() {
     Show(ServiceUrls::shared().operations + kGamesPagePath + "?channel=50233");
-    ports::Analytics().TrackEvent("banner_open", json::object());
+    ports::Analytics().TrackEvent(EventName::BannerOpen, json::object());
 }
 
 // ---------------------------------------------------------------- in-house banner

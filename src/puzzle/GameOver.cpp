@@ -5,6 +5,7 @@
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "names/EventLogKey.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -129,7 +130,7 @@ void GameOver::Show(GameMode m, int score, int best) {
         }
         Reveal();
     }
-    ports::Analytics().TrackEvent("LevelStart", nlohmann::json::object());
+    ports::Analytics().TrackEvent(EventLogKey::LevelStart, nlohmann::json::object());
     if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
 }
 

@@ -1,10 +1,11 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
-#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "names/EventNames.h"
+#include "player/GameConfig.h"
 #include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
@@ -330,13 +331,14 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
             }
         }
         const int totalGames = UserData::play_game_times();
-        ports::Analytics().TrackEvent("blockPlace", nlohmann::json{{"event_scene", "gamePlay"},
-                                                                   {"event_id", "PlaceBlock"},
-                                                                   {"blockPlaceCount", placeCount},
-                                                                   {"game_count_total", totalGames},
-                                                                   {"game_count_current", currentGameTimes}});
+        ports::Analytics().TrackEvent(EventName::BlockPlace,
+                                      nlohmann::json{{"event_scene", "gamePlay"},
+                                                     {"event_id", "PlaceBlock"},
+                                                     {"blockPlaceCount", placeCount},
+                                                     {"game_count_total", totalGames},
+                                                     {"game_count_current", currentGameTimes}});
         if (placeCount <= 5 && UserData::IsFirstPlayGame()) {
-            ports::Analytics().TrackEvent("NewUser_blockPlace",
+            ports::Analytics().TrackEvent(EventName::NewUserBlockPlace,
                                           nlohmann::json{{"event_scene", "gamePlay"},
                                                          {"event_id", "firstPlaceFiveBlock"},
                                                          {"blockPlaceCount", placeCount},

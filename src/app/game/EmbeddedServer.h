@@ -4,9 +4,8 @@
 // one the game runs offline unless --server or servers.json names the services.
 #include <filesystem>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace corvel {
 

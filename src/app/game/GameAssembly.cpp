@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "names/SceneNames.h"
 #include "online/SdkManager.h"
 #include "player/ResConfig.h"
 #include "puzzle/GuideLayer.h"
@@ -90,7 +91,7 @@ void BuildDemoScreen() {
 bool BuildGameScreens(std::string* error) {
     Scene& scene = Engine::instance().scene();
     const bool built = BuildPuzzleScene(error);
-    if (GameObject* playScreen = built ? scene.find("GamePlayer") : nullptr) {
+    if (GameObject* playScreen = built ? scene.find(SceneName::PlayScreen) : nullptr) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
         BuildRewardCarriers(*playScreen);
     }
@@ -134,7 +135,8 @@ void BuildGame(const GameOptions& options) {
     if (!BuildGameScreens(&error)) Debug::LogError("play screen not built: " + error);
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
-        if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
+        if (UIManager::ins->loadingUI)
+            UIManager::ins->loadingUI->gamePlay = scene.find(SceneName::BoardPanel);
         GameObject* layer = UIManager::ins->uiRoot.get();
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
             UIManager::ins->guideLayer = &guide->gameObject();

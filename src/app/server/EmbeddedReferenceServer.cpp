@@ -11,7 +11,9 @@ class EmbeddedReferenceServer final : public EmbeddedServer {
     explicit EmbeddedReferenceServer(std::unique_ptr<refserver::ReferenceServer> server)
         : server_(std::move(server)) {}
     std::string baseUrl() const override { return server_->baseUrl(); }
-    Json configure(const Json& change, std::string& error) override { return server_->configure(change, error); }
+    Json configure(const Json& change, std::string& error) override {
+        return server_->configure(change, error);
+    }
     Json collectorEvents() override { return server_->query(refserver::AnalyticsCollector::kName, "events"); }
     void stop() override { server_->stop(); }
 
