@@ -173,7 +173,9 @@ void trophy(std::string_view anim, float time, float duration, std::vector<PoseP
     }
 }
 
-void fox(std::string_view anim, float time, float duration, std::vector<PosePart>& out) {
+// The fox's head turns by the "head" bone on top of its pose (the wobble of its own object).
+void fox(std::string_view anim, float time, float duration, const std::vector<BoneTurn>& turns,
+         std::vector<PosePart>& out) {
     // Faces left; a flipped object walks the other way.
     const Vec2 bodySize{150, 96}, headSize{118, 112}, tailSize{110, 64}, legSize{26, 56};
     float bodyY = 0, bodyRot = 0, headRot = 0, tailRot = 0, breathe = 1, legSwing = 0;
@@ -209,6 +211,8 @@ void fox(std::string_view anim, float time, float duration, std::vector<PosePart
     add(out, kFoxBody, {6, -10 + bodyY}, bodyRot, {1, breathe}, bodySize);
     addPivoted(out, kFoxLeg, {28, -34 + bodyY}, {0, legSize.y * 0.4f}, legSwing, {1, 1}, legSize, 1.f);
     addPivoted(out, kFoxLeg, {-50, -34 + bodyY}, {0, legSize.y * 0.4f}, -legSwing, {1, 1}, legSize, 1.f);
+    for (const BoneTurn& t : turns)
+        if (t.bone == "head") headRot += t.degrees;
     addPivoted(out, *head, {-52, 26 + bodyY}, {10, -40}, headRot + bodyRot, {1, 1}, headSize);
 }
 
@@ -340,7 +344,7 @@ Vec2 SkeletonPoser::boxSize(Figure f) {
 }
 
 void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float duration,
-                         std::string_view caption, std::vector<PosePart>& out) {
+                         std::string_view caption, std::vector<PosePart>& out, const std::vector<BoneTurn>& turns) {
     switch (f) {
         case Figure::Butterfly:
             butterfly(false, anim, time, duration, out);
@@ -355,7 +359,7 @@ void SkeletonPoser::pose(Figure f, std::string_view anim, float time, float dura
             trophy(anim, time, duration, out);
             break;
         case Figure::Fox:
-            fox(anim, time, duration, out);
+            fox(anim, time, duration, turns, out);
             break;
         case Figure::Smoke:
             smoke(time, duration, out);
@@ -378,8 +382,10 @@ std::optional<Vec2> FigurePoses::box(std::string_view asset, std::string_view an
 }
 
 void FigurePoses::pose(std::string_view asset, std::string_view animation, float time, float duration,
-                       std::string_view caption, std::vector<PosePart>& out) const {
-    SkeletonPoser::pose(SkeletonPoser::figureFor(asset, animation), animation, time, duration, caption, out);
+                       std::string_view caption, const std::vector<BoneTurn>& turns,
+                       std::vector<PosePart>& out) const {
+    SkeletonPoser::pose(SkeletonPoser::figureFor(asset, animation), animation, time, duration, caption, out,
+                        turns);
 }
 
 void installFigurePoses() {

@@ -24,7 +24,7 @@ class SkeletonPoser {
     // Appends the parts of the pose; time runs from 0 to duration (wrapped for loops). A banner
     // shows the caption, or without one a word made from the animation's name.
     static void pose(Figure f, std::string_view animation, float time, float duration,
-                     std::string_view caption, std::vector<PosePart>& out);
+                     std::string_view caption, std::vector<PosePart>& out, const std::vector<BoneTurn>& turns = {});
 };
 
 // The game's figures for the draw list.
@@ -32,7 +32,8 @@ class FigurePoses final : public SkeletonPoses {
   public:
     std::optional<Vec2> box(std::string_view asset, std::string_view animation) const override;
     void pose(std::string_view asset, std::string_view animation, float time, float duration,
-              std::string_view caption, std::vector<PosePart>& out) const override;
+              std::string_view caption, const std::vector<BoneTurn>& turns,
+              std::vector<PosePart>& out) const override;
 };
 
 // Installs the game's figures on this thread (idempotent).

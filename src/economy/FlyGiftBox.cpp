@@ -100,10 +100,10 @@ void FlyGiftBox::Fly_2() {
         rigConfig->InitRigConfig(0, isNext);
         isNext = true;
     }
-    if (UserData::first_creat_flygiftbox()) {
-        ports::Analytics().SetUserPropertyOnce("first_creat_flygiftbox", true);
-        UserData::first_creat_flygiftbox(false);
-    }
+    // Reported at every flight with the flag's value; the analytics side keeps the first.
+    const bool first = UserData::first_creat_flygiftbox();
+    ports::Analytics().SetUserPropertyOnce("first_creat_flygiftbox", first);
+    if (first) UserData::first_creat_flygiftbox(false);
     ports::Sound().PlayAudio("ShowFlyGiftBox");
     Stop();
     timerDuration = 10.f;

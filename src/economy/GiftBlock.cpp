@@ -26,10 +26,10 @@ void GiftBlock::awake() {
 void GiftBlock::start() {
     started_ = true;
     restScale = gameObject().localScale();
-    if (UserData::first_creat_blockgiftbox()) {
-        ports::Analytics().SetUserPropertyOnce("first_creat_blockgiftbox", true);
-        UserData::first_creat_blockgiftbox(false);
-    }
+    // Reported for every block with the flag's value; the analytics side keeps the first.
+    const bool first = UserData::first_creat_blockgiftbox();
+    ports::Analytics().SetUserPropertyOnce("first_creat_blockgiftbox", first);
+    if (first) UserData::first_creat_blockgiftbox(false);
     onEnable();
 }
 
@@ -51,7 +51,8 @@ Task GiftBlock::Wobble() {
     restScale = o.localScale();
     const Vec3 rest = restScale;
     o.setLocalScale(0.f);
-    Tweens::scale(o, rest, 0.6f)->setEase(Ease::OutBack);
+    // It comes up at half size; the wobble then swings it about its full rest size.
+    Tweens::scale(o, rest * 0.5f, 0.6f)->setEase(Ease::OutBack);
     co_await WaitSeconds(0.6);
     const Vec3 wide{rest.x * 1.1f, rest.y * 0.9f, rest.z};
     const Vec3 tall{rest.x * 0.9f, rest.y * 1.1f, rest.z};
@@ -105,13 +106,8 @@ Task FragmentBlock::StepAfterFrame() {
 void FragmentBlock::OnClick() {
     if (RewardScreensPort::Get().WheelRunning()) return;
     ports::Sound().PlayAudio("ButtonClick");
-    const FlyBoxType kind = rigConfig ? rigConfig->type : FlyBoxType::Tools;
-    if (kind == FlyBoxType::Spin) {
-        // A spin fragment opens the wheel: the reward panel has nothing to pay for it.
-        ports::Wheel().Show(TurnplateFrom::gameplay_GiftBlock, {0, 0}, false);
-    } else if (FlyBoxReward::ins) {
-        FlyBoxReward::ins->Show(kind);
-    }
+    // A spin fragment opens the panel with nothing in it: the wheel is not one of its prizes.
+    if (FlyBoxReward::ins) FlyBoxReward::ins->Show(rigConfig ? rigConfig->type : FlyBoxType::Tools);
     ports::Carriers().ReturnBoardItem(gameObject());
 }
 

@@ -70,6 +70,11 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
     s->txtCoin = &Label(root, "txtCoin", "0", {-20, 730}, {180, 70}, 48)->gameObject();
     s->moneyIcon = Picture(root, "moneyIcon", "cash_usd", {200, 730}, {110, 70});
     s->txtMoney = &Label(root, "txtMoney", "0", {350, 730}, {200, 70}, 48)->gameObject();
+    // The cash counter is the cash button: it opens the cash-out screen like the money button.
+    Button* cashCounter = MakeButton(root, "btnCash", "", "", {275, 730}, {320, 100});
+    cashCounter->gameObject().getComponent<Image>()->color = Color::clear();
+    cashCounter->onClick.add([] { ports::RewardScreenHost().OpenTiXian(); });
+    s->btnCash = &cashCounter->gameObject();
     s->txtCoinAdd =
         &Label(root, "txtCoinAdd", "", {-20, 660}, {260, 60}, 44, Color::rgb(0xffd23f))->gameObject();
     s->txtMoneyAdd =
@@ -117,6 +122,10 @@ ScrapingCardSystem* ScrapingCardSystem::Build(GameObject& parent) {
     point->setActive(false);
     s->videoPoint = point;
     root->setActive(false);
+    GameObject* fx = Node(&parent, "ScrapingEffectLayer", {}, {1080, 1920});
+    fx->stretchToParent();
+    fx->addComponent<CurrencyParitcle>();
+    s->effectLayer = fx;
     return s;
 }
 
@@ -226,20 +235,29 @@ void ScrapingCardSystem::Reveal(bool forced) {
                 TextOf(txtMoneyAdd)->text = CurrencyDisplay::CashTip(money, area);
         })->setTarget(&gameObject());
     }
+    // Leaving pays at once: the icons fly from the closing card to the play screen's counters,
+    // on the layer that stays in sight.
     CurrencyParitcle* fly = gameObject().getComponent<CurrencyParitcle>();
+    GameObject* coinTo = coinIcon.get();
+    GameObject* moneyTo = moneyIcon.get();
+    if (forced && effectLayer) {
+        fly = effectLayer->getComponent<CurrencyParitcle>();
+        if (GameObject* t = ports::RewardScreenHost().Target(RewardTarget::CoinCounter)) coinTo = t;
+        if (GameObject* t = ports::RewardScreenHost().Target(RewardTarget::MoneyCounter)) moneyTo = t;
+    }
     for (std::size_t p = 0; p < rewardDic.size(); ++p) {
         const ScrapingReward& r = rewardDic[p];
         GameObject* cell = cells && p < cells->children().size() ? cells->children()[p].get() : nullptr;
         switch (r.type) {
             case RewardType::DiamondOrCoin:
                 UserData::AddCoin(r.count, false, 0.8f);
-                if (fly && cell && coinIcon && !forced)
-                    fly->Launch(r.count, cell->worldPosition(), coinIcon->worldPosition(), false, false);
+                if (fly && cell && coinTo)
+                    fly->Launch(r.count, cell->worldPosition(), coinTo->worldPosition(), false, false);
                 break;
             case RewardType::Money:
                 UserData::AddMoney(r.count, 0.8f);
-                if (fly && cell && moneyIcon && !forced)
-                    fly->Launch(r.count, cell->worldPosition(), moneyIcon->worldPosition(), false, true);
+                if (fly && cell && moneyTo)
+                    fly->Launch(r.count, cell->worldPosition(), moneyTo->worldPosition(), false, true);
                 break;
             case RewardType::RefreshTools:
                 UserData::RefreshTimes(UserData::RefreshTimes() + r.count);

@@ -27,7 +27,9 @@ class ScrapingCardSystem : public Component {
     std::vector<std::string> backgrounds{"scratch_bg_0", "scratch_bg_1", "scratch_bg_2"};
 
     ObjectRef btnBack, btnVideo, videoGroup, videoLabel, videoCount, txtCoin, txtMoney, txtCoinAdd,
-        txtMoneyAdd, coinIcon, moneyIcon, btnMoney, btnCoin, card, cardBg, cells, hand, videoPoint;
+        txtMoneyAdd, coinIcon, moneyIcon, btnMoney, btnCash, btnCoin, card, cardBg, cells, hand, videoPoint;
+    // Beside the screen, above it: the icons of a card paid on leaving fly on after it has closed.
+    ObjectRef effectLayer;
     Scratchers* scratchers = nullptr;
 
     // Builds the screen (hidden) under parent.

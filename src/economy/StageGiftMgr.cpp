@@ -156,9 +156,9 @@ void StageGiftButton::OnClick() {
     ports::Sound().PlayAudio("ButtonClick");
     StageGift* g = gift();
     if (!g || g->state != StageGiftState::CAN_RECEIVE) return;
+    // It stays receivable (pointer and pulse) while it shakes; a second press changes nothing.
+    if (shake_ && shake_->isActive()) return;
     RewardLedger::Shown("StageGift");
-    // Marked at once, so a second press while it shakes cannot open the wheel again.
-    StageGiftMgr::ins->ReceivedStageGift(*g);
     GameObject& o = gameObject();
     if (GameObject* rise = o.find("Rise")) {
         rise->setActive(false);
@@ -172,7 +172,13 @@ void StageGiftButton::OnClick() {
         GameObject* me = self.get();
         if (!me) return;
         me->setLocalPosition(rest);
+        auto* button = me->getComponent<StageGiftButton>();
+        StageGift* gift = button ? button->gift() : nullptr;
+        // A new game dealt while it shook has its own gifts.
+        if (!gift || gift->state != StageGiftState::CAN_RECEIVE) return;
         ports::Wheel().Show(TurnplateFrom::gameplay_top_stageGift, me->worldCenter(), true);
+        // Received even when the wheel would not open (already open, rewards off).
+        StageGiftMgr::ins->ReceivedStageGift(*gift);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "util/CurrencyDisplay.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/RecordTransaction.h"
@@ -249,7 +250,9 @@ bool TiXianConfigMgr::SubmitRequest(int tier, int deductMoney, const LocalDateTi
         return false;
     }
     std::vector<TiXianProgress> next = TiXianProgresses.value_or(std::vector<TiXianProgress>{});
-    next.push_back({tier, UserData::UseTurnplateTimes(), now, 0});
+    // Written with the device's own offset; records written before say "+00:00" whatever the
+    // zone, and their local time is read as it stands.
+    next.push_back({tier, UserData::UseTurnplateTimes(), now, Platform::instance().clock().utcOffsetMinutes()});
     // The old text must still be readable from the side key before we write over it.
     if (const std::string stored = UserData::TiXianProgress(); !stored.empty() && !FromJson(stored, nullptr))
         KeepAside(stored);

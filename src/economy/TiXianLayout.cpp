@@ -111,11 +111,13 @@ void TierRow(GameObject* list, int number, float y, bool php) {
     Img(Make("note", button, {-398, 18}, {132, 84}), "icon_cash_usd");
     GameObject* label = Make("txt_reward", button, {-398, -52}, {180, 44});
     Txt(label, "", 32, kGold, true);
-    GameObject* reward = Make("reward", button, {-40, 0}, {460, 100});
-    Txt(reward, "", 72, kGold, true)->outline = kInk;
+    // Beside the condition and its bar, where a requested row shows its countdown instead.
+    GameObject* reward = Make("reward", button, {290, -48}, {220, 60});
+    Txt(reward, "", 48, kGold, true)->outline = kInk;
 
     GameObject* cond = Make("condition", button, {-40, 40}, {560, 52});
-    Txt(cond, "", 30, Color::white(), false, TextAnchor::MiddleLeft);
+    // One line whatever the market's wording: the bar sits right under it.
+    Txt(cond, "", 30, Color::white(), false, TextAnchor::MiddleLeft)->FitOnOneLine();
     GameObject* bar = Make("slider", cond, {-60, -62}, {440, 28});
     Img(bar, "progress_bg", false, true);
     GameObject* fill = Stretch(Make("fill", bar));

@@ -188,7 +188,8 @@ void TiXianSystem::Setup() {
             SetText(t.txt_reward, CurrencyDisplay::TierText(static_cast<double>(tiers[i].tixianMoney) / 100.0, area));
         }
         if (Text* label = TextOf(t.txt_reward)) SetText(t.reward, label->text);
-        SetActive(t.condition, false);
+        // A tier not yet requested shows what it needs first: the balance to reach.
+        SetActive(t.condition, true);
     }
     for (const TiXianProgress& p : mgr.EnsureProgresses()) {
         if (p.ID < 0 || static_cast<std::size_t>(p.ID) >= paypalList.size()) continue;
@@ -199,7 +200,8 @@ void TiXianSystem::Setup() {
             if (GameObject* parent = button->parent())
                 if (auto* look = parent->getComponent<ChangeSpriteFinished>()) look->SetSprite();
         }
-        if (area != Area::PHP) SetActive(t.condition, true);
+        // In PHP a requested row shows its countdown alone.
+        SetActive(t.condition, area != Area::PHP);
         SetActive(t.reward, false);
     }
     Wire();
@@ -358,7 +360,11 @@ void TiXianSystem::OnTierClick(std::size_t index) {
         SetOpenButton(true);
         return;
     }
-    services.ShowTipTerm("Insufficient Money!", 3.f);
+    // A tier already requested is waiting for its conditions, whatever the balance.
+    services.ShowTipTerm(TiXianConfigMgr::Instance().FindProgress(cashOutBtnID)
+                             ? "Please complete the withdrawal conditions first"
+                             : "Insufficient Money!",
+                         3.f);
     SetOpenButton(false);
 }
 
@@ -408,9 +414,10 @@ void TiXianSystem::OnSubmit() {
     // A tier already requested, or a balance that fell below the amount since the tier was
     // chosen, must not be paid twice or into the red.
     auto& mgr = TiXianConfigMgr::Instance();
-    if (mgr.FindProgress(cashOutBtnID) ||
-        static_cast<std::int64_t>(UserData::Money()) * 100 < currentSelectCashOut) {
-        services.ShowTipTerm("Insufficient Money!", 3.f);
+    if (const bool requested = mgr.FindProgress(cashOutBtnID) != nullptr;
+        requested || static_cast<std::int64_t>(UserData::Money()) * 100 < currentSelectCashOut) {
+        services.ShowTipTerm(requested ? "Please complete the withdrawal conditions first" : "Insufficient Money!",
+                             3.f);
         SetActive(cashOutWin, false);
         SetOpenButton(false);
         return;
@@ -440,7 +447,10 @@ void TiXianSystem::OnSubmit() {
         if (GameObject* parent = button->parent())
             if (auto* look = parent->getComponent<ChangeSpriteFinished>()) look->SetSprite();
     }
-    if (area == Area::PHP) SetActive(t.reward, false);
+    if (area == Area::PHP) {
+        SetActive(t.reward, false);
+        SetActive(t.condition, false);
+    }
     RefreshBalances();
     const std::string amountText = Decimal::HundredthsText(currentSelectCashOut);
     services.Note("cashOut_Finish", {{"button_scene", "TiXianSystem"}, {"cashMoney", amountText}});

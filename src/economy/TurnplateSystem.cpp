@@ -135,6 +135,9 @@ TurnplateSystem* TurnplateSystem::Build(GameObject& parent) {
     Button* close = MakeButton(pop, "btnClose", "btn_close_round", "", {430, 640}, {110, 110});
     close->onClick.add([sys] { sys->OnClickNothanks(); });
     sys->btnClose = &close->gameObject();
+    Button* ok = MakeButton(pop, "btnOk", "btn_wheel_free", Tr("OK"), {0, -520}, {420, 150}, 64);
+    ok->onClick.add([sys] { sys->OnClickOk(); });
+    sys->btnOk = &ok->gameObject();
     sys->hand = Picture(pop, "hand", "hand", {0, 0}, {150, 150});
     sys->rewardEffect = RewardEffectManager::Build(*root);
     // Prize icons fly on after the wheel has closed: their layer lies beside the wheel, above it.
@@ -264,7 +267,7 @@ void TurnplateSystem::SetUp(Vec2 startWorld) {
     currentRewardConfigs =
         RewardConfigMgr::Instance().Table(advanced ? TurnplateType::Advanced : TurnplateType::Ordinary);
     M_Mathf::ListRandom(currentRewardConfigs);
-    for (ObjectRef* b : {&btnFree, &btnAd, &btnNoThanks, &btnClose}) {
+    for (ObjectRef* b : {&btnFree, &btnAd, &btnNoThanks, &btnClose, &btnOk}) {
         Shown(*b, false);
         Interactable(*b, true);
     }
@@ -447,6 +450,9 @@ void TurnplateSystem::OnSpinEnd(int) {
         ports::RewardScreenHost().HidePopBanner();
         const auto target = static_cast<int>(TiXianConfigMgr::Instance().GetCashOutMoney() / 100);
         if (rewardEffect) rewardEffect->SetConfig(currentReward, target);
+    } else if (t == RewardType::Empty || currentReward.Count <= 0) {
+        // Nothing to fly or pay: the wheel stays on the prize until the player says OK.
+        Shown(btnOk, true);
     } else {
         IconFly(currentReward, effectLayer ? effectLayer->worldPosition() : Vec2{});
         Close();
@@ -581,8 +587,14 @@ void TurnplateSystem::OnClickNothanks() {
     Close();
 }
 
+void TurnplateSystem::OnClickOk() {
+    if (!isRunning || spinning_) return;
+    ports::Sound().PlayAudio("ButtonClick");
+    Close();
+}
+
 void TurnplateSystem::Close() {
-    for (ObjectRef* b : {&btnFree, &btnAd, &btnNoThanks, &btnClose}) Shown(*b, false);
+    for (ObjectRef* b : {&btnFree, &btnAd, &btnNoThanks, &btnClose, &btnOk}) Shown(*b, false);
     HandHint(nullptr);
     Tweens::kill(gameObject());
     if (popup) Tweens::kill(*popup);

@@ -55,7 +55,7 @@ class TurnplateSystem : public Component {
 
     // ---- scene objects (built by Build)
     ObjectRef bg, popup, title, wheelBack, wheelFront, pointerBack, pointer, btnFree, btnAd, btnNoThanks,
-        btnClose, hand, effectLayer, ordinaryDecor, advancedDecor;
+        btnClose, btnOk, hand, effectLayer, ordinaryDecor, advancedDecor;
     // The market effects behind the wheel: dollars (OTHER and USD), rupiah (ID), pesos (PHP).
     ObjectRef usdEffect, idEffect, phpEffect;
     std::vector<ObjectRef> slots;
@@ -76,6 +76,8 @@ class TurnplateSystem : public Component {
     void OnClickAdBtn();
     void OnClickFreeBtn();
     void OnClickNothanks();
+    // Closes the wheel that stopped on a prize with nothing to pay (no refusal counted).
+    void OnClickOk();
 
     bool spinning() const { return spinning_; }
     // The kind an opening would show now.

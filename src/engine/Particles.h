@@ -55,6 +55,13 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
     float time_ = 0, carry_ = 0;
 };
 
+// A child of a skeleton figure that turns one of the figure's parts by its own local rotation,
+// as a bone that follows a scene object does.
+class SkeletonBone : public ComponentOf<SkeletonBone> {
+  public:
+    std::string bone;
+};
+
 // Stand-in for the skeletal animation runtime: a skeleton asset with named animations of
 // known durations, played once or looped per track, with completion callbacks. How a pose
 // looks is the renderer's business (it reads the current animation and its time).

@@ -178,9 +178,14 @@ void RenderList::addSkeleton(const SkeletonAnimation& sk, const GameObject& o, c
         return;
     }
     thread_local std::vector<PosePart> parts;
+    thread_local std::vector<BoneTurn> turns;
     parts.clear();
+    turns.clear();
+    for (const auto& child : o.children())
+        if (const auto* b = child->getComponent<SkeletonBone>(); b && child->activeSelf())
+            turns.push_back({b->bone, child->localRotation()});
     poses->pose(sk.skeleton(), anim, track ? track->time : 0.f, track ? track->duration : 1.f, sk.caption,
-                parts);
+                turns, parts);
     // Fit the figure's box into the object's rectangle, keeping its proportions.
     const Rect r = o.localRect();
     const float fit = std::min(std::abs(r.w) / box->x, std::abs(r.h) / box->y);

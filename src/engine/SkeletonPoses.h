@@ -12,6 +12,13 @@
 
 namespace corvel {
 
+// A part of a figure turned by a scene object of its own, on top of the pose (a head that
+// wobbles by itself): the child's SkeletonBone names the part, its rotation is the turn.
+struct BoneTurn {
+    std::string_view bone;
+    float degrees = 0;
+};
+
 struct PosePart {
     const std::string* sprite = nullptr;
     Affine local;  // part box (centred at its origin) -> figure box
@@ -27,9 +34,10 @@ class SkeletonPoses {
     // figure draws this asset.
     virtual std::optional<Vec2> box(std::string_view asset, std::string_view animation) const = 0;
     // Appends the parts of the pose; time runs from 0 to duration (wrapped for loops). A figure
-    // that draws a word draws the caption when one is given.
+    // that draws a word draws the caption when one is given; turns add to its named parts.
     virtual void pose(std::string_view asset, std::string_view animation, float time, float duration,
-                      std::string_view caption, std::vector<PosePart>& out) const = 0;
+                      std::string_view caption, const std::vector<BoneTurn>& turns,
+                      std::vector<PosePart>& out) const = 0;
 
     // The poses the draw list uses on this thread (nullptr: none).
     static const SkeletonPoses* installed();

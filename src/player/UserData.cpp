@@ -148,9 +148,19 @@ bool UserData::CheckSephoraCount(int c) {
     return static_cast<std::int64_t>(c) + Sephora() >= kCardCap;
 }
 
+namespace {
+thread_local std::int64_t gCoinsDroppedAtCap = 0;
+}
+
+std::int64_t UserData::CoinsDroppedAtCap() {
+    return gCoinsDroppedAtCap;
+}
+
 bool UserData::AddCoin(int value, bool fromAd, float updateUIDelay) {
     bool credited = false;
-    if (!CheckCoinCount(value)) {
+    if (CheckCoinCount(value)) {
+        if (value > 0) gCoinsDroppedAtCap += value;
+    } else {
         const std::int64_t next = static_cast<std::int64_t>(Coin()) + value;
         if (FitsInt(next)) {
             Coin(static_cast<int>(next));

@@ -7,6 +7,7 @@
 //   UserData::AddMoney(3);               // crediting operations with their side effects
 //
 // Key texts are the UserDataKey enumerator names; the per-mode scores add "_" + mode.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -77,6 +78,9 @@ class UserData {
     static bool AddMoney(int value, float updateUIDelay = 0.0f, bool piggyBank = false, bool updateUi = true);
     static bool SubMoney(int value, float updateUIDelay = 0.0f);
     static bool CheckCoinCount(int c);     // c + Coin > 990000
+    // Coins AddCoin has dropped at the cap on this thread since it started (the simulator reports
+    // them apart from the coins credited).
+    static std::int64_t CoinsDroppedAtCap();
     static bool CheckAmazonCount(int c);   // c + Amazon >= 976
     static bool CheckSephoraCount(int c);  // c + Sephora >= 976
 

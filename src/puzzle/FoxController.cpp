@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Tweens.h"
+#include "puzzle/FoxHead.h"
 #include "util/Math.h"
 
 namespace corvel {
@@ -19,6 +20,10 @@ FoxController* FoxController::Build(GameObject* parent) {
     GameObject* o = Engine::instance().scene().createObject("Fox", parent);
     o->setSize({260, 200});
     o->addComponent<SkeletonAnimation>();
+    // The head wobbles by itself: a bone of the figure that follows an object of its own.
+    GameObject* head = Engine::instance().scene().createObject("Head", o);
+    head->addComponent<SkeletonBone>()->bone = "head";
+    head->addComponent<FoxHead>();
     return o->addComponent<FoxController>();
 }
 

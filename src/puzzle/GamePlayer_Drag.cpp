@@ -88,10 +88,10 @@ void GamePlayer::onBeginDrag(PointerEvent& e) {
             if (otherTurned) EndRotateCharge(true);
         }
         if (gameState_ == GameState::Help && Tutorial::ins) Tutorial::ins->ShowTutorialsHelpHand(false);
-        if (UserData::first_dragblock()) {
-            ports::Analytics().SetUserPropertyOnce("first_dragblock", true);
-            UserData::first_dragblock(false);
-        }
+        // Reported at every drag with the flag's value; the analytics side keeps the first.
+        const bool first = UserData::first_dragblock();
+        ports::Analytics().SetUserPropertyOnce("first_dragblock", first);
+        if (first) UserData::first_dragblock(false);
     }
     if (!blockSelected || !selectedBlock) return;
     selectedBlock->gameObject().setWorldPosition(e.world + DragPosOffset * 0.5f);

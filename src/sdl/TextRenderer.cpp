@@ -88,6 +88,11 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
             if (ch == '\n') {
                 t.newline = true;
                 ++i;
+            } else if (ch == '\t') {
+                // A tab is a wide space (the cash-out conditions set their figures apart with one).
+                t.text = "    ";
+                t.space = true;
+                ++i;
             } else if (ch == ' ') {
                 std::size_t j = i;
                 while (j < r.text.size() && r.text[j] == ' ') ++j;
@@ -96,7 +101,7 @@ bool layout(const std::vector<TextRun>& runs, const Text& style, float scale, fl
                 i = j;
             } else {
                 std::size_t j = i;
-                while (j < r.text.size() && r.text[j] != ' ' && r.text[j] != '\n') ++j;
+                while (j < r.text.size() && r.text[j] != ' ' && r.text[j] != '\n' && r.text[j] != '\t') ++j;
                 t.text = r.text.substr(i, j - i);
                 i = j;
             }

@@ -1,6 +1,6 @@
 #pragma once
 // A skeletal animation that differs per market: the view and an asset with its material per
-// area; and one step of the flying gift box's animation list.
+// area. (One step of a gift carrier's kind cycle is economy/FlyBoxRigConfig.h.)
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +30,6 @@ struct RigConfig {
     void InitRigConfig() const;
     const RigAsset& AssetFor(Area area) const;
     const std::string& MaterialFor(Area area) const;
-};
-
-struct RigStepConfig {
-    bool playAnim = true;
-    int flyBoxType = 0;
-    std::string animName;
 };
 
 }  // namespace corvel

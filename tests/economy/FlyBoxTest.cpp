@@ -1,9 +1,13 @@
 // The flying gift box, its kind cycle and the reward panel it (or a fragment block) opens.
+#include <map>
+
 #include "economy/CarrierFixture.h"
 #include "economy/FlyBoxReward.h"
 #include "economy/FlyBoxRigConfig.h"
 #include "economy/FlyGiftBox.h"
 #include "economy/GiftBlock.h"
+// Both kinds of rig record in one unit: a second definition of the kind-cycle step stops the build.
+#include "shell/RigConfig.h"
 
 namespace corvel::test {
 namespace {
@@ -235,14 +239,21 @@ TEST_F(FlyBoxTest, AFragmentBlockOpensItsKindAndLeavesTheBoard) {
     EXPECT_EQ(reward_->flyBoxType, K::Tools);
     ASSERT_EQ(host_.returned.size(), 1u);
     EXPECT_EQ(host_.returned[0], block);
-    // A spin fragment opens the wheel: the panel would have nothing to pay.
+    // A spin fragment opens the empty panel, never the wheel, and its video pays nothing.
     reward_->gameObject().setActive(false);
     rig->InitRigConfig(0, true);
     ASSERT_EQ(rig->type, K::Spin);
+    const int coins = UserData::Coin(), rotate = UserData::RotateTimes();
     fragment->OnClick();
+    EXPECT_TRUE(reward_->IsOpen());
+    EXPECT_EQ(reward_->flyBoxType, K::Spin);
+    EXPECT_EQ(reward_->rewardCount, 0);
+    EXPECT_TRUE(wheel_.openings.empty());
+    PanelButton("btn_video")->click();
+    Run(0.6);
     EXPECT_FALSE(reward_->IsOpen());
-    ASSERT_EQ(wheel_.openings.size(), 1u);
-    EXPECT_EQ(wheel_.openings[0].from, TurnplateFrom::gameplay_GiftBlock);
+    EXPECT_EQ(UserData::Coin(), coins);
+    EXPECT_EQ(UserData::RotateTimes(), rotate);
 }
 
 TEST_F(FlyBoxTest, AGiftBlockOpensTheWheel) {
@@ -255,6 +266,61 @@ TEST_F(FlyBoxTest, AGiftBlockOpensTheWheel) {
     EXPECT_EQ(wheel_.openings[0].from, TurnplateFrom::gameplay_GiftBlock);
     EXPECT_FALSE(wheel_.openings[0].fromStageGift);
     ASSERT_EQ(host_.returned.size(), 1u);
+}
+
+// Every flight and every gift block reports its first-time flag with the flag's value.
+TEST_F(FlyBoxTest, EveryFlightAndGiftBlockReportsItsFirstTimeFlagWithItsValue) {
+    std::map<std::string, std::vector<nlohmann::json>> reported;
+    services_.setUserPropertyOnce = [&](const std::string& name, const nlohmann::json& v) {
+        reported[name].push_back(v);
+    };
+    for (int n = 0; n < 3; ++n) {
+        box_->Fly_2();
+        GameObject* block = Make("GiftBox", root_);
+        block->addComponent<Image>();
+        block->addComponent<Button>();
+        block->addComponent<GiftBlock>();
+        Run(0.05);
+    }
+    const std::vector<nlohmann::json> once{true, false, false};
+    EXPECT_EQ(reported["first_creat_flygiftbox"], once);
+    EXPECT_EQ(reported["first_creat_blockgiftbox"], once);
+    EXPECT_FALSE(UserData::first_creat_flygiftbox());
+    EXPECT_FALSE(UserData::first_creat_blockgiftbox());
+}
+
+// In PHP a gift block grows from nothing to half its resting size, then wobbles about its rest
+// (1.1 wide and 0.9 high first) while the round is in play; elsewhere it keeps its rest.
+TEST_F(FlyBoxTest, AGiftBlockInPhpGrowsToHalfItsRestThenWobblesAboutItsRest) {
+    struct Case {
+        Area area;
+        float grown, widest, flattest;
+    } cases[] = {{Area::PHP, 0.4f, 0.88f, 0.72f}, {Area::USD, 0.8f, 0.8f, 0.8f}, {Area::ID, 0.8f, 0.8f, 0.8f}};
+    for (const auto& c : cases) {
+        I18NManager::area = c.area;
+        host_.inPlay = false;
+        GameObject* block = Make("GiftBox", root_);
+        block->setLocalScale(0.8f);
+        block->addComponent<Image>();
+        block->addComponent<Button>();
+        block->addComponent<GiftBlock>();
+        Run(1.0);
+        EXPECT_NEAR(block->localScale().x, c.grown, 1e-4f) << AreaName(c.area);
+        EXPECT_NEAR(block->localScale().y, c.grown, 1e-4f) << AreaName(c.area);
+        host_.inPlay = true;
+        // The widest pose of the next wobble, and how high the block is in it.
+        float widest = 0.f, flattest = 0.f;
+        for (int frame = 0; frame < 4 * 60; ++frame) {
+            Run(1.0 / 60.0);
+            if (block->localScale().x > widest) {
+                widest = block->localScale().x;
+                flattest = block->localScale().y;
+            }
+        }
+        EXPECT_NEAR(widest, c.widest, 1e-4f) << AreaName(c.area);
+        EXPECT_NEAR(flattest, c.flattest, 1e-4f) << AreaName(c.area);
+        Engine::instance().scene().destroy(block);
+    }
 }
 
 }  // namespace

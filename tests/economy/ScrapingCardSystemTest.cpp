@@ -3,6 +3,7 @@
 // allowance; the play screen's badge.
 #include <gtest/gtest.h>
 
+#include "economy/CurrencyParitcle.h"
 #include "economy/EconomyFixture.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/Scratchers.h"
@@ -12,6 +13,7 @@
 #include "engine/RenderList.h"
 #include "engine/Selectable.h"
 #include "ports/RewardedVideo.h"
+#include "ports/Wheel.h"
 #include "support/TestServices.h"
 
 namespace corvel {
@@ -24,6 +26,26 @@ struct Videos final : RewardedVideoService {
         ++asked;
         done("");
     }
+};
+
+// The play screen beside the scratch-card screen: its counters and the cash-out screens.
+struct Host final : RewardScreenHostService {
+    GameObject* coins = nullptr;
+    GameObject* money = nullptr;
+    int cashOuts = 0, coinCashOuts = 0;
+    void CancelSelection() override {}
+    bool FlyBoxRewardPanelOpen() override { return false; }
+    GameObject* Target(RewardTarget t) override {
+        return t == RewardTarget::CoinCounter ? coins : t == RewardTarget::MoneyCounter ? money : nullptr;
+    }
+    void RefreshToolButtons() override {}
+    void OpenTiXian() override { ++cashOuts; }
+    void OpenTiXianCoin() override { ++coinCashOuts; }
+    void TiXianTipAnim() override {}
+    void Vibrate() override {}
+    void ShowInterstitial(int) override {}
+    void ShowPopBanner() override {}
+    void HidePopBanner() override {}
 };
 
 class ScrapingCardSystemTest : public test::EconomyTest {
@@ -40,9 +62,15 @@ class ScrapingCardSystemTest : public test::EconomyTest {
             events_.emplace_back(n, p);
         };
         RewardedVideoService::Install(&videos_);
-        screen_ = ScrapingCardSystem::Build(Engine::instance().scene().root());
+        Scene& scene = Engine::instance().scene();
+        host_.coins = scene.createObject("CoinCounter");
+        host_.money = scene.createObject("MoneyCounter");
+        host_.money->setWorldPosition({200, 900});
+        RewardScreenHostPort::Install(&host_);
+        screen_ = ScrapingCardSystem::Build(scene.root());
     }
     void TearDown() override {
+        RewardScreenHostPort::Uninstall(&host_);
         services_.reset();
         RewardedVideoService::Install(nullptr);
         Engine::reset();
@@ -78,6 +106,7 @@ class ScrapingCardSystemTest : public test::EconomyTest {
 
     std::unique_ptr<testing::TestServices> services_;
     Videos videos_;
+    Host host_;
     ScrapingCardSystem* screen_ = nullptr;
     std::vector<std::string> tips_;
     std::vector<std::pair<std::string, nlohmann::json>> events_;
@@ -124,7 +153,13 @@ TEST_F(ScrapingCardSystemTest, LeavingAfterAFewStrokesPaysAtOnceWithoutThePlusTe
     screen_->btnBack->getComponent<Button>()->click();
     EXPECT_TRUE(screen_->revealed());
     EXPECT_EQ(UserData::Money(), money);
-    Engine::instance().advance(1.5);
+    // Its icons fly on over the play screen, to the play screen's cash counter.
+    EXPECT_FALSE(screen_->gameObject().activeSelf());
+    ASSERT_TRUE(screen_->effectLayer->activeInHierarchy());
+    auto* icons = screen_->effectLayer->getComponent<CurrencyParitcle>();
+    EXPECT_GT(icons->flying(), 0);
+    Engine::instance().advance(3.0);
+    EXPECT_EQ(icons->flying(), 0) << "all landed";
     EXPECT_EQ(screen_->txtMoneyAdd->getComponent<Text>()->text, "");
     EXPECT_EQ(EventCount("close_scrapingCardSystem"), 1);
 
@@ -136,6 +171,23 @@ TEST_F(ScrapingCardSystemTest, LeavingAfterAFewStrokesPaysAtOnceWithoutThePlusTe
     screen_->Hide();
     EXPECT_FALSE(screen_->revealed());
     EXPECT_EQ(UserData::UsedScrapingCardTimes(), 1);
+}
+
+// The money and cash buttons both open the cash-out screen; money only while cash rewards are on.
+TEST_F(ScrapingCardSystemTest, MoneyAndCashButtonsOpenTheCashOutScreen) {
+    for (bool closed : {false, true}) {
+        services_->rewardClosed = [closed] { return closed; };
+        screen_->Show();
+        EXPECT_EQ(screen_->btnMoney->activeInHierarchy(), !closed) << closed;
+        ASSERT_TRUE(screen_->btnCash->activeInHierarchy()) << closed;
+        const int before = host_.cashOuts;
+        if (!closed) screen_->btnMoney->getComponent<Button>()->click();
+        screen_->btnCash->getComponent<Button>()->click();
+        EXPECT_EQ(host_.cashOuts - before, closed ? 1 : 2);
+        screen_->btnCoin->getComponent<Button>()->click();
+        screen_->Hide();
+    }
+    EXPECT_EQ(host_.coinCashOuts, 2);
 }
 
 TEST_F(ScrapingCardSystemTest, VideosDealNewCardsUntilTheAllowanceIsUsedThenTomorrow) {

@@ -19,6 +19,7 @@ class StageGiftTest : public CarrierTest {
             b->setAnchoredPosition({(i + 1) * 160.f - 400.f, 0});
             b->addComponent<Image>();
             b->addComponent<Button>();
+            Make("Pointer", b)->setActive(false);
             b->addComponent<StageGiftButton>();
         }
         mgr_->SetProgressBar(bar);
@@ -37,10 +38,19 @@ TEST_F(StageGiftTest, OneGainPastThreeMilestonesOpensOneWheelAndReceivesAllThree
     EXPECT_EQ(mgr_->giftIndex, 3);
     EXPECT_EQ(mgr_->preLvScore, 500);
     EXPECT_EQ(mgr_->nextLvScore, 1500);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(State(i), StageGiftState::RECEIVED) << i;
-    EXPECT_EQ(State(3), StageGiftState::UNCOMPLETE);
+    // While they shake they can be received: pointer on, pulsing, not yet grey.
     EXPECT_TRUE(wheel_.openings.empty()) << "the wheel opens after the shake";
-    Run(1.1);
+    Run(0.6);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(State(i), StageGiftState::CAN_RECEIVE) << i;
+        GameObject& b = mgr_->buttons[static_cast<std::size_t>(i)]->gameObject();
+        EXPECT_TRUE(b.find("Pointer")->activeSelf()) << i;
+        EXPECT_GT(b.localScale().x, 1.f) << i << ": the pulse";
+        EXPECT_FALSE(b.getComponent<Image>()->grey) << i;
+    }
+    EXPECT_EQ(State(3), StageGiftState::UNCOMPLETE);
+    Run(0.5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(State(i), StageGiftState::RECEIVED) << i;
     ASSERT_EQ(wheel_.openings.size(), 1u);
     EXPECT_EQ(wheel_.openings[0].from, TurnplateFrom::gameplay_top_stageGift);
     EXPECT_TRUE(wheel_.openings[0].fromStageGift);
@@ -85,6 +95,7 @@ TEST_F(StageGiftTest, AfterTheLastMilestoneTheBarStaysFull) {
     mgr_->UpdateData();
     EXPECT_EQ(mgr_->giftIndex, index);
     EXPECT_FLOAT_EQ(mgr_->progress, 1.f);
+    Run(1.1);  // the shakes
     for (int i = 0; i < 5; ++i) EXPECT_EQ(State(i), StageGiftState::RECEIVED);
 }
 

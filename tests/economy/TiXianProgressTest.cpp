@@ -187,23 +187,44 @@ TEST_F(EconomyTest, ARefusedDeductionStoresNoRecord) {
     EXPECT_EQ(UserData::Money(), low);
 }
 
-TEST_F(EconomyTest, RecordsSurviveARestartInTheirJsonForm) {
-    auto& mgr = Mgr::Instance();
-    mgr.Init();
-    EXPECT_FALSE(mgr.TiXianProgresses) << "no stored text: no list until the screen makes one";
-    UserData::Money(900);
-    UserData::UseTurnplateTimes(37);
-    ASSERT_TRUE(mgr.SubmitRequest(3, 500, At("2026-03-01T10:00:00.125")));
-    EXPECT_EQ(UserData::TiXianProgress(),
-              R"([{"CashOutTime":"2026-03-01T10:00:00.125+00:00","ID":3,"UseTurnplateTimes":37}])");
-    Restart();
-    ASSERT_TRUE(mgr.TiXianProgresses);
-    ASSERT_EQ(mgr.TiXianProgresses->size(), 1u);
-    const TiXianProgress& p = mgr.TiXianProgresses->front();
-    EXPECT_EQ(p.ID, 3);
-    EXPECT_EQ(p.UseTurnplateTimes, 37);
-    EXPECT_EQ(p.CashOutTime, At("2026-03-01T10:00:00.125"));
-    EXPECT_EQ(UserData::Money(), 400);
+// A request is stored with the device's zone; an older record that says "+00:00" in any zone is
+// read by its local time, kept as it was written, and counts down as before.
+TEST_F(EconomyTest, RecordsSurviveARestartInTheirJsonFormWithTheDevicesZone) {
+    struct Case {
+        int offset;
+        const char* text;
+    } cases[] = {{0, "+00:00"}, {480, "+08:00"}, {-330, "-05:30"}, {345, "+05:45"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Platform::instance().clock().setUtcOffsetMinutes(c.offset);
+        UserData::TiXianProgress(R"([{"CashOutTime":"2026-03-01T10:00:00.000+00:00","ID":0,"UseTurnplateTimes":2}])");
+        auto& mgr = Mgr::Instance();
+        mgr.Init();
+        UserData::Money(900);
+        UserData::UseTurnplateTimes(37);
+        ASSERT_TRUE(mgr.SubmitRequest(3, 500, At("2026-03-01T10:00:00.125")));
+        EXPECT_EQ(UserData::TiXianProgress(),
+                  std::string(R"([{"CashOutTime":"2026-03-01T10:00:00.000+00:00","ID":0,"UseTurnplateTimes":2},)") +
+                      R"({"CashOutTime":"2026-03-01T10:00:00.125)" + c.text + R"(","ID":3,"UseTurnplateTimes":37}])");
+        Restart();
+        Platform::instance().clock().setUtcOffsetMinutes(c.offset);
+        ASSERT_TRUE(mgr.TiXianProgresses);
+        ASSERT_EQ(mgr.TiXianProgresses->size(), 2u);
+        const TiXianProgress& old = mgr.TiXianProgresses->front();
+        const TiXianProgress& p = mgr.TiXianProgresses->back();
+        EXPECT_EQ(p.ID, 3);
+        EXPECT_EQ(p.UseTurnplateTimes, 37);
+        EXPECT_EQ(p.CashOutTime, At("2026-03-01T10:00:00.125"));
+        EXPECT_EQ(p.offsetMinutes, c.offset);
+        EXPECT_EQ(old.CashOutTime, At("2026-03-01T10:00:00"));
+        // Both a day before their week ends, by the device's local time.
+        for (const TiXianProgress* r : {&old, &p})
+            EXPECT_NE(Mgr::Countdown(*r, At("2026-03-07T10:00:00"), Area::PHP).text.find(" 24:00:00:"),
+                      std::string::npos);
+        EXPECT_EQ(UserData::Money(), 400);
+        UserData::TiXianProgress("");
+    }
+    Platform::instance().clock().setUtcOffsetMinutes(std::nullopt);
 }
 
 TEST_F(EconomyTest, DateTimesWithOffsetsAndLongFractionsRead) {

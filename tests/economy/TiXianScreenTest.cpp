@@ -74,24 +74,59 @@ TEST_F(CashOutTest, SubmittingATierDeductsWholeUnitsAndRecordsIt) {
     EXPECT_EQ(services.bannerRestores, 1);
 }
 
-TEST_F(CashOutTest, ATierThatCannotBeChosenSaysInsufficientMoney) {
+TEST_F(CashOutTest, ATierThatCannotBeChosenSaysWhy) {
     Mgr::Instance().SetTable(Area::USD, Tiers({10000, 20000, 30000, 50000, 80000}));
     UserData::Money(900);
     ASSERT_TRUE(Mgr::Instance().SubmitRequest(1, 200, At("2026-03-01T10:00:00")));
     TiXianSystem& s = OpenScreen();
     struct Case {
         std::size_t tier;
+        const char* tip;
         const char* why;
     };
-    for (const Case& c : {Case{1, "already requested, money enough"}, Case{4, "more than the balance"}}) {
+    for (const Case& c : {Case{1, "Please complete the withdrawal conditions first", "already requested, money enough"},
+                          Case{4, "Insufficient Money!", "more than the balance"}}) {
         services.tips.clear();
         s.paypalList[c.tier].button->getComponent<Button>()->click();
-        EXPECT_EQ(services.tips, std::vector<std::string>{"Insufficient Money!"}) << c.why;
+        EXPECT_EQ(services.tips, std::vector<std::string>{c.tip}) << c.why;
         EXPECT_FALSE(Active(s.cashOutWin)) << c.why;
         EXPECT_FALSE(s.btn_tiXian->getComponent<Button>()->interactable) << c.why;
         EXPECT_TRUE(s.btn_tiXian->getComponent<Image>()->grey) << c.why;
     }
     EXPECT_EQ(UserData::Money(), 700);
+}
+
+// Every row not yet requested says what it needs first, the balance to reach, in every market;
+// a requested row shows its spin stage (PHP: its countdown alone).
+TEST_F(CashOutTest, RowsNotYetRequestedShowTheBalanceToReach) {
+    for (Area area : {Area::USD, Area::ID, Area::PHP}) {
+        SCOPED_TRACE(AreaName(area));
+        I18NManager::area = area;
+        const auto tiers = Tiers({10000, 20000, 30000, 50000, 80000});
+        Mgr::Instance().SetTable(area, tiers);
+        Mgr::Instance().TiXianProgresses.reset();
+        UserData::TiXianProgress("");
+        UserData::Money(150);
+        ASSERT_TRUE(Mgr::Instance().SubmitRequest(1, 0, At("2026-03-01T10:00:00")));
+        TiXianSystem& s = OpenScreen();
+        e().runFrames(1);
+        for (std::size_t tier : {0u, 2u}) {
+            EXPECT_TRUE(Active(s.paypalList[tier].condition)) << tier;
+            EXPECT_TRUE(Active(s.paypalList[tier].reward)) << tier << ": the amount stays beside it";
+            EXPECT_EQ(Shown(s.paypalList[tier].condition),
+                      Mgr::Condition(tiers[tier], nullptr, 150, 0, 0, area).text)
+                << tier;
+        }
+        if (area == Area::USD) {
+            EXPECT_EQ(Shown(s.paypalList[0].condition), "Cash balance reaches 100\t<color=#00DA06>(100 / 100)</color>");
+            EXPECT_EQ(Shown(s.paypalList[2].condition), "Cash balance reaches 300\t(150 / 300)");
+            EXPECT_EQ(Shown(s.paypalList[2].tixian_progress), "150 / 300");
+        }
+        EXPECT_EQ(Active(s.paypalList[1].condition), area != Area::PHP);
+        EXPECT_FALSE(Active(s.paypalList[1].reward));
+        s.gameObject().scene().destroy(&s.gameObject());
+        e().runFrames(1);
+    }
 }
 
 TEST_F(CashOutTest, ABadAccountIsRefusedInEveryMarket) {

@@ -2,7 +2,9 @@
 // weights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 
 #include "economy/EconomyFixture.h"
 #include "economy/RewardConfig.h"
@@ -140,23 +142,50 @@ TEST_F(TurnplateDrawTest, OutOfRangeAndUnpreparedInteractiveSlotsAreNeverDrawnAn
               (CurrentRewardConfig{0, RewardType::DiamondOrCoin, RewardRange::Small, 0.f, 0}));
 }
 
-TEST_F(TurnplateDrawTest, PrizeFrequenciesFollowTheWeights) {
-    const auto slots = Slots(TurnplateType::Ordinary, Area::USD);
-    TurnplateDrawContext ctx;
-    ctx.spins = 10;
-    constexpr int kDraws = 20000;
-    std::map<int, int> seen;
-    double total = 0;
-    for (const auto& s : slots) total += s.Probability;
-    for (int i = 0; i < kDraws; ++i)
-        ++seen[TurnplateDraw::GetReward(slots, ctx, Platform::instance().rng()).ID];
-    double chi2 = 0;
-    for (const auto& s : slots) {
-        const double expected = kDraws * s.Probability / total;
-        chi2 += (seen[s.ID] - expected) * (seen[s.ID] - expected) / expected;
+// Prizes follow the weights of the slots still in the draw: a full balance takes its slots out
+// and the others share the whole draw by their own weights (none is favoured for being first).
+TEST_F(TurnplateDrawTest, PrizeFrequenciesFollowTheWeightsOfTheRemainingSlots) {
+    struct Case {
+        Area area;
+        TurnplateType type;
+        bool coinsFull;
+        int gold;
+    } cases[] = {
+        {Area::USD, TurnplateType::Ordinary, false, 0}, {Area::USD, TurnplateType::Ordinary, true, 0},
+        {Area::PHP, TurnplateType::Ordinary, true, 0},  {Area::PHP, TurnplateType::Ordinary, true, 29},
+        {Area::ID, TurnplateType::Advanced, true, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(AreaName(c.area)) + (c.coinsFull ? ", coins full" : "") +
+                     (c.gold > 28 ? ", gold full" : ""));
+        const auto slots = Slots(c.type, c.area);
+        TurnplateDrawContext ctx;
+        ctx.area = c.area;
+        ctx.spins = 10;
+        ctx.coinsFull = c.coinsFull;
+        ctx.gold = c.gold;
+        const auto candidates = TurnplateDraw::Candidates(slots, ctx);
+        ASSERT_GE(candidates.size(), 2u);
+        if (c.coinsFull) ASSERT_LT(candidates.size(), slots.size());
+        constexpr int kDraws = 20000;
+        std::map<std::size_t, int> seen;  // by slot position: IDs may repeat
+        for (int i = 0; i < kDraws; ++i) {
+            const CurrentRewardConfig got = TurnplateDraw::GetReward(slots, ctx, Platform::instance().rng());
+            const auto at = std::find(candidates.begin(), candidates.end(), got);
+            ASSERT_NE(at, candidates.end()) << "drawn from the remaining slots";
+            ++seen[static_cast<std::size_t>(at - candidates.begin())];
+        }
+        double total = 0;
+        for (const auto& s : candidates) total += s.Probability;
+        double chi2 = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const double expected = kDraws * candidates[i].Probability / total;
+            if (expected <= 0) continue;
+            chi2 += (seen[i] - expected) * (seen[i] - expected) / expected;
+        }
+        // At most 7 degrees of freedom: 24.3 is the 0.1 % bound.
+        EXPECT_LT(chi2, 24.3);
     }
-    // 7 degrees of freedom: 24.3 is the 0.1 % bound.
-    EXPECT_LT(chi2, 24.3);
 }
 
 TEST_F(TurnplateDrawTest, RegionIconsReplaceTheMarkerForMoneyAndGoldOnly) {

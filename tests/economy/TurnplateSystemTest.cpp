@@ -280,6 +280,28 @@ TEST_F(TurnplateSystemTest, EveryPrizeKindIsPaidUndoToolsIncluded) {
     }
 }
 
+// A prize with nothing to pay (an empty slot, or no candidate left) keeps the wheel on it with
+// the OK button, which closes it without counting a refusal.
+TEST_F(TurnplateSystemTest, APrizeWithNothingToPayWaitsForOk) {
+    UserData::UseTurnplateTimes(10);
+    for (const CurrentRewardConfig& prize : {CurrentRewardConfig{9, RewardType::Empty, RewardRange::Small, 1.f, 1},
+                                             CurrentRewardConfig{0, RewardType::DiamondOrCoin, RewardRange::Small, 0.f, 0}}) {
+        const int coins = UserData::Coin();
+        wheel_->Show(TurnplateFrom::gameplay_FlyGiftBox, {}, false, {}, prize);
+        Engine::instance().advance(0.6);
+        EXPECT_FALSE(wheel_->btnOk->activeSelf()) << "hidden until the wheel stops";
+        Spin();
+        EXPECT_TRUE(wheel_->isRunning) << RewardTypeName(prize.Type);
+        ASSERT_TRUE(wheel_->btnOk->activeInHierarchy()) << RewardTypeName(prize.Type);
+        const int refusals = wheel_->clickNothanksTimes;
+        wheel_->btnOk->getComponent<Button>()->click();
+        EXPECT_FALSE(wheel_->isRunning);
+        EXPECT_EQ(wheel_->clickNothanksTimes, refusals);
+        EXPECT_TRUE(host_.interstitials.empty());
+        EXPECT_EQ(UserData::Coin(), coins);
+    }
+}
+
 TEST_F(TurnplateSystemTest, OpeningIsRefusedWhileRunningWithCashOffOrUnderTheFlyBoxPanel) {
     services_->rewardClosed = [] { return true; };
     wheel_->Show(TurnplateFrom::gamePlay_clear_blockGiftBox, {}, false);

@@ -3,6 +3,7 @@
 #include "app/game/CarrierScene.h"
 #include "player/GameConfig.h"
 #include "engine/Graphic.h"
+#include "engine/Particles.h"
 #include "puzzle/CollectBox.h"
 #include "puzzle/PlayFixture.h"
 
@@ -72,14 +73,27 @@ TEST_F(CollectBoxTest, ABoxNotYetFullStaysShut) {
     EXPECT_NEAR(box_->fill->fillAmount, 0.5f, 1e-4f);
 }
 
-TEST_F(CollectBoxTest, EachClearedLineAddsToTheBoxASecondLater) {
-    SetBoard({"", "", "", "", "", "", "", "", "", "#########."});
-    Deal(0, -1, -1);
-    ASSERT_TRUE(driver_.Place(0, 9, 9));
-    EXPECT_EQ(Player().LastClearing().lines, 1);
-    driver_.Advance(1.2);
-    EXPECT_EQ(Player().roundeliminateTimes_collectbox, 1);
-    EXPECT_GE(CueCount("CollectBox_collect"), 1);
+// A cleared line adds to the box a second later, but only while the chest is idle: a clear
+// made while it opens is not counted.
+TEST_F(CollectBoxTest, EachClearedLineAddsToTheBoxASecondLaterWhileTheChestIsIdle) {
+    struct Case {
+        bool opening;
+        int counted;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opening ? "chest opening" : "chest idle");
+        Player().roundeliminateTimes_collectbox = 0;
+        cues_.clear();
+        ASSERT_NE(box_->collectboxSG, nullptr);
+        box_->collectboxSG->setAnimation(0, c.opening ? CollectBox::kOpen : CollectBox::kIdle, true);
+        SetBoard({"", "", "", "", "", "", "", "", "", "#########."});
+        Deal(0, -1, -1);
+        ASSERT_TRUE(driver_.Place(0, 9, 9));
+        EXPECT_EQ(Player().LastClearing().lines, 1);
+        driver_.Advance(1.2);
+        EXPECT_EQ(Player().roundeliminateTimes_collectbox, c.counted);
+        EXPECT_EQ(CueCount("CollectBox_collect"), c.counted);
+    }
 }
 
 }  // namespace

@@ -92,6 +92,21 @@ TEST_F(PlacementTest, PlacementsReportTheirEventsAndTheFirstFiveOfTheFirstGame) 
                                      {"blockPlaceCount", 5}}));
 }
 
+// Every drag reports the first-drag flag with its value (true once, then false).
+TEST_F(PlacementTest, EveryDragReportsTheFirstDragFlagWithItsValue) {
+    std::vector<nlohmann::json> reported;
+    services_.setUserPropertyOnce = [&](const std::string& name, const nlohmann::json& v) {
+        if (name == "first_dragblock") reported.push_back(v);
+    };
+    StartGame();
+    for (int n = 0; n < 3; ++n) {
+        Deal(0, 0, 0);
+        ASSERT_TRUE(driver_.Place(0, 0, n));
+    }
+    EXPECT_EQ(reported, (std::vector<nlohmann::json>{true, false, false}));
+    EXPECT_FALSE(UserData::first_dragblock());
+}
+
 TEST_F(PlacementTest, PieceHalfOffTheBoardOrOnTakenCellsFliesBack) {
     StartGame();
     SetBoard({"..........", ".....#...."});

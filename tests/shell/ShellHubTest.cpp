@@ -165,6 +165,40 @@ TEST_F(ShellTest, TipSettlesWithAWobbleOfSixTenthsOfASecond) {
     EXPECT_NEAR(tip.localPosition().y, 0.f, 5.f);
 }
 
+// A tip's timeline: it fades in over 0.6 s (sine in), holds 1.2 s, fades out over 0.2 s; it rises
+// from (0, -500) to (0, 0) from 0.1 s to 1.3 s, rests, and rises to (0, 50) over the fade-out.
+TEST_F(ShellTest, ATipFadesInHoldsAndRisesOnItsTimeline) {
+    BuildWithBoard();
+    e().runFrames(1);
+    TipMgr::Ins->Show("timeline", 3);
+    TipLayer* tip = TipMgr::Ins->VisibleTips().front();
+    GameObject& o = tip->gameObject();
+    auto* group = o.getComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 0.f);
+    EXPECT_FLOAT_EQ(o.localPosition().y, -500.f);
+    struct Sample {
+        double at;
+        float alpha, y;
+    } samples[] = {
+        {0.3, 0.2929f, -9999.f},  // sine in: 1 - cos(pi / 4)
+        {0.6, 1.f, -9999.f},   {1.3, 1.f, 0.f},      {1.75, 1.f, 0.f},
+        {1.8, 1.f, 0.f},       {1.9, 0.5f, 35.36f},  // sine out: 50 sin(pi / 4)
+        {1.95, 0.25f, 46.19f},
+    };
+    constexpr double kStep = 1.0 / 200.0;
+    double now = 0;
+    for (const Sample& s : samples) {
+        e().advance(s.at - now, kStep);
+        now = s.at;
+        EXPECT_NEAR(group->alpha, s.alpha, 0.02f) << s.at << " s";
+        if (s.y > -9000.f) EXPECT_NEAR(o.localPosition().y, s.y, 1.f) << s.at << " s";
+        EXPECT_FLOAT_EQ(o.localPosition().x, 0.f);
+    }
+    e().advance(0.1, kStep);
+    EXPECT_TRUE(TipMgr::Ins->VisibleTips().empty()) << "gone after 2 s";
+}
+
 TEST_F(ShellTest, TappingATipFadesItOutEarly) {
     BuildWithBoard();
     e().runFrames(1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "engine/Engine.h"
@@ -83,6 +84,23 @@ TEST(ListRandom, KeepsItemsAndIsSeeded) {
     EXPECT_EQ(a, b);
     std::vector<int> one{7};
     EXPECT_EQ(M_Mathf::ListRandom(one), std::vector<int>{7});
+}
+
+// Each index swaps with one drawn from [0, count - 2]: the last item is always moved away (two
+// items always trade places), and it can land on any other position.
+TEST(ListRandom, SwapTargetsStopShortOfTheLastIndex) {
+    Platform::instance().rng().seed(21);
+    for (int n = 2; n <= 9; ++n) {
+        std::set<int> landed;
+        for (int round = 0; round < 400; ++round) {
+            std::vector<int> v(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = i;
+            M_Mathf::ListRandom(v);
+            ASSERT_NE(v.back(), n - 1) << n << " items";
+            landed.insert(static_cast<int>(std::find(v.begin(), v.end(), n - 1) - v.begin()));
+        }
+        EXPECT_EQ(static_cast<int>(landed.size()), n - 1) << n << " items: every other position";
+    }
 }
 
 namespace {

@@ -47,13 +47,27 @@ void Add(DrawTally& into, const DrawTally& t) {
     for (const auto& [k, x] : t.expected) into.expected[k] += x;
 }
 
+double PerRound(std::int64_t v, std::size_t rounds) {
+    return rounds == 0 ? 0.0 : static_cast<double>(v) / static_cast<double>(rounds);
+}
+
 }  // namespace
 
 nlohmann::json RoundRecord::ToJson() const {
-    nlohmann::json j = {
-        {"round", index}, {"score", score},   {"placements", placements},   {"cellsPlaced", cellsPlaced},
-        {"lines", lines}, {"turns", turns},   {"revived", revived},         {"cash", cash},
-        {"coins", coins}, {"frames", frames}, {"wallSeconds", wallSeconds}, {"violations", violations}};
+    nlohmann::json j = {{"round", index},
+                        {"score", score},
+                        {"placements", placements},
+                        {"cellsPlaced", cellsPlaced},
+                        {"lines", lines},
+                        {"turns", turns},
+                        {"revived", revived},
+                        {"cash", cash},
+                        {"coins", coins},
+                        {"coinsDropped", coinsDropped},
+                        {"board", {{"cash", boardCash}, {"coins", boardCoins}}},
+                        {"frames", frames},
+                        {"wallSeconds", wallSeconds},
+                        {"violations", violations}};
     if (!violation.empty()) j["violation"] = violation;
     if (!carriers.empty()) {
         auto& c = j["carriers"] = nlohmann::json::object();
@@ -83,10 +97,15 @@ std::optional<RoundRecord> RoundRecord::FromJson(const nlohmann::json& j, std::s
         Member(j, "cellsPlaced", r.cellsPlaced, error, at) && Member(j, "lines", r.lines, error, at) &&
         Member(j, "turns", r.turns, error, at) && Member(j, "revived", r.revived, error, at) &&
         Member(j, "cash", r.cash, error, at) && Member(j, "coins", r.coins, error, at) &&
+        Member(j, "coinsDropped", r.coinsDropped, error, at) &&
         Member(j, "frames", r.frames, error, at) && Member(j, "wallSeconds", r.wallSeconds, error, at) &&
         Member(j, "violations", r.violations, error, at) && Member(j, "violation", r.violation, error, at) &&
         Member(j, "moneyAfter", r.moneyAfter, error, at) && Member(j, "coinsAfter", r.coinsAfter, error, at);
     if (!ok) return std::nullopt;
+    if (const auto b = j.find("board"); b != j.end() && b->is_object())
+        if (!Member(*b, "cash", r.boardCash, error, at + ".board") ||
+            !Member(*b, "coins", r.boardCoins, error, at + ".board"))
+            return std::nullopt;
     if (const auto c = j.find("carriers"); c != j.end() && c->is_object())
         for (const auto& [name, t] : c->items()) {
             CarrierTally& tally = r.carriers[name];
@@ -144,6 +163,9 @@ Totals Summarise(const RoundBlocks& rounds, const RunInfo& info) {
         t.lines += r.lines;
         t.cash += r.cash;
         t.coins += r.coins;
+        t.coinsDropped += r.coinsDropped;
+        t.boardCash += r.boardCash;
+        t.boardCoins += r.boardCoins;
         t.frames += r.frames;
         t.revives += r.revived ? 1 : 0;
         t.violations += r.violations;
@@ -168,8 +190,9 @@ void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, 
             std::printf("round %d: score %d, placements %d, lines %d, turns %d%s", r.index + 1, r.score,
                         r.placements, r.lines, r.turns, r.revived ? ", revived" : "");
             if (full)
-                std::printf(", cash %lld, coins %lld, frames %lld", static_cast<long long>(r.cash),
-                            static_cast<long long>(r.coins), static_cast<long long>(r.frames));
+                std::printf(", cash %lld, coins %lld, coins dropped %lld, frames %lld", static_cast<long long>(r.cash),
+                            static_cast<long long>(r.coins), static_cast<long long>(r.coinsDropped),
+                            static_cast<long long>(r.frames));
             std::printf(", %.4f s%s%s\n", r.wallSeconds, r.violations ? ", BROKEN: " : "",
                         r.violation.c_str());
         });
@@ -181,13 +204,17 @@ void PrintText(const RoundBlocks& rounds, const RunInfo& info, const Totals& t, 
     std::printf("placements %lld, lines %lld, revives %d", static_cast<long long>(t.placements),
                 static_cast<long long>(t.lines), t.revives);
     if (full)
-        std::printf(", cash credited %lld, coins credited %lld, frames %lld", static_cast<long long>(t.cash),
-                    static_cast<long long>(t.coins), static_cast<long long>(t.frames));
+        std::printf(", cash credited %lld, coins credited %lld, coins dropped at the cap %lld, frames %lld",
+                    static_cast<long long>(t.cash), static_cast<long long>(t.coins),
+                    static_cast<long long>(t.coinsDropped), static_cast<long long>(t.frames));
     std::printf("\n");
-    if (full && !(rounds.size() == 0)) {
-        const double n = static_cast<double>(rounds.size());
-        std::printf("per round: cash %.2f, coins %.1f\n", static_cast<double>(t.cash) / n,
-                    static_cast<double>(t.coins) / n);
+    if (full && rounds.size() != 0) {
+        std::printf("per round: cash %.2f, coins credited %.1f, coins dropped at the cap %.1f\n",
+                    PerRound(t.cash, rounds.size()), PerRound(t.coins, rounds.size()),
+                    PerRound(t.coinsDropped, rounds.size()));
+        // The board's own line cash and coins; each carrier's follow the totals.
+        std::printf("board: cash %lld, coins %lld\n", static_cast<long long>(t.boardCash),
+                    static_cast<long long>(t.boardCoins));
     }
     std::printf("wall %.3f s, %.1f rounds/s (%.1f per core), %.0f placements/s\n", info.wallSeconds,
                 t.roundsPerSecond, t.roundsPerCoreSecond, t.placementsPerSecond);
@@ -215,10 +242,11 @@ nlohmann::json ToJson(const RoundBlocks& rounds, const RunInfo& info, const Tota
         {"revives", t.revives},
         {"cash", t.cash},
         {"coins", t.coins},
-        {"cashPerRound",
-         (rounds.size() == 0) ? 0.0 : static_cast<double>(t.cash) / static_cast<double>(rounds.size())},
-        {"coinsPerRound",
-         (rounds.size() == 0) ? 0.0 : static_cast<double>(t.coins) / static_cast<double>(rounds.size())},
+        {"coinsDropped", t.coinsDropped},
+        {"cashPerRound", PerRound(t.cash, rounds.size())},
+        {"coinsPerRound", PerRound(t.coins, rounds.size())},
+        {"coinsDroppedPerRound", PerRound(t.coinsDropped, rounds.size())},
+        {"board", {{"cash", t.boardCash}, {"coins", t.boardCoins}}},
         {"frames", t.frames},
         {"violations", t.violations},
         {"wallSeconds", info.wallSeconds},

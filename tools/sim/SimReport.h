@@ -47,6 +47,7 @@ struct Totals {
     double meanScore = 0, medianScore = 0;
     int maxScore = 0;
     std::int64_t placements = 0, lines = 0, cash = 0, coins = 0, frames = 0;
+    std::int64_t coinsDropped = 0, boardCash = 0, boardCoins = 0;
     int revives = 0, violations = 0;
     double roundWallSeconds = 0;  // sum over rounds (one core's work)
     double roundsPerSecond = 0;   // rounds / run wall time

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <map>
+
 #include "app/game/CarrierScene.h"
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
@@ -10,8 +12,10 @@
 #include "app/game/PuzzleScene.h"
 #include "app/game/RecordAutomation.h"
 #include "app/game/RewardScreenProviders.h"
+#include "economy/ButterflyGift.h"
 #include "economy/RewardEffectManager.h"
 #include "economy/RewardLedger.h"
+#include "economy/StageGiftMgr.h"
 #include "economy/TurnplateSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -72,6 +76,34 @@ bool Shown(GameObject* o) {
     return o && o->activeInHierarchy();
 }
 
+// What the carriers showed and paid between two looks at the ledger.
+std::map<std::string, CarrierTally> TallySince(const std::map<std::string, CarrierTally>& before) {
+    std::map<std::string, CarrierTally> out;
+    for (const auto& [name, now] : RewardLedger::Tallies()) {
+        CarrierTally d = now;
+        if (auto it = before.find(name); it != before.end()) {
+            d.shown -= it->second.shown;
+            d.payouts -= it->second.payouts;
+            d.coins -= it->second.coins;
+            d.money -= it->second.money;
+            d.tools -= it->second.tools;
+        }
+        if (d.shown || d.payouts || d.coins || d.money || d.tools) out[name] = d;
+    }
+    return out;
+}
+
+// A milestone passed by the last move still opens its wheel: a stage gift shakes for a second
+// first, the butterfly gauge fills for one.
+bool PrizeOnItsWay() {
+    if (StageGiftMgr* stage = StageGiftMgr::ins)
+        for (const StageGift& g : stage->gifts)
+            if (g.state == StageGiftState::CAN_RECEIVE) return true;
+    if (ButterflyGift* gauge = ButterflyGift::ins)
+        if (gauge->filling() && static_cast<float>(gauge->score) >= gauge->targetScore) return true;
+    return false;
+}
+
 const char* CountryOf(Area area) {
     switch (area) {
         case Area::PHP:
@@ -104,6 +136,12 @@ struct PuzzleSimulation::Impl {
     // Answers whatever the reward carriers show, as a player would: takes the daily gift and
     // the piggy bank, watches the reward panel's video, taps the flying box and gift items.
     void ServeCarriers();
+    // Plays the windows that are open (the wheel and its prize, the daily gift, the reward
+    // panel, the piggy bank) until none is left; true when it answered one.
+    bool ServeWindows();
+    // Game over: the prizes its last move won are played, then the retry starts the next round.
+    void FinishRound();
+    bool Retry(FullRoundFigures& f);
     void CheckSave(FullRoundFigures& f, bool relaunch);
     bool Rebuild(std::string* error);
     void Broken(FullRoundFigures& f, const std::string& what) {
@@ -176,7 +214,7 @@ FullRoundFigures PuzzleSimulation::PlayRound(int index) {
     return impl_->Play(index);
 }
 
-void PuzzleSimulation::Impl::ServeCarriers() {
+bool PuzzleSimulation::Impl::ServeWindows() {
     Scene& scene = Engine::instance().scene();
     PuzzleDriver& d = *driver;
     bool acted = false;
@@ -205,14 +243,16 @@ void PuzzleSimulation::Impl::ServeCarriers() {
             d.RunUntil([claim] { return Shown(claim) && claim->localScale().x > 0.99f; }, 5.0);
             if (Shown(claim)) d.Tap(claim);
         }
+        if (Shown(w->btnOk.get())) d.Tap(w->btnOk.get());  // a prize with nothing to pay
         d.RunUntil([w] { return !w->isRunning; }, 3.0);
         d.Advance(1.5);  // the prize's icons land
-        acted = true;
         return true;
     };
-    auto serveWindows = [&] {
-        for (int guard = 0; guard < 6; ++guard) {
-            if (serveWheel()) continue;
+    for (int guard = 0; guard < 6; ++guard) {
+            if (serveWheel()) {
+                acted = true;
+                continue;
+            }
             if (tapIn("DailyGiftUI", "btn_receive") || tapIn("DailyGiftUI", "btn_close")) {
                 d.Advance(0.5);
                 continue;
@@ -228,8 +268,24 @@ void PuzzleSimulation::Impl::ServeCarriers() {
             }
             break;
         }
+    return acted;
+}
+
+void PuzzleSimulation::Impl::ServeCarriers() {
+    Scene& scene = Engine::instance().scene();
+    PuzzleDriver& d = *driver;
+    bool acted = false;
+    auto tapIn = [&](const char* window, const char* button) {
+        GameObject* w = scene.find(window, false);
+        if (!Shown(w)) return false;
+        GameObject* b = w->findDeep(button);
+        if (!Shown(b)) return false;
+        d.Tap(b);
+        d.RunFrames(2);
+        acted = true;
+        return true;
     };
-    serveWindows();
+    if (ServeWindows()) acted = true;
     // The piggy bank is looked at once on each new day (opening it evaluates it) and whenever
     // its coins can be taken out.
     if (UserData::PiggyCanReceive() || piggyVisit)
@@ -263,7 +319,7 @@ void PuzzleSimulation::Impl::ServeCarriers() {
             acted = true;
             break;
         }
-    serveWindows();
+    if (ServeWindows()) acted = true;
     // Closing windows finish before the next drag.
     if (acted) d.Advance(0.6);
 }
@@ -325,6 +381,30 @@ void PuzzleSimulation::Impl::CheckSave(FullRoundFigures& f, bool relaunch) {
     if (GamePlayer::ins->GetGameState() != GameState::Play) Broken(f, "resumed round is not in play");
 }
 
+void PuzzleSimulation::Impl::FinishRound() {
+    PuzzleDriver& d = *driver;
+    d.RunUntil([] { return !PrizeOnItsWay(); }, 3.0);
+    for (int guard = 0; guard < 4 && ServeWindows(); ++guard) d.RunUntil([] { return !PrizeOnItsWay(); }, 3.0);
+}
+
+bool PuzzleSimulation::Impl::Retry(FullRoundFigures& f) {
+    PuzzleDriver& d = *driver;
+    GamePlayer& gp = *GamePlayer::ins;
+    GameOver& screen = *gp.gameOverScreen;
+    Button* retry = ButtonIn(&screen.gameObject(), "btn_retry");
+    for (int attempt = 0; attempt < 4 && retry; ++attempt) {
+        // Whatever opened over the game-over screen since is answered before the retry.
+        FinishRound();
+        d.RunUntil([&] { return screen.Revealed(); }, 10.0);
+        d.Tap(&retry->gameObject());
+        d.RunFrames(2);
+        if (gp.GetGameState() == GameState::Play) return true;
+        d.Advance(0.5);  // a tap that missed may have held the input for a moment
+    }
+    Broken(f, "the retry did not start a new round");
+    return false;
+}
+
 FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     FullRoundFigures f;
     PuzzleDriver& d = *driver;
@@ -333,8 +413,11 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
     QuadrelTrayMgr* trayp = QuadrelTrayMgr::ins;
     QuadrelManager* boardp = QuadrelManager::ins;
     std::int64_t frames = 0;
-    std::int64_t cash = -gpp->CreditedMoney() - RewardLedger::TotalMoney();
-    std::int64_t coins = -gpp->CreditedCoins() - RewardLedger::TotalCoins();
+    // The board's own credits count on its GamePlayer, which a relaunch replaces.
+    std::int64_t cash = -gpp->CreditedMoney();
+    std::int64_t coins = -gpp->CreditedCoins();
+    const auto tallies0 = RewardLedger::Tallies();
+    const std::int64_t dropped0 = UserData::CoinsDroppedAtCap();
     const std::int64_t money0 = UserData::Money();
     const std::int64_t coin0 = UserData::Coin();
 
@@ -354,8 +437,10 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
         tray0.Reset_Game();  // what the retry button does
         gp0.Restart_Game();
     } else if (gp0.gameOverScreen && gp0.gameOverScreen->IsShown()) {
-        d.RunUntil([&] { return gp0.gameOverScreen->Revealed(); }, 10.0);
-        d.Tap(&ButtonIn(&gp0.gameOverScreen->gameObject(), "btn_retry")->gameObject());
+        if (!Retry(f)) {
+            f.frames = 0;
+            return f;
+        }
     } else {
         tray0.Reset_Game();
         gp0.Restart_Game();
@@ -493,13 +578,25 @@ FullRoundFigures PuzzleSimulation::Impl::Play(int index) {
             }
             continue;
         }
-        if (screen && screen->IsShown()) break;
+        if (screen && screen->IsShown()) {
+            FinishRound();
+            break;
+        }
         Broken(f, "game over without the offer or the game-over screen");
         break;
     }
+    // A round is played by placing pieces: one without any repeats the last one's figures.
+    if (f.placements == 0) Broken(f, "a round without a placement");
     f.score = gpp->Score;
-    f.cash = cash + gpp->CreditedMoney() + RewardLedger::TotalMoney();
-    f.coins = coins + gpp->CreditedCoins() + RewardLedger::TotalCoins();
+    f.boardCash = cash + gpp->CreditedMoney();
+    f.boardCoins = coins + gpp->CreditedCoins();
+    f.cash = f.boardCash;
+    f.coins = f.boardCoins;
+    for (const auto& [name, t] : TallySince(tallies0)) {
+        f.cash += t.money;
+        f.coins += t.coins;
+    }
+    f.coinsDropped = UserData::CoinsDroppedAtCap() - dropped0;
     // Every payout reported what it credited: the record moved by exactly that much.
     if (UserData::Money() - money0 != f.cash || UserData::Coin() - coin0 != f.coins)
         Broken(f, "balances moved by " + std::to_string(UserData::Money() - money0) + " cash, " +

@@ -26,8 +26,11 @@ struct FullSimOptions {
 };
 
 struct FullRoundFigures : RoundCounts {
-    std::int64_t cash = 0;
-    std::int64_t coins = 0;
+    std::int64_t cash = 0;   // credited, by the board and the carriers
+    std::int64_t coins = 0;  // credited: coins the cap dropped are not in here
+    std::int64_t coinsDropped = 0;  // coin credits dropped whole at the 990,000 cap
+    std::int64_t boardCash = 0;     // line clears and light spots
+    std::int64_t boardCoins = 0;    // special coins cleared
     std::int64_t frames = 0;
     int violations = 0;
     std::string violation;  // the first broken invariant

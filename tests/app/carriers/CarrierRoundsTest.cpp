@@ -63,5 +63,23 @@ TEST(CarrierRounds, EveryCarrierOfEachMarketAppearsAndPays) {
     }
 }
 
+// A milestone passed by a round's last move opens its wheel over the game-over screen: the
+// simulation plays it, then retries with nothing over the screen, so every round is played (in
+// PHP with seed 5 the 16th round used to start under such a wheel and repeat the 15th).
+TEST(CarrierRounds, EveryRoundIsPlayedEvenWhenAMilestoneWheelOpensAtGameOver) {
+    PuzzleSimulation sim;
+    FullSimOptions options;
+    options.seed = 5;
+    options.area = Area::PHP;
+    std::string error;
+    ASSERT_TRUE(sim.Start(options, &error)) << error;
+    for (int round = 0; round < 16; ++round) {
+        const FullRoundFigures f = sim.PlayRound(round);
+        ASSERT_EQ(f.violations, 0) << "round " << round << ": " << f.violation;
+        EXPECT_GT(f.placements, 0) << "round " << round;
+        EXPECT_GT(f.frames, 0) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace corvel

@@ -81,11 +81,13 @@ TEST(CashOutThroughBinary, ARequestSurvivesARestartAndShowsItsProgress) {
     EXPECT_EQ(screen["records"].get<std::string>().find("example"), std::string::npos);
     const json logs = Send(game, {{"op", "logs"}});
     EXPECT_EQ(logs.dump().find("player@example.com"), std::string::npos);
-    // The same tier again: refused even with the money for it.
+    // The same tier again: refused even with the money for it, as a tier in progress.
     Send(game, {{"op", "set"}, {"key", "Money"}, {"value", 900}});
     Send(game, {{"op", "tap"}, {"path", tier["path"]}});
     const json tips = Send(game, {{"op", "tips"}});
-    EXPECT_NE(tips.dump().find("Insufficient Money!"), std::string::npos) << tips.dump();
+    EXPECT_NE(tips.dump().find("Please complete the withdrawal conditions first"), std::string::npos)
+        << tips.dump();
+    EXPECT_EQ(tips.dump().find("Insufficient Money!"), std::string::npos) << tips.dump();
 }
 
 TEST(CashOutThroughBinary, AKillRightAfterTheSubmitKeepsTheDeductionAndTheRecord) {

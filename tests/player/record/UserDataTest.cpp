@@ -176,15 +176,19 @@ TEST_F(UserDataTest, PerModeScoresUseSuffixedKeys) {
     EXPECT_EQ(UserData::GetBestScoreByGameMode("timer"), 0);
 }
 
+// A credit past the cap is dropped whole, and the drop is tallied apart from what was credited.
 TEST_F(UserDataTest, CoinCreditsPastTheCapAreDropped) {
     struct Case {
-        int balance, add, expected;
+        int balance, add, expected, dropped;
     };
-    for (const Case c : {Case{989999, 2, 989999}, Case{989999, 1, 990000}, Case{980000, 20000, 980000},
-                         Case{980000, 10000, 990000}, Case{0, std::numeric_limits<int>::max(), 0}}) {
+    for (const Case c : {Case{989999, 2, 989999, 2}, Case{989999, 1, 990000, 0}, Case{980000, 20000, 980000, 20000},
+                         Case{980000, 10000, 990000, 0}, Case{0, std::numeric_limits<int>::max(), 0,
+                                                            std::numeric_limits<int>::max()}}) {
         UserData::Coin(c.balance);
+        const std::int64_t before = UserData::CoinsDroppedAtCap();
         UserData::AddCoin(c.add);
         EXPECT_EQ(UserData::Coin(), c.expected) << c.balance << " + " << c.add;
+        EXPECT_EQ(UserData::CoinsDroppedAtCap() - before, c.dropped) << c.balance << " + " << c.add;
     }
 }
 
@@ -223,13 +227,41 @@ TEST_F(UserDataTest, MoneyCreditsAndDebits) {
 TEST_F(UserDataTest, CashReaching150OpensTheRatingPromptOnce) {
     std::vector<std::string> prompts;
     services_.InstallRatingPrompt([&](const std::string& from) { prompts.push_back(from); });
-    UserData::Money(149);
-    EXPECT_TRUE(prompts.empty());
+    // The write that reaches 150 is the one that asks.
+    struct Case {
+        int money;
+        std::size_t prompts;
+    } cases[] = {{149, 0}, {150, 1}, {151, 1}};
+    for (const auto& c : cases) {
+        UserData::MoneyFirst150(true);
+        UserData::Money(0);
+        prompts.clear();
+        UserData::Money(c.money);
+        EXPECT_EQ(prompts.size(), c.prompts) << c.money;
+    }
+    UserData::MoneyFirst150(true);
+    UserData::Money(0);
+    prompts.clear();
     UserData::Money(150);
     UserData::Money(200);
     UserData::AddMoney(10);
     EXPECT_EQ(prompts, std::vector<std::string>{"money"});
     EXPECT_FALSE(UserData::MoneyFirst150());
+}
+
+// The stored cash limit is drawn once from 19955 to 19975, both ends included.
+TEST_F(UserDataTest, MoneyLimitIsDrawnFrom19955To19975) {
+    int lo = 1 << 30, hi = 0;
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        ObscuredStore::shared().deleteKey(KeyName(UserDataKey::MoneyLimit));
+        Platform::instance().rng().seed(seed);
+        const int drawn = UserData::MoneyLimit();
+        EXPECT_EQ(UserData::MoneyLimit(), drawn) << "kept once drawn";
+        lo = std::min(lo, drawn);
+        hi = std::max(hi, drawn);
+    }
+    EXPECT_EQ(lo, 19955);
+    EXPECT_EQ(hi, 19975);
 }
 
 TEST_F(UserDataTest, RatingPromptWaitsWhileShownTodayOrDone) {
@@ -369,6 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Development switch: the minutes part of the gap counts.
                       DayCase{"2026-03-01T10:00:00.000", "2026-03-01T10:07:00", true, false, true},
                       DayCase{"2026-03-01T10:00:00.000", "2026-03-01T11:02:00", true, false, false},
+                      DayCase{"2026-03-01T10:00:00.000", "2026-03-01T10:04:59", true, false, false},
+                      DayCase{"2026-03-01T10:00:00.000", "2026-03-01T10:05:00", true, false, true},
+                      DayCase{"2026-03-01T10:00:00.000", "2026-03-01T11:05:00", true, false, true},
                       DayCase{"2026-03-01T10:00:00.000", "2026-03-01T10:07:00", false, false, false}));
 
 TEST_F(UserDataTest, DailyResetCountsHeldCardsOnlyAfterOneWasUsed) {

@@ -2,6 +2,7 @@
 // screen and on the real play screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -12,6 +13,8 @@
 #include "engine/Automation.h"
 #include "engine/Log.h"
 #include "engine/RenderList.h"
+#include "puzzle/FoxController.h"
+#include "puzzle/FoxHead.h"
 #include "sdl/SdlApp.h"
 #include "sdl/render/RenderTestScene.h"
 
@@ -46,6 +49,32 @@ class RenderTest : public ::testing::Test {
         return RenderList::bounds(RenderList::screenTransform(o.scene()) * o.worldMatrix(), o.localRect());
     }
 };
+
+// The fox's head wobbles on an object of its own: the head picture turns with that object and
+// the body stays as its pose has it.
+TEST_F(RenderTest, TheFoxsHeadTurnsWithItsWobblingHeadObject) {
+    FoxController* fox = FoxController::Build(&Engine::instance().scene().root());
+    Engine::instance().runFrames(1);
+    GameObject* head = fox->gameObject().find("Head");
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(head->getComponent<FoxHead>(), nullptr);
+    Engine::instance().advance(0.2);
+    EXPECT_NEAR(head->localRotation(), 5.f, 0.5f) << "the wobble runs";
+    auto angle = [&](std::string_view part) {
+        RenderList list;
+        list.build(Engine::instance().scene());
+        for (const DrawItem& it : list.items())
+            if (it.sprite && it.objectId == fox->gameObject().id() && it.sprite->starts_with(part))
+                return std::atan2(it.xf.b, it.xf.a) * 57.2957795f;
+        return 1000.f;
+    };
+    head->setLocalRotation(0.f);
+    const float head0 = angle("fox_head"), body0 = angle("fox_body");
+    ASSERT_LT(std::abs(head0), 999.f);
+    head->setLocalRotation(5.f);
+    EXPECT_NEAR(std::abs(angle("fox_head") - head0), 5.f, 0.01f);
+    EXPECT_FLOAT_EQ(angle("fox_body"), body0);
+}
 
 TEST_F(RenderTest, DrawsTheBoardWhereTheLayoutPutsIt) {
     TestBoard tb = BuildTestScene();

@@ -86,6 +86,21 @@ TEST(TextRenderTest, MarketTextsHaveTheirGlyphs) {
     SDL_FreeSurface(rich);
 }
 
+// A tab (as the cash-out conditions write it) lays out as a wide space, never as a missing glyph.
+TEST(TextRenderTest, ATabIsAWideSpace) {
+    Text tab, spaces;
+    for (Text* t : {&tab, &spaces}) {
+        t->fontSize = 30;
+        t->alignment = TextAnchor::MiddleLeft;
+    }
+    tab.text = "Cash balance reaches 100\t(150 / 300)";
+    spaces.text = "Cash balance reaches 100    (150 / 300)";
+    const TextMeasure a = TextRenderer::measure(tab, 2000, 60), b = TextRenderer::measure(spaces, 2000, 60);
+    ASSERT_TRUE(a.laidOut);
+    EXPECT_EQ(a.lines, 1);
+    EXPECT_FLOAT_EQ(a.width, b.width);
+}
+
 TEST(ArtTest, EveryPictureIsPaintedAndUnknownNamesFallBackOnce) {
     auto& art = ArtTable::instance();
     art.ensureLoaded();

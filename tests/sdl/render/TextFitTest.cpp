@@ -134,7 +134,7 @@ TEST_P(TextFit, EveryButtonAndBannerFitsItsTextOnOneLine) {
         for (const EncouragingTips& e : *pool) {
             const std::string caption = GamePlayer::BannerCaption(e.animName);
             const std::size_t first = parts.size();
-            SkeletonPoses::installed()->pose("encouraging", e.animName, 0.6f, 1.2f, caption, parts);
+            SkeletonPoses::installed()->pose("encouraging", e.animName, 0.6f, 1.2f, caption, {}, parts);
             for (std::size_t i = first; i < parts.size(); ++i) {
                 if (parts[i].text)
                     fittings.push_back(
