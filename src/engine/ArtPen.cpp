@@ -1,5 +1,6 @@
 #include "engine/ArtPen.h"
 
+#include <cmath>
 #include <map>
 
 namespace corvel {
@@ -26,15 +27,28 @@ std::vector<std::uint8_t> Pixmap::toRgba8(bool grey) const {
 }
 
 std::vector<std::uint32_t> Pixmap::toArgb32(bool grey, bool& opaque) const {
-    const auto bytes = toRgba8(grey);
+    // The bytes toRgba8 gives, in one pass: for x in 0..255, x + 0.5 is exact in a double, so
+    // its floor rounds as lround does, without the library call per channel.
+    auto to8 = [](float v) {
+        return static_cast<std::uint32_t>(std::floor(static_cast<double>(art::clamp01(v) * 255.f) + 0.5));
+    };
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
-    opaque = true;
+    std::uint32_t alphas = 0xff;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const std::uint8_t* b = &bytes[i * 4];
-        out[i] = (static_cast<std::uint32_t>(b[3]) << 24) | (static_cast<std::uint32_t>(b[0]) << 16) |
-                 (static_cast<std::uint32_t>(b[1]) << 8) | b[2];
-        opaque = opaque && b[3] == 255;
+        const float* q = &px[i * 4];
+        const float a = q[3];
+        float r = 0, g = 0, b = 0;
+        if (a > 1e-5f) {
+            r = q[0] / a;
+            g = q[1] / a;
+            b = q[2] / a;
+        }
+        if (grey) r = g = b = 0.3f * r + 0.59f * g + 0.11f * b;
+        const std::uint32_t a8 = to8(a);
+        alphas &= a8;
+        out[i] = (a8 << 24) | (to8(r) << 16) | (to8(g) << 8) | to8(b);
     }
+    opaque = alphas == 0xff;
     return out;
 }
 

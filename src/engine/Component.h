@@ -1,7 +1,11 @@
 #pragma once
 // Behaviour attached to a scene object. The engine calls the hooks in its fixed frame order.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 namespace corvel {
 
@@ -73,5 +77,45 @@ class ComponentOf : public Base {
         }
     }
 };
+
+// The component as a T, or null: what dynamic_cast answers, remembered per concrete class.
+// A failed dynamic_cast compares type names all the way up the hierarchy, and component lookups
+// run on every pointer event and every frame; the answer for one concrete class never changes.
+template <typename T>
+T* componentAs(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
+    } else {
+        const std::type_info* type = &typeid(*c);
+        if constexpr (std::is_base_of_v<Component, T>)
+            if (type == &typeid(T)) return static_cast<T*>(c);
+        // Offset from the component to its T part, per concrete class; kNone when it is no T.
+        struct Seen {
+            const std::type_info* type;
+            std::ptrdiff_t offset;
+        };
+        constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
+        constexpr std::size_t kSlots = 16;
+        thread_local Seen seen[kSlots];
+        thread_local std::size_t next = 0;
+        for (const Seen& s : seen) {
+            if (s.type != type) continue;
+            if (s.offset == kNone) return nullptr;
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+        }
+        T* t = dynamic_cast<T*>(c);
+        const std::ptrdiff_t offset =
+            t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNone;
+        seen[next] = {type, offset};
+        next = (next + 1) % kSlots;
+        return t;
+    }
+}
+
+template <typename T>
+const T* componentAs(const Component* c) {
+    return componentAs<std::remove_const_t<T>>(const_cast<Component*>(c));
+}
 
 }  // namespace corvel

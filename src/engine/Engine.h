@@ -69,6 +69,10 @@ class Engine {
     // Back button (Escape on desktop): listeners run in the update phase.
     std::function<void()> onRender;
     bool quitRequested() const { return quit_; }
+    // Whether anything draws this scene. A run that never draws (the simulator) says so, and
+    // what only a picture shows, such as where each particle has flown, is left out.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
     void requestQuit() { quit_ = true; }
 
   private:
@@ -83,6 +87,7 @@ class Engine {
     bool focused_ = true;
     bool quit_ = false;
     bool inFrame_ = false;
+    bool drawn_ = true;
 };
 
 }  // namespace corvel

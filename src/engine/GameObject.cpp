@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -10,7 +11,8 @@ namespace corvel {
 
 Affine Affine::trs(Vec2 t, float degrees, Vec2 s) {
     const float r = degrees * kDeg2Rad;
-    const float cs = std::cos(r), sn = std::sin(r);
+    // Most objects are not turned; the sine of a signed zero is that zero.
+    const float cs = degrees == 0.f ? 1.f : std::cos(r), sn = degrees == 0.f ? r : std::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }
 
@@ -45,6 +47,12 @@ bool Component::isActiveAndEnabled() const {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
     id_ = scene.registerObject(this);
+}
+
+void GameObject::setName(std::string name) {
+    if (name == name_) return;
+    const std::string old = std::exchange(name_, std::move(name));
+    scene_->renameObject(this, old);
 }
 
 GameObject::~GameObject() {
@@ -214,15 +222,26 @@ void GameObject::setSize(Vec2 s) {
 }
 
 namespace {
-Vec2 anchorBase(const RectTransform& r, const GameObject* parent) {
+Vec2 anchorBaseIn(const RectTransform& r, const GameObject* parent, Vec2 p) {
     if (!parent) return {};
-    const Vec2 p = parent->size();
     const Vec2 min = -(parent->rect().pivot * p);
     const Vec2 amin = min + r.anchorMin * p;
     const Vec2 amax = min + r.anchorMax * p;
     return amin + (amax - amin) * r.pivot;
 }
+Vec2 anchorBase(const RectTransform& r, const GameObject* parent) {
+    return parent ? anchorBaseIn(r, parent, parent->size()) : Vec2{};
+}
 }  // namespace
+
+Vec2 GameObject::sizeIn(Vec2 parentSize) const {
+    return (rect_.anchorMax - rect_.anchorMin) * (parent_ ? parentSize : Vec2{}) + rect_.sizeDelta;
+}
+
+Affine GameObject::localMatrixIn(Vec2 parentSize) const {
+    return Affine::trs(anchorBaseIn(rect_, parent_, parentSize) + rect_.anchoredPosition, rect_.localEuler.z,
+                       {rect_.localScale.x, rect_.localScale.y});
+}
 
 Vec2 GameObject::localPosition() const {
     return anchorBase(rect_, parent_) + rect_.anchoredPosition;

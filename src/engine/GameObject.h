@@ -46,7 +46,7 @@ class GameObject {
     std::uint64_t id() const { return id_; }
     Scene& scene() const { return *scene_; }
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     int layer() const { return layer_; }
@@ -86,7 +86,7 @@ class GameObject {
     template <typename T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
@@ -107,7 +107,7 @@ class GameObject {
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -135,6 +135,10 @@ class GameObject {
     Rect localRect() const;
     Affine localMatrix() const;
     Affine worldMatrix() const;
+    // The same figures from the parent's size, for walks down the tree that carry it along
+    // (each of the plain ones above climbs to the root).
+    Vec2 sizeIn(Vec2 parentSize) const;
+    Affine localMatrixIn(Vec2 parentSize) const;
     Vec2 worldPosition() const;  // the pivot in world (canvas) space
     void setWorldPosition(Vec2 p);
     float worldRotation() const;

@@ -35,24 +35,35 @@ void deliver(GameObject* target, bool drag, PointerEvent& ev, Fn fn) {
     }
 }
 
-void raycastRecursive(GameObject& o, Vec2 world, GameObject*& best) {
+// The walk carries each object's world matrix and size down to its children: asking every
+// object for them climbs to the root each time.
+void raycastRecursive(GameObject& o, const Affine& parentWorld, Vec2 parentSize, Vec2 world,
+                      GameObject*& best) {
     if (!o.activeInHierarchy()) return;
-    if (auto* g = o.getComponent<CanvasGroup>(); g && !g->blocksRaycasts) return;
+    bool target = false;
+    const CanvasGroup* group = nullptr;  // the first one decides, as getComponent finds it
     for (auto& c : o.components()) {
-        auto* gr = dynamic_cast<Graphic*>(c.get());
-        if (gr && gr->enabled() && gr->raycastTarget && o.containsWorldPoint(world)) {
-            best = &o;
-            break;
-        }
+        if (!group) group = componentAs<CanvasGroup>(c.get());
+        if (auto* gr = componentAs<Graphic>(c.get()); gr && gr->enabled() && gr->raycastTarget) target = true;
     }
-    for (auto& ch : o.children()) raycastRecursive(*ch, world, best);
+    if (group && !group->blocksRaycasts) return;
+    if (!target && o.children().empty()) return;  // most objects: nothing to test, nothing below
+    const Vec2 size = o.sizeIn(parentSize);
+    const Affine local = o.localMatrixIn(parentSize);
+    const Affine m = o.parent() ? parentWorld * local : local;
+    if (target) {
+        const Vec2 pivot = o.rect().pivot;
+        const Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+        if (own.contains(m.inverse().apply(world))) best = &o;
+    }
+    for (auto& ch : o.children()) raycastRecursive(*ch, m, size, world, best);
 }
 
 }  // namespace
 
 GameObject* InputSystem::raycast(Scene& scene, Vec2 world) {
     GameObject* best = nullptr;
-    raycastRecursive(scene.root(), world, best);
+    raycastRecursive(scene.root(), Affine{}, Vec2{}, world, best);
     return best;
 }
 

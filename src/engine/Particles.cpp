@@ -41,13 +41,18 @@ void ParticleSystem::emit(int n) {
 }
 
 void ParticleSystem::update(float dt) {
-    for (auto& p : particles_) {
-        p.age += dt;
-        p.velocity.y += gravity * dt;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
-        const float t = p.lifetime > 0 ? std::min(1.f, p.age / p.lifetime) : 1.f;
-        p.color = lerp(startColor, endColor, t);
+    if (Engine::instance().drawn()) {
+        for (auto& p : particles_) {
+            p.age += dt;
+            p.velocity.y += gravity * dt;
+            p.position += p.velocity * dt;
+            p.rotation += p.spin * dt;
+            const float t = p.lifetime > 0 ? std::min(1.f, p.age / p.lifetime) : 1.f;
+            p.color = lerp(startColor, endColor, t);
+        }
+    } else {
+        // Only how long each lives counts when nothing draws them.
+        for (auto& p : particles_) p.age += dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!playing_) return;

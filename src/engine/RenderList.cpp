@@ -72,15 +72,15 @@ void RenderList::visit(const GameObject& o, const Affine& parent, float alpha, i
     if (!o.activeSelf() || o.isDestroyed()) return;
     const Affine xf = parent * o.localMatrix();
     for (const auto& c : o.components()) {
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= std::clamp(g->alpha, 0.f, 1.f);
+        if (auto* g = componentAs<CanvasGroup>(c.get())) alpha *= std::clamp(g->alpha, 0.f, 1.f);
     }
     if (alpha <= kInvisible) return;
     for (const auto& cp : o.components()) {
         const Component* c = cp.get();
         if (!c->enabled()) continue;
-        if (auto* im = dynamic_cast<const Image*>(c)) {
+        if (auto* im = componentAs<Image>(c)) {
             addImage(*im, o, xf, alpha, clip);
-        } else if (auto* raw = dynamic_cast<const RawImage*>(c)) {
+        } else if (auto* raw = componentAs<RawImage>(c)) {
             const Color col = raw->color.withAlpha(raw->color.a * alpha);
             if (col.a <= kInvisible) continue;
             DrawItem it;
@@ -94,7 +94,7 @@ void RenderList::visit(const GameObject& o, const Affine& parent, float alpha, i
             it.clip = static_cast<std::int16_t>(clip);
             it.objectId = o.id();
             if (!outside(bounds(xf, it.rect), screen_)) items_.push_back(it);
-        } else if (auto* tx = dynamic_cast<const Text*>(c)) {
+        } else if (auto* tx = componentAs<Text>(c)) {
             if (tx->text.empty() || tx->color.a * alpha <= kInvisible) continue;
             DrawItem it;
             it.kind = DrawKind::Text;
@@ -105,9 +105,9 @@ void RenderList::visit(const GameObject& o, const Affine& parent, float alpha, i
             it.clip = static_cast<std::int16_t>(clip);
             it.objectId = o.id();
             items_.push_back(it);
-        } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+        } else if (auto* ps = componentAs<ParticleSystem>(c)) {
             addParticles(*ps, o, xf, alpha, clip);
-        } else if (auto* sk = dynamic_cast<const SkeletonAnimation*>(c)) {
+        } else if (auto* sk = componentAs<SkeletonAnimation>(c)) {
             addSkeleton(*sk, o, xf, alpha, clip);
         }
     }

@@ -24,11 +24,29 @@ Scene::~Scene() {
 std::uint64_t Scene::registerObject(GameObject* o) {
     const std::uint64_t id = nextId_++;
     registry_[id] = o;
+    byName_[o->name_].push_back(o);
     return id;
 }
 
 void Scene::unregisterObject(GameObject* o) {
     registry_.erase(o->id_);
+    unlistName(o, o->name_);
+}
+
+void Scene::unlistName(GameObject* o, const std::string& name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return;
+    auto& list = it->second;
+    if (auto at = std::find(list.begin(), list.end(), o); at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) byName_.erase(it);
+}
+
+void Scene::renameObject(GameObject* o, const std::string& oldName) {
+    unlistName(o, oldName);
+    byName_[o->name_].push_back(o);
 }
 
 GameObject* Scene::byId(std::uint64_t id) const {
@@ -109,7 +127,46 @@ void Scene::flushDestroyed() {
     }
 }
 
+namespace {
+
+// Whether a comes before b in a depth-first walk in sibling order (both in one tree).
+bool WalkedBefore(const GameObject* a, const GameObject* b) {
+    auto chain = [](const GameObject* o) {
+        std::vector<const GameObject*> c;
+        for (; o; o = o->parent()) c.push_back(o);
+        std::reverse(c.begin(), c.end());
+        return c;
+    };
+    const auto ca = chain(a), cb = chain(b);
+    std::size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == ca.size()) return true;  // a holds b
+    if (i == cb.size() || i == 0) return false;
+    for (const auto& child : ca[i - 1]->children()) {
+        if (child.get() == ca[i]) return true;
+        if (child.get() == cb[i]) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 GameObject* Scene::find(std::string_view name, bool includeInactive) const {
+    // Past a few dozen objects of one name, walking the tree is as quick as ordering them.
+    constexpr std::size_t kListedAtMost = 48;
+    if (auto it = byName_.find(name); it == byName_.end()) {
+        return nullptr;
+    } else if (it->second.size() <= kListedAtMost) {
+        GameObject* best = nullptr;
+        for (GameObject* o : it->second) {
+            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            const GameObject* top = o;
+            while (top->parent_) top = top->parent_;
+            if (top != root_.get()) continue;  // not in the scene's tree
+            if (!best || WalkedBefore(o, best)) best = o;
+        }
+        return best;
+    }
     // Depth-first in sibling order.
     std::vector<const GameObject*> stack{root_.get()};
     while (!stack.empty()) {
@@ -199,25 +256,16 @@ void Scene::runPendingStarts() {
     pendingStart_.clear();
 }
 
-void Scene::forEachUpdatable(const std::function<void(Component&)>& fn) {
-    ++iterating_;
-    const std::size_t n = updatables_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updatables_[i];
-        if (c && c->started_) fn(*c);
+void Scene::compactUpdatables() {
+    compactUpdatables_ = false;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < updatables_.size(); ++r) {
+        Component* c = updatables_[r];
+        if (!c) continue;
+        c->updateSlot_ = static_cast<int>(w);
+        updatables_[w++] = c;
     }
-    --iterating_;
-    if (iterating_ == 0 && compactUpdatables_) {
-        compactUpdatables_ = false;
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < updatables_.size(); ++r) {
-            Component* c = updatables_[r];
-            if (!c) continue;
-            c->updateSlot_ = static_cast<int>(w);
-            updatables_[w++] = c;
-        }
-        updatables_.resize(w);
-    }
+    updatables_.resize(w);
 }
 
 void Scene::forEachComponent(const std::function<void(Component&)>& fn) {

@@ -64,7 +64,16 @@ class Scene {
     std::function<void(GameObject&)> onDestroyed;
 
     // Components that want per-frame updates.
-    void forEachUpdatable(const std::function<void(Component&)>& fn);
+    template <typename Fn>
+    void forEachUpdatable(Fn&& fn) {
+        ++iterating_;
+        const std::size_t n = updatables_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = updatables_[i];
+            if (c && c->started_) fn(*c);
+        }
+        if (--iterating_ == 0 && compactUpdatables_) compactUpdatables();
+    }
     void forEachComponent(const std::function<void(Component&)>& fn);
     // Start hooks of components enabled since the last call, in order.
     void runPendingStarts();
@@ -75,11 +84,20 @@ class Scene {
     friend class Component;
     std::uint64_t registerObject(GameObject* o);
     void unregisterObject(GameObject* o);
+    void renameObject(GameObject* o, const std::string& oldName);
+    void unlistName(GameObject* o, const std::string& name);
+    void compactUpdatables();
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void destroyRecursive(GameObject& o);
 
     std::unordered_map<std::uint64_t, GameObject*> registry_;
+    // Objects by name, so a lookup by name looks at the few so named and not the whole tree.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
     std::uint64_t nextId_ = 1;
     std::unique_ptr<GameObject> root_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;

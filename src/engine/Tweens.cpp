@@ -1,5 +1,7 @@
 #include "engine/Tweens.h"
 
+#include <optional>
+
 namespace corvel {
 
 TweenPtr Tweens::moveAnchored(GameObject& o, Vec2 to, float d) {
@@ -101,7 +103,16 @@ TweenPtr Tweens::fill(Image& image, float amount, float d) {
 }
 
 TweenPtr Tweens::counter(GameObject& target, int from, int to, float d, std::function<void(int)> set) {
-    auto t = manager().countFromTo(std::move(set), from, to, d);
+    // A count moves by whole steps over many frames: the setter (text formatting, mostly)
+    // runs when the shown number changes, not every frame.
+    std::function<void(int)> shown;
+    if (set)
+        shown = [set = std::move(set), last = std::optional<int>{}](int v) mutable {
+            if (last == v) return;
+            last = v;
+            set(v);
+        };
+    auto t = manager().countFromTo(std::move(shown), from, to, d);
     t->setTarget(&target);
     return t;
 }

@@ -43,9 +43,8 @@ Vec2 GamePlayer::PieceReferenceWorld(const Quadrel& piece) const {
 }
 
 BlockCell* GamePlayer::CellUnder(const Quadrel& piece) const {
-    GameObject* hit = Physics2D::firstAt(Engine::instance().scene(), piece.ReferenceWorld(), 1u);
-    if (!hit || hit->tag() != "BlockCell") return nullptr;
-    return hit->getComponent<BlockCell>();
+    const QuadrelManager* boardMgr = QuadrelManager::ins;
+    return boardMgr ? boardMgr->CellAt(piece.ReferenceWorld()) : nullptr;
 }
 
 bool GamePlayer::CheckForEmptyBlocks(const Quadrel& piece, const BlockCell* cell) const {

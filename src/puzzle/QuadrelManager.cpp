@@ -1,11 +1,13 @@
 #include "puzzle/QuadrelManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 
 #include "engine/SharedInstance.h"
 #include "engine/Graphic.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Platform.h"
@@ -270,6 +272,35 @@ BlockData* QuadrelManager::ForCell(const BlockCell* cell) {
     if (!cell) return nullptr;
     BlockData* d = At(cell->row, cell->col);
     return d && d->cell == cell ? d : nullptr;
+}
+
+BlockCell* QuadrelManager::CellAt(Vec2 world) const {
+    // The touch areas tile the board at the cell pitch, so only the cell the point falls in and
+    // its neighbours can hold it; the collider's own test decides among those. A drag asks this
+    // on every move, and a walk over the whole scene for it cost more than the rest of a frame.
+    const GameObject& boardObj = gameObject();
+    if (!boardObj.activeInHierarchy() || !std::isfinite(world.x) || !std::isfinite(world.y)) return nullptr;
+    const Vec2 local = boardObj.worldToLocal(world);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return nullptr;
+    const float pitch = PuzzleLayout::kCellPitch;
+    const float fc = std::floor(local.x / pitch + TotalColumns / 2.f);
+    const float fr = std::floor(TotalRows / 2.f - local.y / pitch);
+    if (fc < -2 || fc > TotalColumns + 1 || fr < -2 || fr > TotalRows + 1) return nullptr;
+    const int col = static_cast<int>(fc), row = static_cast<int>(fr);
+    BlockCell* best = nullptr;
+    for (BlockCell* cell : blockCells) {
+        if (!cell || cell->row < row - 1 || cell->row > row + 1 || cell->col < col - 1 || cell->col > col + 1)
+            continue;
+        GameObject& o = cell->gameObject();
+        if (o.isDestroyed() || !o.activeInHierarchy() || o.layer() != 0 || o.tag() != "BlockCell") continue;
+        const BoxCollider2D* area = o.getComponent<BoxCollider2D>();
+        if (!area || !area->enabled() || !area->containsWorld(world)) continue;
+        // On a shared edge both cells hold the point: the one drawn later is on top.
+        if (!best || o.parent() != best->gameObject().parent() ||
+            o.siblingIndex() > best->gameObject().siblingIndex())
+            best = cell;
+    }
+    return best;
 }
 
 Vec2 QuadrelManager::CellWorld(const BlockData& cell) const {

@@ -87,6 +87,9 @@ class QuadrelManager : public ComponentOf<QuadrelManager> {
     BlockData* At(int row, int column);
     BlockData* ById(int blockId);
     BlockData* ForCell(const BlockCell* cell);
+    // The cell whose touch area is topmost under a world point, or null: what the scene's
+    // collider query answers for the board (its cells are the only touch areas).
+    BlockCell* CellAt(Vec2 world) const;
     Vec2 CellWorld(const BlockData& cell) const;
     // Visual states of a cell record.
     void ShowEmpty(BlockData& cell);

@@ -13,6 +13,7 @@
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "sdl/SdlAudio.h"
 #include "sdl/SdlRenderer.h"
 
@@ -62,6 +63,9 @@ class Window {
         Debug::Log(std::string("window: renderer ") + info.name +
                    (vsync_ ? " with vsync" : " without vsync"));
         renderer_ = std::make_unique<SdlRenderer>(sdl_);
+        // The art painted by this build is kept for the next start.
+        renderer_->keepPaintedIn(
+            PaintedCache(Platform::instance().dataDir() / "painted", PaintedCache::ProgramBuild()));
         return true;
     }
 

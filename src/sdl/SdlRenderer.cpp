@@ -54,10 +54,17 @@ void SdlRenderer::clearCaches() {
     text_.clear();
 }
 
-const SdlRenderer::Picture* SdlRenderer::store(std::uint64_t key, Picture pic, const Pixmap& pm, bool grey,
-                                               const ArtEntry& entry, SDL_Color tint) {
+const SdlRenderer::Picture* SdlRenderer::store(std::uint64_t key, Picture pic, const ArtEntry& entry, int w,
+                                               int h, bool grey, SDL_Color tint) {
     bool opaque = false;
-    auto words = pm.toArgb32(grey, opaque);
+    std::vector<std::uint32_t> words;
+    if (painted_.load(entry, w, h, grey, words, opaque)) {
+        ++stats_.readBack;
+    } else {
+        words = ArtPainter::paintSized(entry, w, h).toArgb32(grey, opaque);
+        painted_.keep(entry, w, h, grey, words, opaque);
+        ++stats_.painted;
+    }
     const std::uint32_t tintKey =
         (static_cast<std::uint32_t>(tint.r) << 16) | (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
     if (tintKey != 0xffffffu)
@@ -66,20 +73,20 @@ const SdlRenderer::Picture* SdlRenderer::store(std::uint64_t key, Picture pic, c
                                 b = (w & 0xff) * tint.b / 255;
             w = (w & 0xff000000u) | (r << 16) | (g << 8) | b;
         }
-    pic.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pm.w, pm.h);
+    pic.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (pic.texture) {
-        SDL_UpdateTexture(pic.texture, nullptr, words.data(), pm.w * 4);
+        SDL_UpdateTexture(pic.texture, nullptr, words.data(), w * 4);
         SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
     } else {
         Debug::LogError(std::string("render: cannot make a texture for ") + entry.name + ": " +
                         SDL_GetError());
     }
-    pic.w = pm.w;
-    pic.h = pm.h;
+    pic.w = w;
+    pic.h = h;
+    pic.scale = static_cast<float>(w) / entry.size.x;
     pic.opaque = opaque;
     pic.lastUsed = frame_;
-    ++stats_.painted;
     auto& slot = textures_[{key, tintKey}] = pic;
     return slot.texture ? &slot : nullptr;
 }
@@ -95,10 +102,11 @@ const SdlRenderer::Picture* SdlRenderer::picture(const ArtEntry& entry, float pi
         it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
-    Picture pic;
-    Pixmap pm = ArtPainter::paint(entry, scaleOf(bucket));
-    pic.scale = static_cast<float>(pm.w) / entry.size.x;
-    return store(key, pic, pm, grey, entry);
+    // The size the painter gives a picture at this scale (ArtPainter::paint).
+    const float scale = scaleOf(bucket);
+    const int w = std::max(1, static_cast<int>(std::lround(entry.size.x * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(entry.size.y * scale)));
+    return store(key, Picture{}, entry, w, h, grey);
 }
 
 const SdlRenderer::Picture* SdlRenderer::exactPicture(const ArtEntry& entry, int w, int h, bool grey,
@@ -119,9 +127,7 @@ const SdlRenderer::Picture* SdlRenderer::exactPicture(const ArtEntry& entry, int
     ++count;
     Picture pic;
     pic.exact = true;
-    Pixmap pm = ArtPainter::paintSized(entry, w, h);
-    pic.scale = static_cast<float>(pm.w) / entry.size.x;
-    return store(key, pic, pm, grey, entry, tint);
+    return store(key, pic, entry, w, h, grey, tint);
 }
 
 void SdlRenderer::quad(SDL_Texture* tex, const Affine& xf, const Rect& r, float u0, float v0, float u1,

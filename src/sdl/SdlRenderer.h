@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/RenderList.h"
+#include "sdl/PaintedCache.h"
 #include "sdl/TextRenderer.h"
 
 namespace corvel {
@@ -32,9 +34,11 @@ class SdlRenderer {
     // (output pixels). The list must have been built for a screen of the viewport's size.
     void draw(const RenderList& list, const SDL_Rect& viewport);
     void clearCaches();
+    // Pictures painted from now on are kept there, and read back instead of painted.
+    void keepPaintedIn(PaintedCache cache) { painted_ = std::move(cache); }
 
     struct Stats {
-        int quads = 0, texts = 0, painted = 0;
+        int quads = 0, texts = 0, painted = 0, readBack = 0;
         std::int64_t uploaded = 0;
     };
     const Stats& lastStats() const { return stats_; }
@@ -57,7 +61,8 @@ class SdlRenderer {
     // already has many sizes on the go (a scale animation) and the scaled one should do.
     // The tint is painted in, so the copy needs no colour modulation (SDL's slow path).
     const Picture* exactPicture(const ArtEntry& entry, int w, int h, bool grey, SDL_Color tint);
-    const Picture* store(std::uint64_t key, Picture pic, const Pixmap& pm, bool grey, const ArtEntry& entry,
+    // Paints the entry at w x h (or reads it back from the kept pictures) into a texture.
+    const Picture* store(std::uint64_t key, Picture pic, const ArtEntry& entry, int w, int h, bool grey,
                          SDL_Color tint = {255, 255, 255, 255});
     // A run-time picture (pixels, or a picture cut by a mask), kept as a streaming texture and
     // brought up to date with what changed since it was last drawn.
@@ -98,6 +103,7 @@ class SdlRenderer {
     std::vector<int> indices_;
     Stats stats_;
     std::int64_t frame_ = 0;
+    PaintedCache painted_;
 };
 
 }  // namespace corvel

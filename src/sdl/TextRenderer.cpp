@@ -226,12 +226,8 @@ bool FontLibrary::loadFiles() {
         Debug::LogError("text: no DejaVu font found (install fonts-dejavu-core); texts are not drawn");
         return false;
     }
-    const std::string paths[4] = {regularPath_, boldPath_, boldItalicPath_, fallbackPath_};
-    for (int i = 0; i < 4; ++i) {
-        if (paths[i].empty()) continue;
-        std::ifstream in(paths[i], std::ios::binary);
-        data_[i] = std::vector<char>(std::istreambuf_iterator<char>(in), {});
-    }
+    // The files are read when a face is first opened: the fallback face is large, and most
+    // screens never need it.
     return true;
 }
 
@@ -255,6 +251,17 @@ TTF_Font* FontLibrary::open(int face, int px) {
     const auto key = std::make_tuple(face, px);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     auto& bytes = data_[face];
+    if (bytes.empty()) {
+        const std::string* paths[4] = {&regularPath_, &boldPath_, &boldItalicPath_, &fallbackPath_};
+        const std::string& path = *paths[std::clamp(face, 0, 3)];
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            in.seekg(0);
+            if (!in.read(bytes.data(), size)) bytes.clear();
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!f) {

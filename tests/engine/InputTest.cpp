@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "engine/Random.h"
 #include "engine/Selectable.h"
 
 using namespace corvel;
@@ -95,6 +98,45 @@ TEST_F(InputTest, CollidersFilterByTagAndLayer) {
     EXPECT_EQ(Physics2D::firstAt(e().scene(), {10, 10}, 1u << 5), a);
     EXPECT_EQ(Physics2D::firstAt(e().scene(), {10, 10}, 1u << 6), nullptr);
     EXPECT_TRUE(Physics2D::overlapPoint(e().scene(), {500, 500}).empty());
+}
+
+// The raycast carries matrices and sizes down the tree; the answer is the topmost object whose
+// own world rectangle holds the point, through anchors that stretch, scales, turns and canvas
+// groups that let the pointer through, at every point of a grid over nested boxes.
+TEST_F(InputTest, RaycastIsTheLastDrawnGraphicWhoseWorldRectangleHoldsThePoint) {
+    Rng rng(9);
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* parent = all.empty() || rng.rangeInt(0, 3) == 0 ? nullptr : all[rng.rangeInt(0, static_cast<int>(all.size()) - 1)];
+        GameObject* o = e().scene().createObject("n" + std::to_string(i), parent);
+        o->setAnchoredPosition({rng.rangeFloat(-200, 200), rng.rangeFloat(-200, 200)});
+        o->rect().sizeDelta = {rng.rangeFloat(20, 300), rng.rangeFloat(20, 300)};
+        o->rect().pivot = {rng.rangeFloat(0, 1), rng.rangeFloat(0, 1)};
+        if (rng.rangeInt(0, 3) == 0) {
+            o->rect().anchorMin = {0.1f, 0.2f};
+            o->rect().anchorMax = {0.9f, 0.7f};
+        }
+        if (rng.rangeInt(0, 2) == 0) o->setLocalScale({rng.rangeFloat(0.5f, 1.5f), rng.rangeFloat(0.5f, 1.5f), 1});
+        if (rng.rangeInt(0, 2) == 0) o->setLocalRotation(rng.rangeFloat(-40, 40));
+        if (rng.rangeInt(0, 2) != 0) o->addComponent<Image>()->raycastTarget = rng.rangeInt(0, 4) != 0;
+        if (rng.rangeInt(0, 9) == 0) o->addComponent<CanvasGroup>()->blocksRaycasts = false;
+        all.push_back(o);
+    }
+    std::function<void(GameObject&, Vec2, GameObject*&)> expected = [&](GameObject& o, Vec2 p, GameObject*& best) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* g = o.getComponent<CanvasGroup>(); g && !g->blocksRaycasts) return;
+        if (auto* img = o.getComponent<Image>(); img && img->raycastTarget && o.containsWorldPoint(p)) best = &o;
+        for (auto& ch : o.children()) expected(*ch, p, best);
+    };
+    int hits = 0;
+    for (float x = -400; x <= 400; x += 10)
+        for (float y = -400; y <= 400; y += 10) {
+            GameObject* want = nullptr;
+            expected(e().scene().root(), {x, y}, want);
+            ASSERT_EQ(InputSystem::raycast(e().scene(), {x, y}), want) << x << "," << y;
+            hits += want != nullptr;
+        }
+    EXPECT_GT(hits, 1000);
 }
 
 TEST(TimerService, DelayedRepeatingAndCancelledActions) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+#include <tuple>
+
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "engine/Particles.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/Tweens.h"
 #include "engine/Selectable.h"
 
 using namespace corvel;
@@ -112,6 +120,127 @@ TEST_F(SceneTest, FindByNameAndPathAndSiblingOrder) {
     b->setActive(false);
     EXPECT_EQ(scene().find("C", false), nullptr);
     EXPECT_EQ(scene().find("C", true), c);
+}
+
+// Lookups by name answer what a walk of the tree in sibling order answers, through renames,
+// moves to other parents and places, hiding, destruction and objects outside the tree.
+TEST_F(SceneTest, FindByNameFollowsTheTreeThroughEveryChange) {
+    std::function<GameObject*(GameObject&, std::string_view, bool)> walk = [&](GameObject& o, std::string_view name,
+                                                                              bool inactive) -> GameObject* {
+        if (!inactive && !o.activeInHierarchy()) return nullptr;
+        if (o.name() == name) return &o;
+        for (auto& ch : o.children())
+            if (GameObject* f = walk(*ch, name, inactive)) return f;
+        return nullptr;
+    };
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    Rng rng(4);
+    std::vector<ObjectRef> made;
+    GameObject outside(scene(), "a");  // registered, never in the tree
+    auto pick = [&]() -> GameObject* {
+        for (int tries = 0; tries < 8 && !made.empty(); ++tries)
+            if (GameObject* o = made[static_cast<std::size_t>(rng.rangeInt(0, static_cast<int>(made.size()) - 1))].get())
+                return o;
+        return nullptr;
+    };
+    for (int step = 0; step < 600; ++step) {
+        GameObject* o = pick();
+        switch (rng.rangeInt(0, 6)) {
+            case 0:
+            case 1:
+                made.emplace_back(scene().createObject(names[rng.rangeInt(0, 5)], rng.rangeInt(0, 2) ? pick() : nullptr));
+                break;
+            case 2:
+                if (o) o->setName(names[rng.rangeInt(0, 5)]);
+                break;
+            case 3:
+                if (o) o->setParent(rng.rangeInt(0, 3) ? pick() : nullptr);
+                break;
+            case 4:
+                if (o) o->setSiblingIndex(rng.rangeInt(0, 3));
+                break;
+            case 5:
+                if (o) o->setActive(!o->activeSelf());
+                break;
+            case 6:
+                if (o && rng.rangeInt(0, 2) == 0) scene().destroy(o);
+                if (rng.rangeInt(0, 4) == 0) scene().flushDestroyed();
+                break;
+        }
+        for (const char* n : names)
+            for (bool inactive : {true, false})
+                ASSERT_EQ(scene().find(n, inactive), walk(scene().root(), n, inactive)) << "step " << step << " " << n;
+    }
+    EXPECT_EQ(scene().find("none"), nullptr);
+}
+
+// A count over a second at sixty frames hands its setter each shown number once.
+TEST_F(SceneTest, CounterTweenSetsEachNumberOnce) {
+    GameObject* label = scene().createObject("label");
+    std::vector<int> shown;
+    Tweens::counter(*label, 0, 3, 1.f, [&](int v) { shown.push_back(v); })->setEase(Ease::Linear);
+    Engine::instance().runFrames(70);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// With nothing drawing, particles are born, age and die as on screen, from the same draws of
+// the generator, but nobody works out where they fly.
+TEST_F(SceneTest, ParticlesOfAnUndrawnSceneLiveAsLongButStayPut) {
+    auto run = [&](bool drawn) {
+        Engine::reset();
+        Engine::instance().setDrawn(drawn);
+        Platform::instance().rng().seed(77);
+        auto* ps = scene().createObject("fx")->addComponent<ParticleSystem>();
+        ps->loop = true;
+        ps->duration = 0.25f;
+        ps->ratePerSecond = 90;
+        ps->maxParticles = 40;
+        ps->play();
+        std::vector<std::size_t> live;
+        for (int f = 0; f < 90; ++f) {
+            Engine::instance().runFrames(1);
+            live.push_back(ps->particles().size());
+        }
+        const Vec2 at = ps->particles().empty() ? Vec2{} : ps->particles().front().position;
+        return std::tuple{live, Platform::instance().rng().next(), at};
+    };
+    const auto [drawnLive, drawnNext, drawnAt] = run(true);
+    const auto [bareLive, bareNext, bareAt] = run(false);
+    EXPECT_EQ(bareLive, drawnLive);
+    EXPECT_EQ(bareNext, drawnNext);
+    EXPECT_FALSE(drawnAt == (Vec2{}));
+    EXPECT_EQ(bareAt, (Vec2{}));
+}
+
+struct Talker {
+    virtual ~Talker() = default;
+    virtual int word() const = 0;
+};
+struct Parrot : Component, Talker {
+    int word() const override { return 7; }
+};
+struct LoudParrot : Parrot {
+    int word() const override { return 9; }
+};
+
+// Lookups by type remember each concrete class's answer; asked again and again they still find
+// bases, second bases at their own address, and nothing where there is nothing.
+TEST_F(SceneTest, ComponentLookupsByTypeAnswerAsACastWould) {
+    GameObject* o = scene().createObject("o");
+    o->addComponent<Image>();
+    auto* loud = o->addComponent<LoudParrot>();
+    GameObject* p = scene().createObject("p");
+    auto* plain = p->addComponent<Parrot>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(o->getComponent<Graphic>(), o->getComponent<Image>());
+        EXPECT_EQ(o->getComponent<Parrot>(), loud);
+        ASSERT_EQ(o->getComponent<Talker>(), static_cast<Talker*>(loud));
+        EXPECT_EQ(o->getComponent<Talker>()->word(), 9);
+        EXPECT_EQ(p->getComponent<Talker>(), static_cast<Talker*>(plain));
+        EXPECT_EQ(p->getComponent<LoudParrot>(), nullptr);
+        EXPECT_EQ(p->getComponent<Text>(), nullptr);
+        EXPECT_EQ(componentAs<Graphic>(static_cast<const Component*>(plain)), nullptr);
+    }
 }
 
 TEST_F(SceneTest, DestroyFromInsideUpdateIsSafe) {

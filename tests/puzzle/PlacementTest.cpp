@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "engine/Graphic.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "puzzle/BlockCell.h"
 #include "puzzle/PlayFixture.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/ShakeCamera.h"
@@ -40,6 +42,39 @@ TEST_F(PlacementTest, DragPlacesThePieceAndScoresTwoPerCell) {
     EXPECT_EQ(CueCount("BlockPlace"), 1);
     // Area USD refills the emptied slot at once, without a fit check.
     EXPECT_NE(Slot(0).block, nullptr);
+}
+
+// The board finds the cell under a point by its grid; the answer is the scene's collider
+// query's, on the shared edges too, with the board moved off the grid, scaled and turned, and
+// with one touch area switched off and one cell hidden.
+TEST_F(PlacementTest, CellUnderAPointIsTheTopmostTouchAreaThere) {
+    StartGame();
+    QuadrelManager& board = Board();
+    GameObject& view = board.gameObject();
+    Scene& scene = Engine::instance().scene();
+    board.BlockList[37].cell->gameObject().getComponent<BoxCollider2D>()->setEnabled(false);
+    board.BlockList[38].cell->gameObject().setActive(false);
+    struct Pose {
+        Vec2 offset;
+        float scale, degrees;
+    };
+    for (const Pose& pose : {Pose{{0, 0}, 1.f, 0.f}, Pose{{13.37f, -7.5f}, 1.f, 0.f}, Pose{{-3.f, 2.25f}, 1.1f, 0.f},
+                             Pose{{0, 0}, 1.f, 3.f}}) {
+        view.setAnchoredPosition(PuzzleLayout::kBoardCenter + pose.offset);
+        view.setLocalScale(pose.scale);
+        view.setLocalRotation(pose.degrees);
+        const Vec2 centre = view.worldPosition();
+        int found = 0;
+        for (float x = -544; x <= 544; x += 32)
+            for (float y = -544; y <= 544; y += 32) {
+                const Vec2 p = centre + Vec2{x, y};
+                GameObject* hit = Physics2D::firstAt(scene, p, 1u);
+                BlockCell* expected = hit && hit->tag() == "BlockCell" ? hit->getComponent<BlockCell>() : nullptr;
+                ASSERT_EQ(board.CellAt(p), expected) << x << "," << y << " scale " << pose.scale;
+                found += expected != nullptr;
+            }
+        EXPECT_GT(found, 800);
+    }
 }
 
 TEST_F(PlacementTest, ScorePopupShowsThePointsForAMomentAndANewRoundStartsWithoutIt) {

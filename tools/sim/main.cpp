@@ -7,6 +7,7 @@
 //   corvel-sim report RUN.json… --report DIR
 // Full rounds run the real play screen on the virtual clock through the input layer; with
 // --rules-only the same rules core plays without any screen sequence.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -420,6 +421,9 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     Logger::instance().setShowLog(false);
+    // SQLite counts every allocation under one process-wide lock unless told not to before its
+    // first use; each job's store is its own, so the count only made the jobs wait for each other.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     std::optional<std::filesystem::path> overlayParent;
     if (!o.configFile.empty()) {
         o.config = LoadSimConfig(o.configFile, &error);

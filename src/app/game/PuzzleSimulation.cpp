@@ -204,6 +204,7 @@ bool PuzzleSimulation::Start(const FullSimOptions& options, std::string* error) 
     OperationsPort::Install(&s.operations);
     ServerClockPort::Install(&s.serverClock);
     RewardedVideoService::Install(&s.ads);
+    Engine::instance().setDrawn(false);  // nothing draws a simulated game
     if (!BuildSimScene(error)) return false;
     s.driver = std::make_unique<PuzzleDriver>(options.step);
     s.driver->RunFrames(3);
@@ -332,6 +333,7 @@ bool PuzzleSimulation::Impl::Rebuild(std::string* error) {
     KeyValueStore::closeShared();
     KeyValueStore::open(dir / KeyValueStore::kDefaultFileName);
     Platform::instance().rng().seed(options.seed);
+    Engine::instance().setDrawn(false);
     if (!BuildSimScene(error)) return false;
     driver->RunFrames(3);
     Platform::instance().rng() = roundStream;
