@@ -157,6 +157,8 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     bool CheckForRestObjectPlacing(bool allowTurns);
     Task Load_Game_Over_Ami(std::string reason);
     void Revive_Game();
+    // An undo took the round's last placement back (and this many unpaid gift boxes with it).
+    void PlacementTakenBack(int giftBoxes);
     void On_GameOver_Reset_Mask();
     void ShowGameBanner();
     void ShowBanner();

@@ -11,6 +11,7 @@
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
+#include "ports/RoundEvents.h"
 #include "ports/Shell.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -318,16 +319,14 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
 
     if (!chkBlocks.empty()) {
         ++placeCount;
-        std::erase_if(chkBlocks, [](const BlockData* d) { return !d->IsNoItem(); });
-        if (!chkBlocks.empty() && boardMgr) {
-            if (placeCount % GameConfig::CreateGiftBoxByPlaceCount == 0)
-                boardMgr->CreateGiftForQuadrel(chkBlocks);
-            if (placeCount == 1 && !InTutorial()) {
-                boardMgr->CreateGiftForQuadrel(chkBlocks);
-                ports::FlyingGiftBox().StartIn(static_cast<float>(GameConfig::FirstShowFlyGiftBox));
-                ports::DailyGift().OpenIfReceivable();
-                ports::Analytics().TimeEvent("LevelStart");
-            }
+        // The placement-count gifts listen (PlacementTriggers), so an undo cannot fire them twice.
+        RoundPlaced placed{placeCount, {}, InTutorial()};
+        for (const BlockData* d : chkBlocks) placed.cells.push_back(d->blockId);
+        ports::RoundEvents().Publish(placed);
+        if (building_.lines > 0) {
+            int cleared = 0;
+            for (const auto& wave : building_.waves) cleared += static_cast<int>(wave.size());
+            ports::RoundEvents().Publish(RoundCleared{placeCount, building_.lines, cleared, building_.cash});
         }
         const int totalGames = UserData::play_game_times();
         ports::Analytics().TrackEvent(EventName::BlockPlace,

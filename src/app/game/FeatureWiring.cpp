@@ -30,13 +30,13 @@
 #include "online/PushManager.h"
 #include "online/RewardGiftSDK.h"
 #include "online/SdkManager.h"
-#include "util/UrlOpenerPort.h"
 #include "player/DateTimeManager.h"
 #include "player/LocalizationManager.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Rewards.h"
+#include "ports/RoundEvents.h"
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "puzzle/CellSmoke.h"
@@ -54,6 +54,7 @@
 #include "shell/Settings.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -559,6 +560,10 @@ void InstallServices() {
     InteractiveAdPort::Install(&bigIcon);
     ServerClockPort::Install(&serverClock);
     DebugPort::Install(&console);
+    // The board's round events; listeners of an earlier game are gone with its scene.
+    static thread_local RoundEventHub rounds;
+    rounds = RoundEventHub{};
+    RoundEventsPort::Install(&rounds);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
         const char* tip = KeyValueStore::shared().lastFailure() == KeyValueStore::Failure::Locked

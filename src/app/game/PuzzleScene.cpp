@@ -16,6 +16,7 @@
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/GamePlayer.h"
+#include "puzzle/PlacementTriggers.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/QuadrelCatalogue.h"
 #include "puzzle/QuadrelContainer.h"
@@ -250,6 +251,7 @@ bool BuildPuzzleScene(std::string* error, GameObject* parent) {
     GameObject* controllerObj = scene.createObject("GameController", parent);
     auto* controller = controllerObj->addComponent<GameController>();
     scene.createObject("UndoManager", parent)->addComponent<UndoManager>();
+    scene.createObject("PlacementTriggers", parent)->addComponent<PlacementTriggers>();
 
     // Built inactive, then switched on: every component wakes with the whole tree in place.
     // Others find the play screen by this name and by the board's type name alike.
