@@ -93,11 +93,12 @@ class PlayTest : public ::testing::Test, protected testing::BoardAccess {
     }
 
     // Rows of '#' and '.', row 0 first; the board is set directly, as a restored board would be.
+    // A row shorter than the board (or missing) is empty past its end: reading past a string's
+    // size reads whatever its buffer held before.
     static void SetBoard(const std::vector<std::string>& rows) {
         for (BlockData& d : Board().BlockList) {
-            const bool filled =
-                d.rowId < static_cast<int>(rows.size()) &&
-                rows[static_cast<std::size_t>(d.rowId)][static_cast<std::size_t>(d.columnId)] == '#';
+            const auto r = static_cast<std::size_t>(d.rowId), c = static_cast<std::size_t>(d.columnId);
+            const bool filled = r < rows.size() && c < rows[r].size() && rows[r][c] == '#';
             d.isFilled = d.isShadow = filled;
             if (filled)
                 Board().ShowOccupied(d);

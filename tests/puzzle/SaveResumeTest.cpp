@@ -268,6 +268,22 @@ TEST_F(SaveResumeEdgeTest, LineBeingClearedIsSavedCleared) {
     EXPECT_EQ(Player().Score, 52);
 }
 
+// The test above set its board from rows "" and read them past their end, so what their buffers
+// held decided a cell now and then (a stray '#' in the resumed board under a loaded `ctest -j`).
+// A row is empty past its end whatever its buffer holds.
+TEST_F(SaveResumeEdgeTest, ARowShorterThanTheBoardIsEmptyPastItsEnd) {
+    StartGame();
+    std::vector<std::string> rows(10);
+    rows[1] = "##########";
+    rows[1].resize(2);  // "##", with '#' still in its buffer after the end
+    rows[3] = "##########";
+    rows[3].clear();
+    SetBoard(rows);
+    std::string expected(100, '.');
+    expected[10] = expected[11] = '#';
+    EXPECT_EQ(PuzzleDriver::BoardText(), expected);
+}
+
 // Saved while the last clear of the round was running: the move test had not run yet.
 TEST_F(SaveResumeEdgeTest, ResumedHandThatFitsNowhereEndsTheRound) {
     std::string checker;
