@@ -41,6 +41,7 @@ void ParticleSystem::emit(int n) {
 }
 
 void ParticleSystem::update(float dt) {
+    if (!playing_ && particles_.empty()) return;  // an emitter at rest has nothing to do
     if (Engine::instance().drawn()) {
         for (auto& p : particles_) {
             p.age += dt;

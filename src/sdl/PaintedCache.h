@@ -14,8 +14,8 @@ struct ArtEntry;
 
 class PaintedCache {
   public:
-    // Pictures under this many pixels paint faster than their file reads.
-    static constexpr int kSmallest = 128 * 128;
+    // Pictures under this many pixels paint about as fast as their file reads.
+    static constexpr int kSmallest = 32 * 32;
 
     PaintedCache() = default;
     // Keeps the pictures under `folder` for a program build called `build` (the executable's
