@@ -149,6 +149,12 @@ void FlyBoxReward::OnVideoClick() {
             auto* me = self.get() ? self->getComponent<FlyBoxReward>() : nullptr;
             if (me) me->waitingForVideo_ = false;
             ports::Shell().ShowTip("Ads loading failed, Please try again later.", 3.f);
+        },
+        {},
+        // Closed before its end: nothing paid, and the button works again.
+        [self] {
+            if (auto* me = self.get() ? self->getComponent<FlyBoxReward>() : nullptr)
+                me->waitingForVideo_ = false;
         });
 }
 

@@ -331,6 +331,12 @@ void ScrapingCardSystem::OnClickVideo() {
             if (auto* me = self ? self->getComponent<ScrapingCardSystem>() : nullptr)
                 me->videoPending_ = false;
             ports::Shell().ShowTipTerm(kAdsFailed, 2.f);
+        },
+        {},
+        // Closed before its end: no card, and the button works again.
+        [self] {
+            if (auto* me = self ? self->getComponent<ScrapingCardSystem>() : nullptr)
+                me->videoPending_ = false;
         });
 }
 

@@ -379,7 +379,10 @@ void TurnplateSystem::OnClickAdBtn() {
         [this](const std::string&) {
             videoPending_ = false;
             ports::Shell().ShowTipTerm(kAdsFailed, 2.f);
-        });
+        },
+        {},
+        // Closed before its end: no spin, and the button works again.
+        [this] { videoPending_ = false; });
 }
 
 void TurnplateSystem::OnClickFreeBtn() {

@@ -8,6 +8,7 @@
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SharedInstance.h"
 #include "online/InteractiveAdManager.h"
 #include "online/SdkManager.h"
 #include "player/StoredRanges.h"
@@ -18,7 +19,6 @@
 #include "ports/Shell.h"
 #include "sdk/Attribution.h"
 #include "util/Math.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 
@@ -84,8 +84,7 @@ void AdController::onDestroy() {
     Unsubscribe();
     auto& timers = Engine::instance().timers();
     if (reloadTimer_) timers.Cancel(reloadTimer_);
-    if (lateRewardTimer_) timers.Cancel(lateRewardTimer_);
-    reloadTimer_ = lateRewardTimer_ = 0;
+    reloadTimer_ = 0;
     ReleaseSharedInstance(Instance, this);
 }
 
@@ -188,13 +187,13 @@ void AdController::RequestRewardVideo(RvFromType rvFromType, AdHandler onComplet
 void AdController::RequestRewardVideo(RvFromType rvFromType, AdHandler onComplete, AdHandler onError,
                                       std::function<void()> onClosedEarly,
                                       std::function<bool()> stillWanted) {
-    abandoned_.reset();  // a late reward after this belongs to the new request
     if (pending_) {
-        // A new request replaces one that never got an answer; the old one is over.
+        // A new request replaces one that never got an answer; the old one is over (a reward
+        // reported from now on belongs to the new one).
         Debug::LogWarning("AdController: a rewarded request replaces an unanswered one (" + rv_from + ")");
         Pending old = std::move(*pending_);
         pending_.reset();
-        if (old.onClosedEarly) old.onClosedEarly();
+        if (old.onClosedEarly && !old.closedEarly) old.onClosedEarly();
     }
     pending_ = Pending{nextRequestId_++, std::move(onComplete), std::move(onError), std::move(onClosedEarly),
                        std::move(stillWanted)};
@@ -207,19 +206,16 @@ void AdController::RequestRewardedVideo(RvFromType from, Handler onComplete, Han
 
 void AdController::RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
                                         std::function<bool()> stillWanted) {
-    // The round counts a video closed before its end as not shown.
-    auto shared = std::make_shared<Handler>(onError);
-    const std::string name(RvFromTypeName(from));
-    RequestRewardVideo(
-        from, std::move(onComplete), std::move(onError),
-        [shared, name] {
-            if (*shared) (*shared)(name);
-        },
-        std::move(stillWanted));
+    RequestRewardVideo(from, std::move(onComplete), std::move(onError), nullptr, std::move(stillWanted));
+}
+
+void AdController::RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                                        std::function<bool()> stillWanted, std::function<void()> onClosed) {
+    RequestRewardVideo(from, std::move(onComplete), std::move(onError), std::move(onClosed),
+                       std::move(stillWanted));
 }
 
 void AdController::ShowRewardVideoAd(RvFromType t) {
-    CancelLateRewardWait();
     ++requestSerial_;
     const int depth = errorDepth_;
     try {
@@ -267,39 +263,15 @@ void AdController::FinishPending(bool completed, const std::string& from) {
 }
 
 void AdController::OnRewardComplete(const std::string& from) {
-    CancelLateRewardWait();
     onRewardVideoComplete.invoke(from);
     FinishPending(true, from);
 }
 
 void AdController::OnRewardAdError(const std::string& from) {
-    CancelLateRewardWait();
     ++errorDepth_;
     onRewardVideoError.invoke(from);
     FinishPending(false, from);
     if (from != kRvIvShowFailCallRv) ShowTip(kErrorTip, 2.0f);
-}
-
-void AdController::CancelLateRewardWait() {
-    if (lateRewardTimer_) Engine::instance().timers().Cancel(lateRewardTimer_);
-    lateRewardTimer_ = 0;
-}
-
-void AdController::AbandonAfterEarlyClose(std::uint64_t serial) {
-    lateRewardTimer_ = 0;
-    if (serial != requestSerial_) return;
-    // Closed before the end and no reward came in the grace: the requester hears so. Its
-    // completion is kept, in case the network still reports the reward while its screen stands.
-    Debug::Log("AdController: rewarded video closed before the end (" + rv_from + ")");
-    if (pending_) {
-        Pending p = std::move(*pending_);
-        pending_.reset();
-        auto closedEarly = std::move(p.onClosedEarly);
-        p.onError = nullptr;
-        p.onClosedEarly = nullptr;
-        abandoned_ = std::move(p);
-        if (closedEarly) closedEarly();
-    }
 }
 
 void AdController::ShowTip(const std::string& term, float seconds) {
@@ -454,38 +426,41 @@ void AdController::OnRewardedVideoClosed() {
     Debug::Log("激励隐藏");
     Track(rv_from, true, std::nullopt, "rv", "closed");
     if (rvRewardedThisShow_) return;
-    // No reward yet: networks may still deliver it just after the close.
-    CancelLateRewardWait();
-    const std::uint64_t serial = requestSerial_;
-    lateRewardTimer_ = Engine::instance().timers().Register(
-        kLateRewardSeconds, [this, serial] { AbandonAfterEarlyClose(serial); }, false, true);
+    // Closed before its end: no answer. The request stays open for a reward the network may
+    // still report; a requester that asked hears at once that the video left the screen.
+    Debug::Log("AdController: rewarded video closed before the end (" + rv_from + ")");
+    if (pending_ && !pending_->closedEarly) {
+        pending_->closedEarly = true;
+        if (auto closed = pending_->onClosedEarly) closed();
+    }
 }
 
 void AdController::OnRewardedVideoRewarded(const AdPlacement& placement) {
     rvRewardedThisShow_ = true;
     Debug::Log("激励完成:【" + placement.rewardName + "】" + std::to_string(placement.rewardAmount));
     Track(rv_from, true, std::nullopt, "rv", "complete");
-    if (!pending_) {
-        // After the grace: the reward is paid only to a requester that is still there.
-        std::optional<Pending> late = std::move(abandoned_);
-        abandoned_.reset();
-        const bool wanted =
-            late ? (!late->stillWanted || late->stillWanted()) : onRewardVideoComplete.size() > 0;
-        if (!wanted) {
-            Debug::Log("AdController: a reward came for a request that is gone (" + rv_from + "); not paid");
-            return;
-        }
-        CancelLateRewardWait();
-        onRewardVideoComplete.invoke(rv_from);
-        if (late && late->onComplete) late->onComplete(rv_from);
-    } else {
-        OnRewardComplete(rv_from);
-    }
+    // The video was watched to its end whoever still waits for it: it counts, and the network
+    // hears of it, before any requester is paid.
     SendAttributionEvent("RV");
     UserData::ads_amout(SaturatingAdd(UserData::ads_amout(), 1));
     UserData::rewardvideo_amout(SaturatingAdd(UserData::rewardvideo_amout(), 1));
     SdkManager::TaSetUserProperties(UserDataKey::ads_amout, UserData::ads_amout());
     SdkManager::TaSetUserProperties(UserDataKey::rewardvideo_amout, UserData::rewardvideo_amout());
+    // A video closed early pays only a requester that is still there.
+    if (pending_ && pending_->closedEarly && pending_->stillWanted && !pending_->stillWanted()) {
+        Debug::Log("AdController: a reward came for a request that is gone (" + rv_from + "); not paid");
+        pending_.reset();
+        return;
+    }
+    if (!pending_) {
+        if (onRewardVideoComplete.size() == 0) {
+            Debug::Log("AdController: a reward came for a request that is gone (" + rv_from + "); not paid");
+            return;
+        }
+        onRewardVideoComplete.invoke(rv_from);
+    } else {
+        OnRewardComplete(rv_from);
+    }
 }
 
 void AdController::OnRewardedVideoShowFailed(const AdError& error) {

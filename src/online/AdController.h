@@ -11,8 +11,10 @@
 //       [](const std::string& from) { /* grant */ },
 //       [](const std::string& from) { /* not shown: nothing changes */ });
 //
-// Exactly one of the two runs, once; both are dropped when either runs, or when the video was
-// closed before its end (no reward: neither runs, onClosedEarly does when given).
+// At most one of the two runs, once; both are dropped when either runs. A video closed before
+// its end is no answer: onClosedEarly (when given) hears at once that it left the screen, and
+// the request stays open, so a reward the network still reports for it pays (while stillWanted
+// says the requester is there) until the next request replaces it.
 //
 // The raw lists onRewardVideoComplete / onRewardVideoError keep the older contract: the
 // requester adds both, calls ShowRewardVideoAd, and whichever runs first removes both.
@@ -55,7 +57,6 @@ class AdController : public Component, public RewardedVideoService {
     static constexpr const char* kInHouseBannerName = "InHouseBanner";
     static constexpr double kInterstitialRetrySeconds = 15.0;
     // A rewarded video closed without its reward: how long a late reward is still accepted.
-    static constexpr double kLateRewardSeconds = 2.0;
 
     // The shared instance, or null before it exists.
     static inline thread_local AdController* Instance = nullptr;
@@ -100,6 +101,8 @@ class AdController : public Component, public RewardedVideoService {
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) override;
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
                               std::function<bool()> stillWanted) override;
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted, std::function<void()> onClosed) override;
     // Puts the controller and the analytics facade behind the round's interfaces (the rewarded
     // video service, the analytics and banner hooks). Called by Init.
     void ShowIv(IvFromType from);
@@ -155,14 +158,11 @@ class AdController : public Component, public RewardedVideoService {
         AdHandler onComplete, onError;
         std::function<void()> onClosedEarly;
         std::function<bool()> stillWanted;  // empty: wanted until the next request
+        bool closedEarly = false;           // its video left the screen without the reward
     };
-    // A request closed before its end whose grace ran out; a late reward may still be its own.
-    std::optional<Pending> abandoned_;
     void Track(const std::string& from, bool withFrom, std::optional<bool> isReady, const char* type,
                const char* step, std::optional<int> errorCode = std::nullopt);
     void FinishPending(bool completed, const std::string& from);
-    void AbandonAfterEarlyClose(std::uint64_t requestSerial);
-    void CancelLateRewardWait();
     void ShowRewardedPath();
     static Task FirstLoads(AdController* self);
     void Subscribe();
@@ -180,7 +180,6 @@ class AdController : public Component, public RewardedVideoService {
     std::optional<Pending> pending_;
     std::uint64_t nextRequestId_ = 1;
     std::uint64_t reloadTimer_ = 0;
-    std::uint64_t lateRewardTimer_ = 0;
     std::vector<std::function<void()>> unsubscribe_;
     ObjectRef inHouseBanner_;
 };

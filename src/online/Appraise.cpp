@@ -6,11 +6,12 @@
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "engine/UiBuild.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Shell.h"
-#include "engine/UiBuild.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel {
 
@@ -22,6 +23,22 @@ void NullReviewFlow::requestReviewFlow(InfoHandler done) {
 void NullReviewFlow::launchReviewFlow(const ReviewInfo&, LaunchHandler done) {
     detail::WarnUnwired("ReviewFlow", "launchReviewFlow");
     done(SimulatedReviewFlow::kErrInvalidRequest);
+}
+
+bool RateButton::OnClick() {
+    // The input gate: one press per half second.
+    const double now = Engine::instance().time().unscaledTime();
+    if (lastPress_ >= 0 && now - lastPress_ < kPressGapSeconds) return false;
+    lastPress_ = now;
+    ports::Sound().PlayAudio("ButtonClick");
+    ++presses;
+    // Its link is empty: there is no page to open (an empty address would open nothing anyway).
+    if (link.empty()) {
+        Debug::Log("RateButton: no link to open");
+        return true;
+    }
+    if (!UrlOpenerPort::Get().open(link)) Debug::LogWarning("RateButton: not opened: " + link);
+    return true;
 }
 
 Appraise* Appraise::Build(GameObject& parent) {
@@ -73,6 +90,12 @@ Appraise* Appraise::Build(GameObject& parent) {
         &UiBuild::AddButton(*group, "closeBtn", "btn_close", {400, 360}, {110, 110})->gameObject();
     close->getComponent<Button>()->onClick.add([a] { a->OnClickClose(); });
     a->closeBtn = close;
+
+    GameObject* rate =
+        &UiBuild::AddButton(*group, RateButton::kObjectName, "btn_plain", {0, -370}, {300, 80})->gameObject();
+    UiBuild::AddText(*rate, "Text", "Rate", 40, {0, 0}, {280, 70});
+    auto* rb = rate->addComponent<RateButton>();
+    rate->getComponent<Button>()->onClick.add([rb] { rb->OnClick(); });
 
     panel->setActive(false);
     return a;

@@ -30,6 +30,21 @@ class Star : public Component {
     ObjectRef starIcon;  // the filled star
 };
 
+// The separate rate button: a press the input gate lets through plays the click and asks the
+// system to open its link, which is empty.
+class RateButton : public Component {
+  public:
+    static constexpr const char* kObjectName = "RateButton";
+    static constexpr double kPressGapSeconds = 0.5;
+    std::string link;
+    int presses = 0;  // presses the gate let through
+    // False when the gate refused the press.
+    bool OnClick();
+
+  private:
+    double lastPress_ = -1;
+};
+
 class Appraise : public Component, public RatingService {
   public:
     static constexpr const char* kObjectName = "Appraise";

@@ -228,6 +228,7 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
     const long long coins = UserData::Coin() + a;
     UserData::Coin(static_cast<int>(coins > 990000 ? 990000 : coins));
     ports::Header().UpdateCoinAndMoney(0.f);
+    ports::Header().RefreshCoinCashOut();
 }
 
 // ---------------------------------------------------------------- promotion
@@ -338,8 +339,8 @@ void BannerButton::OnClick() {
 
 // ---------------------------------------------------------------- promotion button
 
-PromotionEnter* PromotionEnter::Build(GameObject& parent) {
-    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", {455, -200}, {150, 150});
+PromotionEnter* PromotionEnter::Build(GameObject& parent, Vec2 at) {
+    Button* b = UiBuild::AddButton(parent, kObjectName, "btn_purple", at, {150, 150});
     UiBuild::AddText(b->gameObject(), "Text", "Promo", 36, {0, 0}, {150, 150});
     auto* enter = b->gameObject().addComponent<PromotionEnter>();
     b->onClick.add([] { Promotion::Show(); });

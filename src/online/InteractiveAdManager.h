@@ -14,7 +14,6 @@
 
 namespace corvel {
 
-
 enum class InteractiveSlot { SmallIcon, BigIcon, Banner };
 
 class InteractiveAdManager {
@@ -76,7 +75,7 @@ class Promotion {
 class PromotionEnter : public Component {
   public:
     static constexpr const char* kObjectName = "PromotionEnter";
-    static PromotionEnter* Build(GameObject& parent);
+    static PromotionEnter* Build(GameObject& parent, Vec2 at = {});
     void Refresh();
 };
 

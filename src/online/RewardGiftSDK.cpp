@@ -321,6 +321,12 @@ void RewardGiftSDK::GetAllSwitch() {
         DataManager::OffwallOpenDelayDays(d.integral_wall_days);
         SetInteractiveData(d);
         general_switch = d.general_switch;
+        // The promotion's general switch comes with this answer too; the start sequence asks
+        // no other, so without this the promotion could never open.
+        if (auto it = general_switch.find(std::to_string(kPromotionSwitchKey)); it != general_switch.end()) {
+            DataManager::PromotionOpen(it->second.status);
+            DataManager::PromotionOpenDelayDays(it->second.days);
+        }
         KeyValueStore::shared().setString(kStoreAllSwitchKey, WriteJsonRecord(*answer));
         Check3rdOpen();
     }));

@@ -16,15 +16,20 @@ class RewardedVideoService {
   public:
     using Handler = std::function<void(const std::string& from)>;
     virtual ~RewardedVideoService() = default;
-    // One of the handlers runs, now or later. A video closed before its end answers with the
-    // error handler; a reward the network still reports for it afterwards runs the completion
-    // handler too, as long as stillWanted says the requesting screen is there (an empty
-    // stillWanted: until the next request).
+    // At most one of the handlers runs, now or later. A video closed before its end is no
+    // answer: onClosed (when given) hears at once that it left the screen, and a reward the
+    // network still reports for it runs the completion handler, as long as stillWanted says the
+    // requesting screen is there (an empty stillWanted: until the next request).
     virtual void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError) = 0;
     virtual void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
                                       std::function<bool()> stillWanted) {
         (void)stillWanted;
         RequestRewardedVideo(from, std::move(onComplete), std::move(onError));
+    }
+    virtual void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                                      std::function<bool()> stillWanted, std::function<void()> onClosed) {
+        (void)onClosed;
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError), std::move(stillWanted));
     }
 
     // The installed service, or the built-in one that never has an ad.

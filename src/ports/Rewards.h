@@ -106,6 +106,8 @@ class HeaderService {
     virtual void StartOfferwallCheck() = 0;
     virtual void WireHeaderButtons() = 0;
     virtual void ShowInteractiveIcon(GameObject* anchor) = 0;
+    // The coin cash-out screen's values (its exchange value follows the coin balance).
+    virtual void RefreshCoinCashOut() = 0;
 };
 
 class RatingService {
@@ -222,6 +224,7 @@ class NullHeaderService final : public HeaderService {
 
   private:
     static void warn(const char* call) { detail::WarnUnwired("Header", call); }
+    void RefreshCoinCashOut() override { warn("RefreshCoinCashOut"); }
 };
 
 class NullRatingService final : public RatingService {

@@ -188,7 +188,16 @@ void GameOver_Revive::OnReviveButton() {
             if (id == requestId_) OnAdError();
         },
         // A reward reported after an early close still revives while the offer stands.
-        [this] { return IsShown(); });
+        [this] { return IsShown(); },
+        // Closed before its end: not an error, the offer simply goes on.
+        [this, id] {
+            if (id == requestId_) OnAdClosed();
+        });
+}
+
+void GameOver_Revive::OnAdClosed() {
+    requestPending_ = false;
+    if (countdown_ && IsShown()) countdown_->play();
 }
 
 void GameOver_Revive::OnAdComplete() {

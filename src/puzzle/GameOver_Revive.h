@@ -1,10 +1,10 @@
 #pragma once
 // The revive offer at game over: a six-second countdown and a button that plays a rewarded
 // video for one more go with three single cells.
-#include "player/GameConfig.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
+#include "player/GameConfig.h"
 #include "puzzle/GameState.h"
 
 namespace corvel {
@@ -56,6 +56,7 @@ class GameOver_Revive : public ComponentOf<GameOver_Revive> {
     void DisableFor3s(Button* button);
     void OnAdComplete();
     void OnAdError();
+    void OnAdClosed();
 
     TweenPtr countdown_;
     int lastNumber_ = kCountdownSeconds;

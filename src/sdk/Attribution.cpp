@@ -1,9 +1,8 @@
 #include "sdk/Attribution.h"
 
-#include <memory>
-
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -111,7 +110,8 @@ AnalyticsQueue& Attribution::ensureQueue() {
         install_ = *t;
     } else {
         char buf[17];
-        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Platform::instance().rng().next()));
+        std::snprintf(buf, sizeof buf, "%016llx",
+                      static_cast<unsigned long long>(Platform::instance().rng().next()));
         install_ = buf;
         queue_->setMeta("install", install_);
     }

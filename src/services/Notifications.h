@@ -144,7 +144,8 @@ class DesktopNotificationPresenter : public NotificationPresenter {
     bool gaveUp_ = false;
     std::vector<void*> shown_;  // NotifyNotification*, closed by withdrawAll
     // The actions' way back; an action that comes after the presenter is gone finds it empty.
-    std::shared_ptr<DesktopNotificationPresenter*> self_ = std::make_shared<DesktopNotificationPresenter*>(this);
+    std::shared_ptr<DesktopNotificationPresenter*> self_ =
+        std::make_shared<DesktopNotificationPresenter*>(this);
 };
 
 class LocalNotifications : public NotificationService {

@@ -126,8 +126,8 @@ Task GifPlayback::Load(std::string location, bool logPathAsWarning, bool emptyIs
     if (!gif.ok()) {
         // A broken file shows nothing.
         Debug::LogError("gif: " + path + ": " + gif.error);
+        // The load ends here, cleared: a broken file is not a failed download to go past.
         Clear();
-        OnLoadFailed();
         co_return;
     }
     for (const std::string& c : gif.image.comments) Debug::Log(c);

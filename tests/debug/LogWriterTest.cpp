@@ -105,7 +105,8 @@ TEST(LogFileThroughBinary, OnlyWithTheLogSwitchAndWithoutTheInstallsIds) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((logged.path() / "analytics_queue.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key IN ('distinct_id','device_id')", -1, &q, nullptr);
+    sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key IN ('distinct_id','device_id')", -1, &q,
+                       nullptr);
     while (q && sqlite3_step(q) == SQLITE_ROW)
         ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
     sqlite3_finalize(q);

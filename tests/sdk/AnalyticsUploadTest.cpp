@@ -159,7 +159,11 @@ TEST_F(UploadTest, ABatchWhoseAnswerWasLostCountsOnce) {
 
 TEST_F(UploadTest, ASuccessStatusWithoutTheCollectorsReceiptKeepsTheBatch) {
     // Something between the game and the collector answers 2xx: the batch is not delivered.
-    const char* bodies[] = {"<html>Sign in to the hotspot</html>", "", "{}", "[]", "{\"code\":0}",
+    const char* bodies[] = {"<html>Sign in to the hotspot</html>",
+                            "",
+                            "{}",
+                            "[]",
+                            "{\"code\":0}",
                             "{\"code\":1,\"accepted\":3,\"repeats\":0}",
                             "{\"code\":0,\"accepted\":2,\"repeats\":0,\"rejected\":0}",
                             "{\"code\":0,\"accepted\":\"3\",\"repeats\":0}"};
@@ -170,7 +174,8 @@ TEST_F(UploadTest, ASuccessStatusWithoutTheCollectorsReceiptKeepsTheBatch) {
             server.setOverride("/collect", AnswerOverride{status, std::string(body), 0});
             // The next answer read after this change is this one's.
             const std::int64_t before = uploader->stats().failures + (uploader->busy() ? 1 : 0);
-            for (int f = 0; f < 200 && uploader->stats().failures <= before; ++f) Engine::instance().runFrames(1);
+            for (int f = 0; f < 200 && uploader->stats().failures <= before; ++f)
+                Engine::instance().runFrames(1);
             EXPECT_GT(uploader->stats().failures, before) << status << " " << body;
             EXPECT_EQ(queue->size(), 3u) << status << " " << body;
         }

@@ -17,6 +17,7 @@ class TestServices {
   public:
     // ---- sound and analytics
     std::function<void(const std::string& cue)> playAudio;
+    std::function<void()> refreshCoinCashOut;
     std::function<void(const std::string& name, const nlohmann::json& properties)> trackEvent;
     std::function<void(const std::string& name, const nlohmann::json& value)> setUserProperty;
     std::function<void(const std::string& name, const nlohmann::json& value)> setUserPropertyOnce;
@@ -208,6 +209,9 @@ class TestServices {
         void StartOfferwallCheck() override { prev->StartOfferwallCheck(); }
         void WireHeaderButtons() override { prev->WireHeaderButtons(); }
         void ShowInteractiveIcon(GameObject* a) override { prev->ShowInteractiveIcon(a); }
+        void RefreshCoinCashOut() override {
+            t->refreshCoinCashOut ? t->refreshCoinCashOut() : prev->RefreshCoinCashOut();
+        }
     } header_;
     struct Rating final : RatingService {
         std::function<void(const std::string&)> open;

@@ -36,9 +36,9 @@ class EventInbox {
     ServerAnswer receive(const std::string& body);
     // "count": {"events","repeats","dropped","bytes"}; "events": the records in arrival order, each as shape(record,
     // uuid) makes it; anything else: null.
-    nlohmann::json query(const std::string& what,
-                         const std::function<nlohmann::json(const nlohmann::json& record, const std::string& uuid)>&
-                             shape);
+    nlohmann::json query(
+        const std::string& what,
+        const std::function<nlohmann::json(const nlohmann::json& record, const std::string& uuid)>& shape);
 
   private:
     void countLocked();

@@ -175,8 +175,9 @@ std::vector<Endpoint> OperationsServer::endpoints() {
     // The promotion page and the maker's games page, which the game opens in the browser.
     const auto page = [](const char* title) {
         return [title](const ServerRequest&) {
-            return ServerAnswer{200, std::string("<!doctype html><title>") + title + "</title><h1>" + title + "</h1>",
-                                "text/html"};
+            return ServerAnswer{
+                200, std::string("<!doctype html><title>") + title + "</title><h1>" + title + "</h1>",
+                "text/html"};
         };
     };
     out.push_back({"GET", "/promotion", page("Corvel Games: more to play")});

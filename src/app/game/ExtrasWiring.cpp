@@ -108,9 +108,9 @@ void BuildExtras(const ExtrasOptions& options) {
     NotificationAlertUI::Build(*layer);
     GameObject* board = scene.find("GamePlay");
     BarrageUI::Build(board ? *board : *layer);
-    // Across from the interactive-ad icon, in the header.
-    GameObject* header = board ? board->findDeep("Header") : nullptr;
-    PromotionEnter::Build(header ? *header : *layer);
+    // In the tool row across from the interactive-ad icon, between settings and refresh.
+    GameObject* tools = board ? board->findDeep("ToolRow") : nullptr;
+    PromotionEnter::Build(tools ? *tools : *layer, {205.f, 0.f});
     if (options.debug) DebugUI::Build(scene.root());
 }
 

@@ -15,6 +15,7 @@
 #include "economy/RewardLedger.h"
 #include "economy/ScrapingCardSystem.h"
 #include "economy/StageGiftMgr.h"
+#include "economy/TiXianCoinUI.h"
 #include "economy/TiXianHeaderButtons.h"
 #include "economy/UIParticleMove.h"
 #include "engine/Engine.h"
@@ -120,9 +121,13 @@ class AdControllerVideos final : public RewardedVideoService {
     }
     void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
                               std::function<bool()> stillWanted) override {
+        RequestRewardedVideo(from, std::move(onComplete), std::move(onError), std::move(stillWanted), {});
+    }
+    void RequestRewardedVideo(RvFromType from, Handler onComplete, Handler onError,
+                              std::function<bool()> stillWanted, std::function<void()> onClosed) override {
         if (AdController::Instance)
             AdController::Instance->RequestRewardedVideo(from, std::move(onComplete), std::move(onError),
-                                                         std::move(stillWanted));
+                                                         std::move(stillWanted), std::move(onClosed));
         else if (onError)
             onError(std::string(RvFromTypeName(from)));
     }
@@ -244,6 +249,9 @@ class CurrencyHeaderService final : public HeaderService {
     void WireHeaderButtons() override {}
     void ShowInteractiveIcon(GameObject* anchor) override {
         if (anchor) InteractiveAdManager::ins().ShowSmallIcon(*anchor, 150, 150);
+    }
+    void RefreshCoinCashOut() override {
+        if (TiXianCoinUI::ins) TiXianCoinUI::ins->UpdateValues();
     }
 };
 

@@ -56,9 +56,6 @@ void BuildHeader(GameObject* root) {
     Img(Make("btn_piggyBank", header, {-420, -50}, {110, 110}), "btn_piggy");
     Img(Make("btn_collectBox", header, {420, -50}, {110, 110}), "btn_collectbox");
     Txt(Make("PiggyTip", header, {-420, 20}, {160, 60}), "", 40)->gameObject().setActive(false);
-    // The interactive-ad icon's anchor, across from the (hidden) offerwall button; the board
-    // fills it while the cash features are on and the interactive ads have a link.
-    Make("InteractiveSlot", header, {-455, -200}, {150, 150});
 }
 
 void BuildBoard(GameObject* root) {
@@ -116,6 +113,9 @@ void BuildTools(GameObject* root) {
     }
     // Settings between the two tools, in reach of the thumb; the wiring file opens the panel.
     Btn("btn_settings", row, {0, 0}, {L::kSettingsButtonSize, L::kSettingsButtonSize}, "btn_settings", "");
+    // The interactive-ad icon's anchor, between rotate and settings; the board fills it while
+    // the cash features are on and the interactive ads have a link.
+    Make("InteractiveSlot", row, {-L::kToolX / 2 + 5, 0}, {L::kToolButtonSize, L::kToolButtonSize});
     // Undo is counted but not a move in play; its button stays out of sight.
     Btn("btn_undo", row, {0, 0}, size, "btn_undo", "")->gameObject().setActive(false);
 }

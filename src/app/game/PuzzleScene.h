@@ -11,7 +11,8 @@
 //       GiftBoxLayer, SpotLayer   board items
 //       GrayLeft/Right/Top/Bottom the grey-out panels
 //       QuadrelTrayMgr            objcontainer_0..2 (tag "BlockContainer") with imgRotate
-//       ToolRow                   btn_rotate, btn_refresh (each with Text and AdTips), btn_undo
+//       ToolRow                   btn_rotate, btn_refresh (each with Text and AdTips), btn_undo,
+//                                 InteractiveSlot (the interactive-ad icon's anchor)
 //       rotateIcon_0..2, EncouragingTips, helpHand, spinHandTip
 //       DarkMask
 //       GameOver_Revive           Title, TipText, CountDown (Fill, Pointer, Light, Number),

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/GameProcess.h"
 
@@ -65,6 +66,60 @@ TEST(ExtrasThroughBinary, TheDebugConsoleEditsWhatTheHeaderShows) {
     GameProcess player({"--data-dir", plain.str(), "--seed", "3"}, /*debug=*/false);
     EXPECT_FALSE(player.send({{"op", "debug_console"}}).value("ok", true));
     EXPECT_FALSE(player.send({{"op", "find"}, {"name", "DebugUI"}}).value("ok", true));
+}
+
+}  // namespace
+
+namespace {
+
+// The properties of every event of that name tracked so far.
+std::vector<json> EventsNamed(GameProcess& game, const std::string& name) {
+    std::vector<json> out;
+    const json events = game.send({{"op", "events"}, {"since", 0}});
+    for (auto& e : events["events"])
+        if (e["name"] == name) out.push_back(e["properties"]);
+    return out;
+}
+
+TEST(ExtrasThroughBinary, TheInteractiveIconAndThePromotionButtonOpenTheirPages) {
+    TempDir data;
+    // The first launch stores the server's switches; the board of the next one reads them.
+    {
+        GameProcess game({"--data-dir", data.str(), "--seed", "3"});
+        game.send({{"op", "set"}, {"key", "HelpStep"}, {"value", 8}});  // past the tutorial
+        game.send({{"op", "advance"}, {"seconds", 5}});
+        EXPECT_EQ(game.quit(), 0);
+    }
+    GameProcess game({"--data-dir", data.str(), "--seed", "3"});
+    game.send({{"op", "advance"}, {"seconds", 5}});
+    const json icon = game.send({{"op", "find"}, {"name", "InteractiveSmallIcon"}});
+    ASSERT_TRUE(icon.value("active", false)) << icon.dump();
+    EXPECT_NE(icon["path"].get<std::string>().find("ToolRow/InteractiveSlot/"), std::string::npos);
+    const auto shown = EventsNamed(game, "Interactive_Game");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back()["Interactive_icon_imp"], "1");
+    EXPECT_EQ(shown.back()["Interactive_from"], "smallIcon");
+    ASSERT_TRUE(game.send({{"op", "tap"}, {"name", "InteractiveSmallIcon"}}).contains("x"));
+    game.send({{"op", "advance"}, {"seconds", 0.5}});
+    const auto opened = EventsNamed(game, "Interactive_Game");
+    ASSERT_EQ(opened.size(), shown.size() + 1);
+    EXPECT_EQ(opened.back()["Interactive_icon_type"], "smallIcon");
+    EXPECT_EQ(opened.back()["Interactive_open"], 1);
+
+    // The promotion switch is open on the reference server: its button shows and opens the page.
+    const json button = game.send({{"op", "find"}, {"name", "PromotionEnter"}});
+    ASSERT_TRUE(button.value("active", false)) << button.dump();
+    ASSERT_TRUE(game.send({{"op", "tap"}, {"name", "PromotionEnter"}}).contains("x"));
+    game.send({{"op", "advance"}, {"seconds", 0.5}});
+    const auto promotion = EventsNamed(game, "jctg_open");
+    ASSERT_EQ(promotion.size(), 1u);
+    EXPECT_EQ(promotion[0]["click"], 0);
+    const json links = game.send({{"op", "links"}});
+    ASSERT_GE(links["opened"].size(), 2u) << links.dump();
+    const std::string page = links["opened"].back();
+    EXPECT_NE(page.find("/promotion?app_key="), std::string::npos) << page;
+    EXPECT_EQ(page.rfind("http://127.0.0.1:", 0), 0u) << page;
+    EXPECT_EQ(game.quit(), 0);
 }
 
 }  // namespace

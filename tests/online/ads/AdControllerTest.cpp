@@ -1,5 +1,6 @@
 // The ad controller over the simulated network: which format plays, how a request ends, what
 // goes to analytics and attribution, the counters and the reloads.
+#include "engine/Log.h"
 #include "online/ads/AdsFixture.h"
 
 namespace corvel::test {
@@ -147,15 +148,29 @@ TEST_F(AdsTest, ARewardedVideoReportsEveryStepAndCountsOnce) {
     EXPECT_TRUE(ads.rvAdInfo.has_value());
 }
 
+TEST_F(AdsTest, ARewardWithNobodyWaitingStillCountsAndTellsTheNetwork) {
+    AdController& ads = StartAds();
+    // The network reports a finished video when no request and no subscriber waits for it.
+    ads.rv_from = "RV_gameOverRevive_clickAdBtn";
+    ads.OnRewardedVideoRewarded(AdPlacement{});
+    EXPECT_EQ(UserData::ads_amout(), 1);
+    EXPECT_EQ(UserData::rewardvideo_amout(), 1);
+    EXPECT_EQ(Analytics::instance().userProperties()["rewardvideo_amout"], 1);
+    EXPECT_EQ(AttributionCount("RV"), 1);
+    EXPECT_TRUE(Logger::instance().contains("a reward came for a request that is gone"));
+}
+
 TEST_F(AdsTest, HandlersNeverRunTwice) {
     AdController& ads = StartAds();
 
-    // A video closed before its end pays nothing and its request is over: the handlers of
-    // that request do not answer the next one.
+    // A video closed before its end pays nothing and the next request ends its request: the
+    // handlers of that request do not answer the next one.
     Answers first;
     ads.RequestRewardVideo(kRevive, first.onComplete(), first.onError(), first.onEarly());
     Advance(1);
     Network().closeShownAd(false);
+    Advance(0.05);
+    EXPECT_EQ(first.early, 1);  // with the network's close, no wait
     Advance(3);
     EXPECT_EQ(first.complete + first.error, 0);
     EXPECT_EQ(first.early, 1);
@@ -203,22 +218,38 @@ TEST_F(AdsTest, HandlersNeverRunTwice) {
     EXPECT_EQ(third.error, 1);
 }
 
-TEST_F(AdsTest, TheRoundsInterfaceCountsAnEarlyCloseAsNotShown) {
+TEST_F(AdsTest, AnEarlyCloseIsNoAnswerAndALateRewardStillPays) {
     StartAds();
     ASSERT_NE(AdController::Instance, nullptr);
-    int complete = 0, error = 0;
+    int complete = 0, error = 0, closed = 0;
     RewardedVideoService::Current().RequestRewardedVideo(
-        kRevive, [&](const std::string&) { ++complete; }, [&](const std::string&) { ++error; });
+        kRevive, [&](const std::string&) { ++complete; }, [&](const std::string&) { ++error; }, {},
+        [&] { ++closed; });
     // The round's service is the ad controller's: the request is its own now.
     ASSERT_EQ(AdController::Instance->rv_from, "RV_gameOverRevive_clickAdBtn");
     Advance(1);
     ASSERT_TRUE(Network().closeShownAd(false));
-    Advance(0.5);
-    EXPECT_EQ(error, 0);  // a late reward is still welcome for a moment
-    Advance(3);
-    EXPECT_EQ(complete, 0);
-    EXPECT_EQ(error, 1);
+    // The closed notice with the network's close; no handler, however long nothing more comes.
+    Advance(0.05);
+    EXPECT_EQ(closed, 1);
+    Advance(30);
+    EXPECT_EQ(complete + error, 0);
+    EXPECT_EQ(closed, 1);
     EXPECT_TRUE(tips_.empty());  // not a loading failure
+    EXPECT_EQ(UserData::rewardvideo_amout(), 0);
+    // The network reports the reward after all: it pays, once.
+    Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
+    Network().onRewardedVideoRewarded.invoke(AdPlacement{}, AdInfo{});
+    EXPECT_EQ(complete, 1);
+    EXPECT_EQ(error, 0);
+    // A requester without a closed notice hears nothing of an early close either.
+    RewardedVideoService::Current().RequestRewardedVideo(
+        kRevive, [&](const std::string&) { ++complete; }, [&](const std::string&) { ++error; });
+    Advance(1);
+    ASSERT_TRUE(Network().closeShownAd(false));
+    Advance(30);
+    EXPECT_EQ(complete, 1);
+    EXPECT_EQ(error, 0);
 }
 
 TEST_F(AdsTest, ShowFailuresGoToTheErrorPath) {

@@ -50,13 +50,14 @@ TEST_F(ReviveWiringTest, AWatchedVideoRevivesAndAnEarlyCloseLetsTheCountdownRunO
     offer->btnRevive->click();
     Advance(1.0);
     ASSERT_TRUE(Network().closeShownAd(false));
-    Advance(AdController::kLateRewardSeconds + 0.5);
+    // Closed early is not an error: the countdown goes on at once, nothing is reported for it.
+    Advance(0.1);
     EXPECT_TRUE(offer->IsShown());
-    EXPECT_EQ(ReviveResults(), (std::vector<std::string>{"adComplete", "adError"}));
     EXPECT_TRUE(offer->CountdownRunning());
+    EXPECT_EQ(ReviveResults(), (std::vector<std::string>{"adComplete"}));
     Advance(7);
     EXPECT_FALSE(offer->IsShown());
-    EXPECT_EQ(ReviveResults(), (std::vector<std::string>{"adComplete", "adError", "countdownOver"}));
+    EXPECT_EQ(ReviveResults(), (std::vector<std::string>{"adComplete", "countdownOver"}));
     EXPECT_TRUE(tips_.empty());
     EXPECT_EQ(UserData::rewardvideo_amout(), 1);
 }

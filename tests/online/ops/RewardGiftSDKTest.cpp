@@ -278,12 +278,13 @@ TEST_F(OperationsClientTest, SwitchEvaluationOpensAFeatureFromDayDelayMinusOne) 
         int installedDaysAgo, delay;
         bool open;
     };
-    const Case cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 2, true},
+    const Case cases[] = {{0, 0, true}, {0, 1, true},  {0, 2, false}, {1, 2, true},
                           {2, 3, true}, {1, 3, false}, {5, 3, true}};
     for (const auto& c : cases) {
         NewInstall();
         InteractiveAdManager::ins().Reset();
-        DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL - 1000);
+        DataManager::UserCreateDate(RewardGiftSDK::CurrentTimeMillis() - c.installedDaysAgo * 86400000LL -
+                                    1000);
         DataManager::OffwallOpen(true);
         DataManager::PromotionOpen(true);
         DataManager::OkSpinOpen(true);

@@ -7,17 +7,17 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
-#include "online/DataManager.h"
 #include "engine/Selectable.h"
+#include "online/DataManager.h"
 #include "online/InteractiveAdManager.h"
 #include "online/RewardGiftSDK.h"
-#include "util/UrlOpenerPort.h"
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
 #include "services/ServiceUrls.h"
 #include "services/WebClient.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel::test {
 namespace {
@@ -36,12 +36,14 @@ class InteractiveAdsTest : public ::testing::Test {
         UrlOpenerPort::Install(&urls);
         InteractiveAdManager::ins().Reset();
         DataManager::GoogleAdId("GA-1");
+        services.refreshCoinCashOut = [this] { ++refreshes; };
     }
     void TearDown() override {
         InteractiveAdManager::ins().Reset();
         ResetGameState();
         KeyValueStore::closeShared();
     }
+    int refreshes = 0;
     void Configure(const std::string& redirect, const std::string& weights) {
         DataManager::OkSpinOpen(true);
         DataManager::OkSpinRedirectUrl(redirect);
@@ -130,8 +132,12 @@ TEST_F(InteractiveAdsTest, OfferwallCreditsBecomeCoinsUpToTheCap) {
     };
     for (const Case& c : cases) {
         UserData::Coin(c.coins);
+        const int before = refreshes;
         OfferwallManager::OnOfferwallAdCredited({{"credits", c.credits}, {"totalCredits", "40"}});
         EXPECT_EQ(UserData::Coin(), c.after) << c.coins << " + " << c.credits;
+        // A credit refreshes the header and the coin cash-out screen; no credit, neither.
+        const bool credited = std::string(c.credits) == "12.9" || std::string(c.credits) == "1";
+        EXPECT_EQ(refreshes - before, credited ? 1 : 0) << c.credits;
     }
     EXPECT_TRUE(Logger::instance().contains("OfferwallAdCreditedEvent:"));
     EXPECT_TRUE(Logger::instance().contains("获取到积分信息, current credits = 12.9 ;totalCredits =40"));
@@ -147,7 +153,8 @@ TEST_F(InteractiveAdsTest, ThePromotionPageCountsItsOpenings) {
     EXPECT_EQ(events[1].second, (nlohmann::json{{"click", 1}}));
     ASSERT_EQ(urls.opened.size(), 2u);
     // The configured operations server and its key.
-    EXPECT_EQ(urls.opened[0], std::string("https://ops.example:8443/promotion?app_key=") + RewardGiftSDK::kAppKey +
+    EXPECT_EQ(urls.opened[0], std::string("https://ops.example:8443/promotion?app_key=") +
+                                  RewardGiftSDK::kAppKey +
                                   "&version=" + WebClient::UrlEncode(Platform::instance().app().version) +
                                   "&android_id=dev%201&advertising_id=GA-1");
     Promotion::ShowBannerUrl();

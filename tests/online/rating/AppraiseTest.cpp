@@ -7,12 +7,15 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/Selectable.h"
 #include "online/Appraise.h"
 #include "player/UserData.h"
 #include "ports/RewardScreens.h"
 #include "services/KeyValueStore.h"
+#include "services/UrlOpener.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
+#include "util/UrlOpenerPort.h"
 
 namespace corvel::test {
 namespace {
@@ -56,6 +59,29 @@ class AppraiseTest : public ::testing::Test {
     Appraise* prompt = nullptr;
     std::vector<std::string> tips;
 };
+
+TEST_F(AppraiseTest, TheRateButtonTakesOnePressPerHalfSecondAndHasNoLinkToOpen) {
+    std::vector<std::string> cues;
+    services.playAudio = [&](const std::string& cue) { cues.push_back(cue); };
+    RecordingUrlOpener urls;
+    UrlOpenerPort::Install(&urls);
+    prompt->Show("money");
+    Run(0.5);
+    GameObject* o = prompt->gameObject().findDeep(RateButton::kObjectName);
+    ASSERT_NE(o, nullptr);
+    auto* rate = o->getComponent<RateButton>();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->link, "");
+    // Presses 0.3 s apart: the first, third and fifth get through (0, 0.6, 1.2 s).
+    for (int i = 0; i < 5; ++i) {
+        o->getComponent<Button>()->click();
+        Run(0.3);
+    }
+    EXPECT_EQ(rate->presses, 3);
+    EXPECT_EQ(cues, (std::vector<std::string>(3, "ButtonClick")));
+    EXPECT_TRUE(urls.opened.empty());
+    UrlOpenerPort::Install(nullptr);
+}
 
 TEST_F(AppraiseTest, TheCloseButtonComesTwoSecondsAfterThePanelHasScaledIn) {
     prompt->Show("money");

@@ -240,6 +240,20 @@ TEST_F(GifPlaybackTest, TheRotationDropsAFailingEntryAndPlaysTheNext) {
     EXPECT_EQ(g->frames.size(), 1u);
 }
 
+TEST_F(GifPlaybackTest, ABrokenFileInTheRotationEndsItsLoadWithoutTheReloadStep) {
+    auto bytes = Frames({10, 10});
+    bytes.resize(bytes.size() - 8);
+    Write("/cut.gif", bytes);
+    Write("/b.gif", Frames({10}));
+    auto* g = Make<GifMutilImage>([](GifMutilImage& m) { m.gifUrls = {"/cut.gif"}; });
+    Run(1);
+    // Cleared and left alone: not counted as a failed load, not dropped, nothing loaded next.
+    EXPECT_EQ(g->NowState(), GifPlayback::State::None);
+    EXPECT_TRUE(g->frames.empty());
+    EXPECT_EQ(g->loadErrorCount, 0);
+    EXPECT_EQ(g->gifUrls, (std::vector<std::string>{"/cut.gif"}));
+}
+
 TEST_F(GifPlaybackTest, TheRotationGivesUpAfterThreeFailuresInARow) {
     auto* g = Make<GifMutilImage>([](GifMutilImage& m) {
         m.gifUrls = {"/x.gif", "/y.gif", "/z.gif", "/w.gif", "/v.gif"};
