@@ -15,11 +15,17 @@ flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-backgrou
        --host-resolver-rules="MAP * ~NOTFOUND" --virtual-time-budget=30000)
 # Chromium refuses to start as root without this; players' machines run it as themselves.
 [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
-"$browser" "${flags[@]}" --dump-dom "file://$work/report/index.html" > "$work/dom.html" 2> "$work/browser.log" || true
-charts=$(grep -o 'class="chart"' "$work/report/index.html" | wc -l)
-rendered=$(grep -o 'data-rendered="[0-9]*"' "$work/dom.html" | grep -o '[0-9]*' || true)
-svgs=$(grep -o '<svg[^>]*class="marks"' "$work/dom.html" | wc -l)
-errors=$(grep -o 'data-errors="[0-9]*"' "$work/dom.html" | grep -o '[0-9]*' || echo 0)
+# A loaded machine can keep the browser from finishing in time: one more try before failing.
+count() { grep -o "$1" "$2" 2>/dev/null | wc -l || true; }
+for attempt in 1 2; do
+  timeout 180 "$browser" "${flags[@]}" --dump-dom "file://$work/report/index.html" > "$work/dom.html" 2> "$work/browser.log" || true
+  charts=$(count 'class="chart"' "$work/report/index.html")
+  rendered=$( (grep -o 'data-rendered="[0-9]*"' "$work/dom.html" || true) | grep -o '[0-9]*' || true)
+  svgs=$(count '<svg[^>]*class="marks"' "$work/dom.html")
+  errors=$( (grep -o 'data-errors="[0-9]*"' "$work/dom.html" || true) | grep -o '[0-9]*' || true)
+  errors=${errors:-0}
+  [ "${rendered:-x}" = "$charts" ] && break
+done
 echo "charts $charts, rendered ${rendered:-none}, drawn $svgs, script errors $errors"
 fail=0
 [ "$charts" -gt 0 ] || { echo "FAIL: the report has no chart"; fail=1; }

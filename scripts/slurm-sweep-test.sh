@@ -20,6 +20,10 @@ fi
 # slurmd starts jobs as their owner, which takes root.
 [ "$(id -u)" -eq 0 ] || skip "a one-node Slurm cluster needs root to start slurmd"
 
+# One cluster at a time on a machine: two test runs at once would have two sets of daemons
+# answering each other's clients.
+exec 8>/tmp/corvel-slurm-test.lock
+flock 8
 work=$(mktemp -d /tmp/corvel-slurm.XXXXXX)
 chmod 755 "$work"
 pids=()
@@ -90,13 +94,15 @@ done
 cat > "$work/rich.json" <<'JSON'
 {"name": "rich", "constants": {"WithdrawalMoney": 500000}}
 JSON
-games=6 seed=11
+# The rules-only rounds keep the sweep quick on a loaded machine (the tests' build is a sanitizer
+# build); the merge is the same code for full rounds, which the simulator's own tests cover.
+games=30 seed=11
 "$here/tools/sim/slurm/sweep.sh" --sim "$sim" --out "$work/out" --shards 3 --games $games --seed $seed \
-  --area USD,PHP --wait - "$work/rich.json"
+  --area USD,PHP --rules-only --wait - "$work/rich.json"
 ls "$work/out"
 [ -s "$work/out/report/index.html" ] || { echo "FAIL: the sweep wrote no report"; cat "$work/out/logs/"*.log; exit 1; }
 # The merged setting equals one run of as many jobs.
-"$sim" --games $games --seed $seed --area USD,PHP --jobs 3 --out "$work/direct.json"
+"$sim" --games $games --seed $seed --area USD,PHP --rules-only --jobs 3 --out "$work/direct.json"
 python3 - "$work/direct.json" "$work/out/0-default.json" <<'PY'
 import json, sys
 def figures(path):

@@ -28,7 +28,8 @@ const char* AppOptions::usage() {
            "                     [--screen WxH] [--window WxH] [--log] [--server URL] [--server-ca "
            "FILE.pem]\n"
            "                     [--screenshot FILE.png] [--seconds S] [--scene game|demo]\n"
-           "                     [--key-store auto|file]"
+           "                     [--key-store auto|file] [--record FILE.replay] [--replay FILE.replay "
+           "[--window]]"
 #ifdef CORVEL_DEBUG_SWITCH
            "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]]"
 #endif
@@ -150,9 +151,16 @@ AppOptions AppOptions::parse(int argc, char** argv) {
             }
         } else if (a == "--screen")
             size("--screen", need(i), o.screenW, o.screenH);
-        else if (a == "--window")
-            size("--window", need(i), o.windowW, o.windowH);
-        else
+        else if (a == "--window") {
+            // The size may be left out: a replay is then shown in a window of the usual size.
+            o.window = true;
+            if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0)
+                size("--window", argv[++i], o.windowW, o.windowH);
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = need(i);
+            if (v && !*v) o.error = std::string(a) + " needs a file name";
+            if (v) (a == "--record" ? o.record : o.replay) = v;
+        } else
             o.error = std::string("unknown option: ") + std::string(a);
     }
     // The day's allowances and gifts follow the device's date: a player's run takes the machine's.

@@ -24,6 +24,9 @@ struct AppOptions {
     std::string screenshot;     // write one PNG of the screen and quit
     double seconds = -1;        // without automation: seconds to run (virtual headless, real in a window)
     int windowW = 540, windowH = 960;
+    bool window = false;  // --window given: a replay is shown in a window at real speed
+    std::string record;   // --record: the replay of this run goes to this file too
+    std::string replay;   // --replay: play this replay back and check it
     std::string scene = "game";  // "demo": the engine showcase screen
     bool help = false;
     std::string error;

@@ -3,7 +3,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameAssembly.h"
 #include "app/game/OnlineServices.h"
+#include "app/game/ReplaySession.h"
 #include "app/server/EmbeddedReferenceServer.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
@@ -26,6 +30,7 @@
 #ifdef CORVEL_HAS_SDL
 #include <SDL.h>
 
+#include "sdl/ReplayWindow.h"
 #include "sdl/SdlApp.h"
 #endif
 
@@ -107,7 +112,7 @@ bool readRequestLine(std::string& line, bool& tooLong) {
     }
 }
 
-int runAutomation() {
+int runAutomation(ReplayRecorder* recorder) {
     std::string line;
     bool tooLong = false;
     auto& reg = AutomationRegistry::instance();
@@ -121,7 +126,10 @@ int runAutomation() {
             continue;
         }
         if (line.empty()) continue;
-        std::cout << reg.handleLine(line) << '\n' << std::flush;
+        if (recorder) recorder->OpBegins(line);
+        const std::string reply = reg.handleLine(line);
+        if (recorder) recorder->OpEnds();
+        std::cout << reply << '\n' << std::flush;
     }
     LeaveGame();
     return 0;
@@ -152,6 +160,96 @@ int runHeadless(const AppOptions& o) {
     return rc;
 }
 
+// A replay to play back: its data folder written into a fresh folder, the run's options taken
+// from it, no network. Empty on success, else why not.
+std::string prepareReplay(AppOptions& o, ReplayPlayer& player, std::filesystem::path& folder) {
+    std::string error;
+    if (!player.Load(o.replay, &error)) return o.replay + ": " + error;
+    const ReplayStart& s = player.start();
+#ifndef CORVEL_DEBUG_SWITCH
+    if (s.debug) return o.replay + ": recorded with --debug, which this build leaves out";
+#endif
+    char tmpl[] = "/tmp/corvel-replay-XXXXXX";
+    if (!mkdtemp(tmpl)) return "cannot make a folder for the replay's data";
+    folder = tmpl;
+    if (!player.WriteDataFolder(folder, &error)) return error;
+    o.dataDir = folder.string();
+    o.seed = s.seed;
+    o.country = s.country;
+    o.utcOffsetMinutes = s.utcOffsetMinutes;
+    o.now.clear();
+    o.screenW = s.screenW;
+    o.screenH = s.screenH;
+    o.debug = s.debug;
+    o.headless = true;  // a window, when asked for, only shows what the replay plays
+    o.automation = false;
+    o.secretService = false;
+    o.server = "http://replay.invalid";  // every answer comes from the recording
+    o.screenshot.clear();
+    return {};
+}
+
+// What the recording starts from: the data folder as it is and the run's settings.
+ReplayStart replayStart(const AppOptions& o) {
+    ReplayStart s;
+    s.build = Platform::instance().app().version;
+    s.seed = *o.seed;
+    s.country = Platform::instance().country();
+    s.utcOffsetMinutes = Platform::instance().clock().utcOffsetMinutes();
+    s.nowMs = Platform::instance().clock().nowMs();
+    s.screenW = o.screenW;
+    s.screenH = o.screenH;
+    s.debug = o.debug;
+    s.automation = o.automation;
+    return s;
+}
+
+// The replay of every run goes beside the log ("last.replay"), or to --record's file. A last
+// replay without its end was cut short by a crash: it is kept as "crash.replay" first.
+bool beginRecording(const AppOptions& o, ReplayRecorder& recorder, std::map<std::string, std::string> files,
+                    FixedDeviceUtility& device) {
+    const std::filesystem::path dir = Platform::instance().dataDir();
+    const std::filesystem::path last = dir / "last.replay";
+    std::error_code ec;
+    if (std::filesystem::exists(last, ec)) {
+        std::ifstream in(last, std::ios::binary);
+        std::string tail, line;
+        while (std::getline(in, line))
+            if (!line.empty()) tail = line;
+        if (tail.rfind("{\"end\"", 0) != 0) {
+            std::filesystem::rename(last, dir / "crash.replay", ec);
+            if (!ec)
+                Debug::LogWarning("replay: the last run ended without closing; its replay is crash.replay");
+        }
+    }
+    ReplayStart start = replayStart(o);
+    start.files = std::move(files);
+    start.device = FixedDeviceUtility::Read(device);
+    std::string error;
+    if (!recorder.Begin(o.record.empty() ? last : std::filesystem::path(o.record), start, &error)) {
+        Debug::LogWarning("replay: " + error + "; this run is not recorded");
+        return false;
+    }
+    // A failure the game caught keeps the play that led to it beside the log.
+    Logger::instance().addSink([&recorder, dir, saved = false](LogLevel level, std::string_view) mutable {
+        if (level != LogLevel::Exception || saved) return;
+        saved = true;
+        recorder.SaveCopy(dir / "failure.replay", nullptr);
+    });
+    return true;
+}
+
+#ifdef CORVEL_HAS_SDL
+class WindowPresenter final : public ReplayPlayer::Presenter {
+  public:
+    explicit WindowPresenter(ReplayWindow& w) : window_(w) {}
+    bool Present() override { return window_.Present(); }
+
+  private:
+    ReplayWindow& window_;
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +264,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvel-puzzle: %s\n%s", o.error.c_str(), AppOptions::usage());
         return 2;
     }
+    ReplayPlayer player;
+    std::filesystem::path replayFolder;
+    const bool replaying = !o.replay.empty();
+    if (replaying)
+        if (const std::string error = prepareReplay(o, player, replayFolder); !error.empty()) {
+            std::fprintf(stderr, "corvel-puzzle: %s\n", error.c_str());
+            return 2;
+        }
+    // The seed is always known, so the run can be recorded and played again.
+    if (!o.seed) o.seed = std::random_device{}();
+    // The data folder as this run finds it, before the game touches it.
+    std::map<std::string, std::string> snapshot;
+    if (!replaying) {
+        const std::filesystem::path dir =
+            o.dataDir.empty() ? Platform::defaultDataDir() : std::filesystem::path(o.dataDir);
+        if (!dir.empty()) snapshot = SnapshotDataFolder(dir, nullptr);
+    }
     std::unique_ptr<DataFolderLock> lock;
     try {
         if (const std::string error = openDataFolder(o, lock); !error.empty()) return stopAtStart(o, error);
@@ -173,6 +288,10 @@ int main(int argc, char** argv) {
         return stopAtStart(o, std::string("cannot use the data folder: ") + e.what());
     }
     setUpPlatform(o);
+    if (replaying) {
+        Engine::instance();  // the virtual clock runs on the engine's time
+        Platform::instance().clock().setNowMs(player.start().nowMs);
+    }
     AutomationRegistry::instance().setDebugEnabled(o.debug);
     // The log file follows the log switch: a player's run leaves no "log.txt" behind.
     if (o.log) LogWriter::instance().InitWriter("log");
@@ -187,8 +306,17 @@ int main(int argc, char** argv) {
 #ifdef CORVEL_HAS_SDL
     RegisterRenderAutomation();  // art sizes for the layout, and the screenshot op
 #endif
+    ReplayRecorder recorder;
+    DesktopDeviceUtility desktop;
+    FixedDeviceUtility device(replaying ? player.start().device : FixedDeviceUtility::Read(desktop));
+    const bool recording = !replaying && beginRecording(o, recorder, std::move(snapshot), device);
     GameOptions game;
     game.headless = o.headless;
+    game.device = &device;
+    if (replaying)
+        game.webSource = &player;
+    else if (recording)
+        game.webSource = &recorder;
     game.scene = o.scene;
     game.server = o.server;
     game.serverCa = o.serverCa;
@@ -198,10 +326,30 @@ int main(int argc, char** argv) {
     if (!o.headless) game.urlOpener = std::make_shared<SdlUrlOpener>();
 #endif
     BuildGame(game);
+    if (recording) ReplayPort::Install(&recorder);
 
     int rc = 0;
-    if (o.automation)
-        rc = runAutomation();
+    if (replaying) {
+        ReplayOutcome outcome;
+#ifdef CORVEL_HAS_SDL
+        ReplayWindow window;
+        WindowPresenter presenter(window);
+        std::string error;
+        if (o.window && !window.Open(o.windowW, o.windowH, &error)) {
+            std::fprintf(stderr, "corvel-puzzle: %s\n", error.c_str());
+            rc = 1;
+        } else {
+            outcome = player.Play(o.window ? &presenter : nullptr);
+        }
+#else
+        outcome = player.Play(nullptr);
+#endif
+        if (rc == 0) {
+            std::printf("%s\n", outcome.message.c_str());
+            rc = outcome.ok ? 0 : 1;
+        }
+    } else if (o.automation)
+        rc = runAutomation(recording ? &recorder : nullptr);
     else if (o.headless)
         rc = runHeadless(o);
     else {
@@ -213,8 +361,14 @@ int main(int argc, char** argv) {
         rc = 1;
 #endif
     }
+    if (recording) recorder.End();
     LogWriter::instance().Stop();
     Engine::reset();
     StopOnlineServices();
+    if (replaying) {
+        lock.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(replayFolder, ec);
+    }
     return rc;
 }

@@ -7,18 +7,19 @@
 #include <cstdio>
 #include <optional>
 
-#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
-#include "player/I18NManager.h"
-#include "player/UserData.h"
-#include "ports/Rewards.h"
-#include "services/KeyValueStore.h"
 #include "engine/SharedInstance.h"
 #include "engine/UiBuild.h"
+#include "player/GameConfig.h"
+#include "player/I18NManager.h"
+#include "player/UserData.h"
+#include "ports/Replays.h"
+#include "ports/Rewards.h"
+#include "services/KeyValueStore.h"
 
 namespace corvel {
 
@@ -171,7 +172,8 @@ DebugUI* DebugUI::Build(GameObject& parent) {
     d->tog_forceLingQuEnable = AddToggle(*p, "tog_forceLingQuEnable", "force claim", {230, -270});
     d->btn_clearAllUserData =
         AddButton(*p, "btn_clearAllUserData", "Clear all data and quit", {0, -400}, {600, 110});
-    d->log = AddLabel(*p, "log", "", {0, -560}, {900, 160}, 30);
+    d->log = AddLabel(*p, "log", "", {0, -540}, {900, 120}, 30);
+    d->btn_saveReplay = AddButton(*p, "btn_saveReplay", "Save replay", {0, -655}, {420, 80});
 
     d->btn_open->onClick.add([d] { d->OnClickOpen(); });
     d->btn_lockUserType->onClick.add([d] { d->OnClickLockUserType(); });
@@ -179,6 +181,7 @@ DebugUI* DebugUI::Build(GameObject& parent) {
     d->goldChange->onClick.add([d] { d->OnClickGoldChange(); });
     d->turnplateChange->onClick.add([d] { d->OnClickTurnplateChange(); });
     d->btn_clearAllUserData->onClick.add([d] { d->OnClickClearAllUserData(); });
+    d->btn_saveReplay->onClick.add([d] { d->OnClickSaveReplay(); });
     d->tog_useLocalTime->onValueChanged.add([](bool on) { UserData::debug_useLocalTime(on); });
     d->tog_forceLingQuEnable->onValueChanged.add([](bool on) { isForceLingQuEnable = on; });
     // tog_lockTools has no handler, as in the console it copies.
@@ -261,6 +264,13 @@ void DebugUI::OnClickGoldChange() {
 void DebugUI::OnClickTurnplateChange() {
     if (const auto v = ParseWhole(turnplateCount ? turnplateCount->text() : ""))
         UserData::UseTurnplateTimes(ClampInt(*v));
+}
+
+// The play so far, for a bug report: the console's log line names the file.
+void DebugUI::OnClickSaveReplay() {
+    std::string where;
+    const bool saved = ReplayPort::Get().SaveReplay(&where);
+    if (log) log->text = saved ? "replay saved: " + where : "no replay: " + where;
 }
 
 void DebugUI::OnClickClearAllUserData() {

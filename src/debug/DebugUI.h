@@ -25,7 +25,7 @@ class DebugUI : public Component, public DebugService {
     static inline bool isLockUserType = false;
 
     Button *btn_open = nullptr, *btn_lockUserType = nullptr, *btn_save = nullptr,
-           *btn_clearAllUserData = nullptr;
+           *btn_clearAllUserData = nullptr, *btn_saveReplay = nullptr;
     InputField *if_Coin = nullptr, *if_Money = nullptr, *if_withdrawalMoney = nullptr, *goldCount = nullptr,
                *turnplateCount = nullptr;
     Button *goldChange = nullptr, *turnplateChange = nullptr;
@@ -45,6 +45,7 @@ class DebugUI : public Component, public DebugService {
     void OnClickGoldChange();
     void OnClickTurnplateChange();
     void OnClickClearAllUserData();
+    void OnClickSaveReplay();
 
     // DebugService
     bool Present() override { return true; }

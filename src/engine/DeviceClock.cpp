@@ -127,6 +127,11 @@ std::int64_t DeviceClock::nowMs() const {
         const double elapsed = source_ ? source_() - anchorSeconds_ : 0.0;
         return anchorMs_ + static_cast<std::int64_t>(elapsed * 1000.0);
     }
+    if (sample_) return *sample_;
+    return machineNowMs();
+}
+
+std::int64_t DeviceClock::machineNowMs() const {
     const auto now = std::chrono::system_clock::now();
     if (offset_) {
         const auto unixMs =

@@ -57,6 +57,11 @@ class DeviceClock {
     void setNow(const LocalDateTime& local);
     void setNowMs(std::int64_t ms);
     bool isVirtual() const { return virtual_; }
+    // A real clock read once per frame: every reading in the frame gives `ms` (a replay keeps
+    // the readings it can give again). nullopt: read the machine's clock each time.
+    void setFrameSample(std::optional<std::int64_t> ms) { sample_ = ms; }
+    // The machine's clock, whatever the sample.
+    std::int64_t machineNowMs() const;
     // The engine's unscaled seconds; virtual time advances with it.
     void setTimeSource(std::function<double()> unscaledSeconds);
 
@@ -65,6 +70,7 @@ class DeviceClock {
 
     bool virtual_ = false;
     std::optional<int> offset_;
+    std::optional<std::int64_t> sample_;
     std::int64_t anchorMs_ = 0;
     double anchorSeconds_ = 0.0;
     std::function<double()> source_;

@@ -78,7 +78,9 @@ void Engine::destroyAfter(GameObject* object, double seconds) {
 void Engine::frame(double realDelta) {
     if (inFrame_) return;  // no re-entrant frames from inside callbacks
     inFrame_ = true;
+    if (onFrameBegin) onFrameBegin(realDelta);
     time_.beginFrame(realDelta);
+    if (onFrameClock) onFrameClock();
     const float dt = time_.deltaTime();
     // By index: a poller may add or remove pollers while it runs.
     for (std::size_t i = 0; i < pollers().size(); ++i) {
@@ -136,11 +138,13 @@ bool Engine::runUntil(const std::function<bool()>& pred, double maxSeconds, doub
 
 void Engine::setFocus(bool focused) {
     if (focused_ == focused) return;
+    if (appStateObserver) appStateObserver(false, focused);
     focused_ = focused;
     scene_->forEachComponent([focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
 void Engine::setPaused(bool paused) {
+    if (appStateObserver) appStateObserver(true, paused);
     scene_->forEachComponent([paused](Component& c) { c.onApplicationPause(paused); });
 }
 

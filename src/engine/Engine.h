@@ -68,6 +68,12 @@ class Engine {
 
     // Back button (Escape on desktop): listeners run in the update phase.
     std::function<void()> onRender;
+    // Runs first in every frame, before the clock moves: a replay records or sets the delta.
+    std::function<void(double& realDelta)> onFrameBegin;
+    // Runs once the frame's clock has moved, before anything else: a replay samples the wall clock.
+    std::function<void()> onFrameClock;
+    // Sees focus and pause changes (replay recording).
+    std::function<void(bool pause, bool on)> appStateObserver;
     bool quitRequested() const { return quit_; }
     // Whether anything draws this scene. A run that never draws (the simulator) says so, and
     // what only a picture shows, such as where each particle has flown, is left out.

@@ -61,6 +61,30 @@ void raycastRecursive(GameObject& o, const Affine& parentWorld, Vec2 parentSize,
 
 }  // namespace
 
+void InputSystem::push(const RawInput& in) {
+    if (rawObserver && !rawObserver(in)) return;
+    switch (in.kind) {
+        case RawInput::Kind::Press:
+            queue_.push_back({Raw::Press, in.screen, in.pointerId});
+            break;
+        case RawInput::Kind::Move:
+            queue_.push_back({Raw::Move, in.screen, in.pointerId});
+            break;
+        case RawInput::Kind::Release:
+            queue_.push_back({Raw::Release, in.screen, in.pointerId});
+            break;
+        case RawInput::Kind::Back:
+            backPressed_ = true;
+            break;
+        case RawInput::Kind::Text:
+            typed_ += in.text;
+            break;
+        case RawInput::Kind::Key:
+            keys_.push_back(in.key);
+            break;
+    }
+}
+
 GameObject* InputSystem::raycast(Scene& scene, Vec2 world) {
     GameObject* best = nullptr;
     raycastRecursive(scene.root(), Affine{}, Vec2{}, world, best);

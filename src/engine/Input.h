@@ -29,15 +29,32 @@ struct PointerEvent {
     bool used = false;
 };
 
+// One piece of raw input as the backend or automation hands it over (replays keep these).
+struct RawInput {
+    enum class Kind { Press, Move, Release, Back, Text, Key };
+    Kind kind = Kind::Press;
+    Vec2 screen;
+    int pointerId = 0;
+    std::string text;  // Text
+    int key = 0;       // Key
+};
+
 class InputSystem {
   public:
     // Raw input from the backend, in screen pixels.
-    void pushPress(Vec2 screen, int pointerId = 0) { queue_.push_back({Raw::Press, screen, pointerId}); }
-    void pushMove(Vec2 screen, int pointerId = 0) { queue_.push_back({Raw::Move, screen, pointerId}); }
-    void pushRelease(Vec2 screen, int pointerId = 0) { queue_.push_back({Raw::Release, screen, pointerId}); }
-    void pushBack() { backPressed_ = true; }
-    void pushText(const std::string& utf8) { typed_ += utf8; }
-    void pushKey(int key) { keys_.push_back(key); }
+    void pushPress(Vec2 screen, int pointerId = 0) {
+        push({RawInput::Kind::Press, screen, pointerId, {}, 0});
+    }
+    void pushMove(Vec2 screen, int pointerId = 0) { push({RawInput::Kind::Move, screen, pointerId, {}, 0}); }
+    void pushRelease(Vec2 screen, int pointerId = 0) {
+        push({RawInput::Kind::Release, screen, pointerId, {}, 0});
+    }
+    void pushBack() { push({RawInput::Kind::Back, {}, 0, {}, 0}); }
+    void pushText(const std::string& utf8) { push({RawInput::Kind::Text, {}, 0, utf8, 0}); }
+    void pushKey(int key) { push({RawInput::Kind::Key, {}, 0, {}, key}); }
+    void push(const RawInput& in);
+    // Sees every raw input as it is pushed and may keep it out (replays record and feed input).
+    std::function<bool(const RawInput&)> rawObserver;
 
     // Dispatch everything queued. Called by the engine first thing in a frame.
     void process(Scene& scene, double unscaledNow);

@@ -2,6 +2,7 @@
 set(FOLDER_SOURCES
     ArtPainter.cpp
     PaintedCache.cpp
+    ReplayWindow.cpp
     SdlApp.cpp
     SdlAudio.cpp
     SdlRenderer.cpp

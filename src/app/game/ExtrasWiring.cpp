@@ -10,6 +10,7 @@
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Graphic.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/Selectable.h"
@@ -228,10 +229,13 @@ void RegisterExtrasAutomation() {
             d->OnClickLockUserType();
         else if (press == "btn_clearAllUserData")
             d->OnClickClearAllUserData();
+        else if (press == "btn_saveReplay")
+            d->OnClickSaveReplay();
         else if (!press.empty())
             return automationError("no such control: " + press);
         return Json{{"ok", true},
                     {"open", d->panel && d->panel->activeSelf()},
+                    {"log", d->log ? d->log->text : std::string()},
                     {"if_Coin", d->if_Coin->text()},
                     {"if_Money", d->if_Money->text()},
                     {"if_withdrawalMoney", d->if_withdrawalMoney->text()},

@@ -625,9 +625,9 @@ void BuildSoundAndSettings(GameObject& canvas) {
     });
 }
 
-void WireOnlineServices() {
-    static thread_local DesktopDeviceUtility device;
-    RewardGiftSDK::Instance().SetDeviceUtility(&device);
+void WireOnlineServices(DeviceUtility* device) {
+    static thread_local DesktopDeviceUtility desktop;
+    RewardGiftSDK::Instance().SetDeviceUtility(device ? device : &desktop);
     Scene& scene = Engine::instance().scene();
     // The client's persistent object first: the analytics start-up runs its Init.
     RewardGiftSDKHost::Ensure();

@@ -41,6 +41,8 @@ void BuildSoundAndSettings(GameObject& canvas);
 
 // The online services' objects (operations client, time service, remote configuration) and
 // the device utility they use.
-void WireOnlineServices();
+class DeviceUtility;
+// The operations client's device facts come from `device` (null: this computer).
+void WireOnlineServices(DeviceUtility* device = nullptr);
 
 }  // namespace corvel

@@ -125,10 +125,11 @@ void BuildGame(const GameOptions& options) {
     online.headless = options.headless;
     online.debug = options.debug;
     online.embeddedServer = options.embeddedServer;
+    online.webSource = options.webSource;
     StartOnlineServices(online);
     // The simulated ad network's behaviour file is a tool's, like the servers' answers.
     AdMediation::instance().setSettingsFileRead(options.debug);
-    WireOnlineServices();
+    WireOnlineServices(options.device);
     // The persistent analytics facade starts the online services and the ad controller.
     SdkManager::Ensure();
     std::string error;

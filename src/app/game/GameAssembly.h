@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "app/game/OnlineServices.h"
+
 namespace corvel {
 
 class EmbeddedServerFactory;
+class DeviceUtility;
 class UrlOpener;
 
 struct GameOptions {
@@ -18,6 +21,10 @@ struct GameOptions {
     std::shared_ptr<UrlOpener> urlOpener;
     // The executable's embedded reference servers; null: none.
     std::shared_ptr<EmbeddedServerFactory> embeddedServer;
+    // A replay's web client (recording or answering); null: the network.
+    WebClientSource* webSource = nullptr;
+    // A replay's device facts (as recorded); null: this computer's.
+    DeviceUtility* device = nullptr;
 };
 
 void BuildGame(const GameOptions& options);

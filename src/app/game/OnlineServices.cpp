@@ -151,7 +151,9 @@ bool StartOnlineServices(const OnlineOptions& options) {
     web.settleEachPoll = options.headless;
     web.extraCaFile = settings.caFile;
     web.loopbackIsNetwork = isLoopbackUrl(directory.operations) || isLoopbackUrl(directory.time);
-    WebClient::install(std::make_unique<CurlWebClient>(web));
+    std::unique_ptr<WebClient> client = std::make_unique<CurlWebClient>(web);
+    if (options.webSource) client = options.webSource->MakeWebClient(std::move(client));
+    WebClient::install(std::move(client));
     return ok;
 }
 

@@ -11,6 +11,16 @@
 
 namespace corvel {
 
+class WebClient;
+
+// Where the game's web client comes from when it is not the network as it stands: a replay
+// records what the network answers, or answers from its recording.
+class WebClientSource {
+  public:
+    virtual ~WebClientSource() = default;
+    virtual std::unique_ptr<WebClient> MakeWebClient(std::unique_ptr<WebClient> network) = 0;
+};
+
 struct OnlineOptions {
     std::string server;     // base URL of every service; empty: settings, else embedded
     std::string serverCa;   // extra trusted authority for HTTPS
@@ -20,6 +30,7 @@ struct OnlineOptions {
     bool debug = false;
     // Starts the reference servers inside the game; null: none (offline without servers).
     std::shared_ptr<EmbeddedServerFactory> embeddedServer;
+    WebClientSource* webSource = nullptr;  // null: the network
 };
 
 // False (logged) when the services cannot be reached as configured; the game still runs offline.

@@ -16,6 +16,8 @@ set(FOLDER_SOURCES
     PuzzleScene.cpp
     PuzzleSimulation.cpp
     RecordAutomation.cpp
+    ReplayFormat.cpp
+    ReplaySession.cpp
     RewardAutomation.cpp
     RewardScreenProviders.cpp
     ShellAutomation.cpp
