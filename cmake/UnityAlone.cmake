@@ -2,6 +2,8 @@
 # source of its batch declares too.
 set(CORVEL_UNITY_ALONE
     src/app/game/OnlineAutomation.cpp
+    src/app/game/ReplayFormat.cpp
+    src/app/game/ReplaySession.cpp
     src/app/game/ShellScene.cpp
     src/economy/TiXianConfigMgr.cpp
     src/economy/TurnplateSystem.cpp
@@ -9,10 +11,14 @@ set(CORVEL_UNITY_ALONE
     src/engine/TweenSequence.cpp
     src/sdk/Attribution.cpp
     src/services/WebClient.cpp
+    tests/app/replay/ReplayTest.cpp
     tests/economy/TurnplateSystemTest.cpp
     tests/engine/TweenTest.cpp
     tests/puzzle/tutorial/StepTableTest.cpp
     tests/shell/ShellHubTest.cpp
+    tools/sim/Report.cpp
+    tools/sim/SimConfig.cpp
+    tools/sim/SimReport.cpp
 )
 
 # Marks the listed sources of this folder's targets; called where the targets are made.

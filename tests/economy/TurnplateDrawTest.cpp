@@ -166,7 +166,9 @@ TEST_F(TurnplateDrawTest, PrizeFrequenciesFollowTheWeightsOfTheRemainingSlots) {
         ctx.gold = c.gold;
         const auto candidates = TurnplateDraw::Candidates(slots, ctx);
         ASSERT_GE(candidates.size(), 2u);
-        if (c.coinsFull) ASSERT_LT(candidates.size(), slots.size());
+        if (c.coinsFull) {
+            ASSERT_LT(candidates.size(), slots.size());
+        }
         constexpr int kDraws = 20000;
         std::map<std::size_t, int> seen;  // by slot position: IDs may repeat
         for (int i = 0; i < kDraws; ++i) {

@@ -534,8 +534,12 @@ TEST_F(TurnplateSystemTest, ThePrizePopupAtTheEndsOfIntHoldsItsSums) {
         RewardEffectManager& pop = *wheel_->rewardEffect;
         ASSERT_TRUE(pop.open()) << RewardTypeName(c.type);
         Engine::instance().advance(2.0);
-        if (c.type == RewardType::AmazonCard) EXPECT_EQ(UserData::Amazon(), c.after);
-        if (c.type == RewardType::SephoraCard) EXPECT_EQ(UserData::Sephora(), c.after);
+        if (c.type == RewardType::AmazonCard) {
+            EXPECT_EQ(UserData::Amazon(), c.after);
+        }
+        if (c.type == RewardType::SephoraCard) {
+            EXPECT_EQ(UserData::Sephora(), c.after);
+        }
         pop.OnClaim(false);
         Engine::instance().advance(6.0);
         EXPECT_FALSE(wheel_->isRunning);

@@ -192,7 +192,9 @@ TEST_F(ShellTest, ATipFadesInHoldsAndRisesOnItsTimeline) {
         e().advance(s.at - now, kStep);
         now = s.at;
         EXPECT_NEAR(group->alpha, s.alpha, 0.02f) << s.at << " s";
-        if (s.y > -9000.f) EXPECT_NEAR(o.localPosition().y, s.y, 1.f) << s.at << " s";
+        if (s.y > -9000.f) {
+            EXPECT_NEAR(o.localPosition().y, s.y, 1.f) << s.at << " s";
+        }
         EXPECT_FLOAT_EQ(o.localPosition().x, 0.f);
     }
     e().advance(0.1, kStep);
