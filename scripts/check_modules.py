@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source includes a header of a module it may not see, or when the modules'
-includes form a circle. The table mirrors the libraries in CMakeLists.txt."""
+includes form a circle. The tables mirror the libraries in CMakeLists.txt, tools/*/CMakeLists.txt
+and tests/CMakeLists.txt: a tool or a test may include the modules it links, nothing else."""
 import os
 import re
 import sys
@@ -11,7 +12,8 @@ MODULES = {
     "services": (["src/services"], ["engine"]),
     "crypto": (["src/crypto"], ["services"]),
     "sdk": (["src/sdk"], ["services"]),
-    "ports": (["src/ports"], ["engine"]),
+    "names": (["src/names"], []),
+    "ports": (["src/ports"], ["engine", "names"]),
     "art": (["src/art"], ["engine"]),
     "sdl": (["src/sdl"], ["engine"]),
     "player": (["src/player"], ["services", "ports"]),
@@ -22,13 +24,37 @@ MODULES = {
     "shell": (["src/shell"], ["util"]),
     "debug": (["src/debug"], ["util"]),
     "game": (["src/app/game"], ["puzzle", "economy", "online", "shell", "debug", "art"]),
-    "app": (["src/app"], ["game", "sdl"]),
+    "embedded": (["src/app/server"], ["game", "refserver"]),
+    "app": (["src/app"], ["game", "sdl", "embedded"]),
+    # Tools: what each tool's CMakeLists.txt links ("core" is game and crypto).
+    "refserver": (["tools/server"], []),
+    "sim": (["tools/sim"], ["game", "crypto"]),
+    "gallery": (["tools/gallery"], ["game", "crypto", "sdl", "embedded"]),
+    "artgen": (["tools/artgen"], ["sdl", "art"]),
+    # Tests: the shared fixtures, then one executable per folder of tests/ (test_<folder>).
+    "support": (["tests/support"], ["game", "crypto"]),
 }
-# Include prefixes that name each module's folders.
+# A test folder links the whole game, its fixtures and the reference servers, and a few one more
+# library; the engine's tests link the engine alone.
+TEST_LINKS = {"engine": ["engine"]}
+TEST_DEFAULT = ["game", "crypto", "support", "refserver"]
+TEST_EXTRA = {"sim": ["sim"], "sdl": ["sdl"], "gallery": ["gallery", "sdl"]}
+# Include prefixes that name each module's folders (an include root holds its folder's name).
 PREFIX = {}
 for name, (dirs, _) in MODULES.items():
     for d in dirs:
-        PREFIX[d[len("src/"):]] = name
+        PREFIX[d[len("src/"):] if d.startswith("src/") else d.split("/", 1)[1]] = name
+
+
+def add_test_modules(root):
+    tests = os.path.join(root, "tests")
+    if not os.path.isdir(tests):
+        return
+    for entry in sorted(os.listdir(tests)):
+        if entry == "support" or not os.path.isdir(os.path.join(tests, entry)):
+            continue
+        links = TEST_LINKS.get(entry, TEST_DEFAULT + TEST_EXTRA.get(entry, []))
+        MODULES["test_" + entry] = (["tests/" + entry], links)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -63,7 +89,8 @@ def target_of(include):
 def main(root):
     errors = []
     edges = {}
-    for base in ("src",):
+    add_test_modules(root)
+    for base in ("src", "tools", "tests"):
         for dirpath, _, files in os.walk(os.path.join(root, base)):
             for f in files:
                 if not f.endswith((".h", ".cpp")):

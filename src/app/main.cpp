@@ -17,6 +17,7 @@
 #include "app/game/OnlineServices.h"
 #include "app/game/ReplaySession.h"
 #include "art/AppIcon.h"
+#include "app/server/EmbeddedReferenceServer.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -349,6 +350,7 @@ int main(int argc, char** argv) {
     game.server = o.server;
     game.serverCa = o.serverCa;
     game.debug = o.debug;
+    game.embeddedServer = ReferenceServerFactory();
 #ifdef CORVEL_HAS_SDL
     if (!o.headless) game.urlOpener = std::make_shared<SdlUrlOpener>();
 #endif

@@ -8,6 +8,7 @@
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "names/SceneNames.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
@@ -100,12 +101,13 @@ void DailyGiftUI::Show() {
 void DailyGiftUI::UpdateData() {
     const int index = UserData::DailyGiftIndex();
     const bool can = DailyGiftMgr::CanReceive();
-    if (Text* day = TextPart("DayText")) day->text = std::to_string(static_cast<long long>(index) + 1);
+    if (Text* day = TextPart(SceneName::DailyGift::DayText))
+        day->text = std::to_string(static_cast<long long>(index) + 1);
     for (const char* name : {"btn_receive", "Glow"})
         if (GameObject* o = Part(name)) o->setActive(can);
-    if (GameObject* o = Part("btn_tomorrow")) o->setActive(!can);
-    GameObject* rotate = Part("RotateAmount");
-    GameObject* coins = Part("CoinAmount");
+    if (GameObject* o = Part(SceneName::DailyGift::TomorrowButton)) o->setActive(!can);
+    GameObject* rotate = Part(SceneName::DailyGift::RotateAmount);
+    GameObject* coins = Part(SceneName::DailyGift::CoinAmount);
     if (index <= DailyGiftMgr::kLastPaidIndex) {
         if (rotate) rotate->setAnchoredPosition({-205, 46});
         if (coins) {
@@ -116,8 +118,10 @@ void DailyGiftUI::UpdateData() {
         if (coins) coins->setActive(false);
         if (rotate) rotate->setAnchoredPosition({0, 46});
     }
-    if (Text* t = TextPart("RotateText")) t->text = "x" + std::to_string(DailyGiftMgr::GetItemNumBy(index));
-    if (Text* t = TextPart("CoinText")) t->text = MoneyFormat::GetNumTxt(DailyGiftMgr::GetCoinNumBy(index));
+    if (Text* t = TextPart(SceneName::DailyGift::RotateText))
+        t->text = "x" + std::to_string(DailyGiftMgr::GetItemNumBy(index));
+    if (Text* t = TextPart(SceneName::DailyGift::CoinText))
+        t->text = MoneyFormat::GetNumTxt(DailyGiftMgr::GetCoinNumBy(index));
 }
 
 void DailyGiftUI::OnReceive() {
@@ -156,10 +160,11 @@ void PiggyBankUI::Show() {
 
 void PiggyBankUI::UpdateData() {
     const bool ready = PiggyBankMgr::CanReceive();
-    if (Text* t = TextPart("AmountText")) t->text = MoneyFormat::GetNumTxt(PiggyBankMgr::ShownCoins());
+    if (Text* t = TextPart(SceneName::PiggyBank::AmountText))
+        t->text = MoneyFormat::GetNumTxt(PiggyBankMgr::ShownCoins());
     for (const char* name : {"btn_receive", "Glow"})
         if (GameObject* o = Part(name)) o->setActive(ready);
-    if (GameObject* o = Part("Tomorrow")) o->setActive(!ready);
+    if (GameObject* o = Part(SceneName::PiggyBank::Tomorrow)) o->setActive(!ready);
 }
 
 void PiggyBankUI::OnReceive() {

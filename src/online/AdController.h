@@ -29,6 +29,7 @@
 #include "engine/GameObject.h"
 #include "engine/Selectable.h"
 #include "engine/Task.h"
+#include "names/AdPlacements.h"
 #include "ports/RewardedVideo.h"
 #include "sdk/AdMediation.h"
 
@@ -36,18 +37,6 @@ namespace corvel {
 
 // RvFromType, the rewarded sources, comes with the round's rewarded-video interface (so the
 // round needs no ad code); the name goes out as the placement and as the analytics "from".
-
-// Interstitial sources.
-enum class IvFromType : int {
-    IV_click_restart = 0,
-    IV_click_giftBoxDialog_close = 1,
-    IV_click_bigWinDialog_close = 2,
-    IV_RvShowFailCallIv = 3,
-    IV_click_settleRewardUI_close = 4,
-    IV_click_superMultipleUI_close = 5,
-    IV_click_scratchCard = 6,
-    IV_click_turnplateSystem_close = 7,
-};
 
 // The value's name ("IV_click_restart"); "" for a value outside the enumeration.
 std::string_view IvFromTypeName(IvFromType t);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "online/EventLogKey.h"
+#include "names/EventLogKey.h"
 #include "online/SdkManager.h"
 #include "services/KeyValueStore.h"
 

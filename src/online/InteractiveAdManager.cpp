@@ -13,6 +13,8 @@
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
 #include "engine/UiBuild.h"
+#include "names/EventLogKey.h"
+#include "names/EventNames.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
 #include "player/UserData.h"
@@ -57,7 +59,7 @@ const char* SlotCounter(InteractiveSlot s) {
 }
 
 void Track(const json& props) {
-    ports::Analytics().TrackEvent("Interactive_Game", props);
+    ports::Analytics().TrackEvent(EventLogKey::Okspin, props);
 }
 
 }  // namespace
@@ -251,7 +253,7 @@ void Promotion::Show() {
     Show(PromotionUrl());
     auto& kv = KeyValueStore::shared();
     const int clicks = kv.getInt("PromotionClickCount", 0);
-    ports::Analytics().TrackEvent("jctg_open", json{{"click", clicks}});
+    ports::Analytics().TrackEvent(EventName::InteractivePage, json{{"click", clicks}});
     kv.setInt("PromotionClickCount", clicks + 1);
 }
 
@@ -261,7 +263,7 @@ void Promotion::Show(const std::string& url) {
 
 void Promotion::ShowBannerUrl() {
     Show(ServiceUrls::shared().operations + kGamesPagePath + "?channel=50233");
-    ports::Analytics().TrackEvent("banner_open", json::object());
+    ports::Analytics().TrackEvent(EventName::BannerOpen, json::object());
 }
 
 // ---------------------------------------------------------------- in-house banner

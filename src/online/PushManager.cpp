@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "names/EventNames.h"
 #include "online/DataManager.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
@@ -125,10 +126,10 @@ void PushManager::RegisterPush() {
     const auto list = BuildLocalPushSchedule(ctx);
     registeredFrom_ = "client";
     Register(list);
-    ports::Analytics().TrackEvent("Push", json{{"push_step", "qualified"},
-                                               {"push_from", "client"},
-                                               {"push_group", 10000},
-                                               {"push_rule", 10000}});
+    ports::Analytics().TrackEvent(EventName::Push, json{{"push_step", "qualified"},
+                                                        {"push_from", "client"},
+                                                        {"push_group", 10000},
+                                                        {"push_rule", 10000}});
 }
 
 ServerPushSchedule::Outcome PushManager::RegisterServiceDataPush() {
@@ -141,10 +142,10 @@ ServerPushSchedule::Outcome PushManager::RegisterServiceDataPush() {
         Debug::LogError("push: server configuration broken: " + s.why);
         return s.outcome;
     }
-    ports::Analytics().TrackEvent("Push", json{{"push_step", "qualified"},
-                                               {"push_from", "server"},
-                                               {"push_group", s.group},
-                                               {"push_rule", s.rule}});
+    ports::Analytics().TrackEvent(EventName::Push, json{{"push_step", "qualified"},
+                                                        {"push_from", "server"},
+                                                        {"push_group", s.group},
+                                                        {"push_rule", s.rule}});
     registeredFrom_ = "server";
     Register(s.entries);
     return s.outcome;
@@ -189,7 +190,7 @@ Task PushManager::CheckOpenedFromNotification() {
     if (!intent) co_return;
     Debug::Log("----从推送回来的用户-----");
     ports::Analytics().TrackEvent(
-        "Push",
+        EventName::Push,
         json{{"push_step", "openapp"}, {"push_content", intent->intentData}, {"push_msg", intent->text}});
 }
 

@@ -1,6 +1,7 @@
 #include "online/SplashAdManager.h"
 
 #include "engine/Log.h"
+#include "names/EventNames.h"
 #include "player/UserData.h"
 #include "ports/Feedback.h"
 #include "ports/Shell.h"
@@ -83,7 +84,7 @@ CorvelSplashManager::CorvelSplashManager(const std::string& appId, const std::st
 }
 
 void CorvelSplashManager::Initialized() {
-    ports::Analytics().TrackEvent("ad_appopen", nlohmann::json{{"appopen_start", nullptr}});
+    ports::Analytics().TrackEvent(EventName::AppOpenAd, nlohmann::json{{"appopen_start", nullptr}});
     if (action) action();
 }
 
@@ -95,7 +96,7 @@ void CorvelSplashManager::AdLoaded() {
 }
 
 void CorvelSplashManager::AdImpression() {
-    ports::Analytics().TrackEvent("ad_appopen", nlohmann::json{{"appopen_impression", nullptr}});
+    ports::Analytics().TrackEvent(EventName::AppOpenAd, nlohmann::json{{"appopen_impression", nullptr}});
 }
 
 }  // namespace corvel

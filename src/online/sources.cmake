@@ -5,7 +5,6 @@ set(FOLDER_SOURCES
     AttributionScript.cpp
     BarrageUI.cpp
     DataManager.cpp
-    EventLogKey.cpp
     FixedEventLogMgr.cpp
     InteractiveAdManager.cpp
     NotificationAlertUI.cpp

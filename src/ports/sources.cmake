@@ -3,4 +3,5 @@ set(FOLDER_SOURCES
     Feedback.cpp
     Port.cpp
     RewardedVideo.cpp
+    RoundEvents.cpp
 )

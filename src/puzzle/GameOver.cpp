@@ -5,6 +5,7 @@
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "names/EventLogKey.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
@@ -149,7 +150,7 @@ void GameOver::ShowNow(GameMode m, int score, int best) {
         }
         Reveal();
     }
-    ports::Analytics().TrackEvent("LevelStart", nlohmann::json::object());
+    ports::Analytics().TrackEvent(EventLogKey::LevelStart, nlohmann::json::object());
     if (GamePlayer::ins) GamePlayer::ins->ShowBanner();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "names/EventLogKey.h"
 #include "player/LocalizationManager.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
@@ -26,7 +27,7 @@ namespace corvel {
 
 namespace {
 void Track(const nlohmann::json& props) {
-    ports::Analytics().TrackEvent("gamerevive", props);
+    ports::Analytics().TrackEvent(EventLogKey::GameRevive, props);
 }
 void Cue(const char* cue) {
     ports::Sound().PlayAudio(cue);

@@ -10,6 +10,7 @@
 #include "engine/Particles.h"
 #include "engine/Platform.h"
 #include "engine/Selectable.h"
+#include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"
@@ -19,6 +20,7 @@
 #include "ports/Credit.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
+#include "ports/RoundEvents.h"
 #include "ports/Shell.h"
 #include "ports/Windows.h"
 #include "puzzle/GameController.h"
@@ -32,7 +34,6 @@
 #include "puzzle/ShakeCamera.h"
 #include "puzzle/Tutorial.h"
 #include "util/Math.h"
-#include "engine/SharedInstance.h"
 
 namespace corvel {
 
@@ -262,6 +263,7 @@ void GamePlayer::Restart_Game() {
     ports::ButterflyMeter().Restart();
     EndRotateCharge(false);
     placeCount = 0;
+    ports::RoundEvents().Publish(RoundStarted{});
     roundOpenCollectboxTimes = 0;
     roundeliminateTimes_collectbox = 0;
     ports::FlyingGiftBox().Stop();
@@ -436,6 +438,7 @@ Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
     (void)reason;  // not shown
     gameOverRunning_ = true;
     SetGameState(GameState::GameOver);
+    ports::RoundEvents().Publish(RoundEnded{placeCount, Score});
     UserData::Task_RoundTimes(SaturatingAdd(UserData::Task_RoundTimes(), 1));
     // A finished round is not resumed at the next start; a revive saves it again.
     UserData::GameState(0);
@@ -478,8 +481,16 @@ void GamePlayer::On_GameOver_Reset_Mask() {
     }
 }
 
+void GamePlayer::PlacementTakenBack(int giftBoxes) {
+    if (placeCount <= 0) return;
+    const RoundUndone undone{placeCount, giftBoxes};
+    --placeCount;
+    ports::RoundEvents().Publish(undone);
+}
+
 void GamePlayer::Revive_Game() {
     revived = true;
+    ports::RoundEvents().Publish(RoundRevived{placeCount});
     On_GameOver_Reset_Mask();
     EndRotateCharge(false);
     SetGameState(GameState::Play);

@@ -161,6 +161,8 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     void EndRound();
     bool RoundEndWaiting() const { return endWaiting_; }
     void Revive_Game();
+    // An undo took the round's last placement back (and this many unpaid gift boxes with it).
+    void PlacementTakenBack(int giftBoxes);
     void On_GameOver_Reset_Mask();
     void ShowGameBanner();
     void ShowBanner();

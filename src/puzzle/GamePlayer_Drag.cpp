@@ -1,15 +1,17 @@
 // GamePlayer: dragging a piece, the board preview, the placement step.
-#include "player/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
+#include "names/EventNames.h"
+#include "player/GameConfig.h"
 #include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Feedback.h"
 #include "ports/Rewards.h"
+#include "ports/RoundEvents.h"
 #include "ports/Shell.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
@@ -320,25 +322,24 @@ Task GamePlayer::Place_Object(BlockCell* cell) {
 
     if (!chkBlocks.empty()) {
         ++placeCount;
-        std::erase_if(chkBlocks, [](const BlockData* d) { return !d->IsNoItem(); });
-        if (!chkBlocks.empty() && boardMgr) {
-            if (placeCount % GameConfig::CreateGiftBoxByPlaceCount == 0)
-                boardMgr->CreateGiftForQuadrel(chkBlocks);
-            if (placeCount == 1 && !InTutorial()) {
-                boardMgr->CreateGiftForQuadrel(chkBlocks);
-                ports::FlyingGiftBox().StartIn(static_cast<float>(GameConfig::FirstShowFlyGiftBox));
-                ports::DailyGift().OpenIfReceivable();
-                ports::Analytics().TimeEvent("LevelStart");
-            }
+        // The placement-count gifts listen (PlacementTriggers), so an undo cannot fire them twice.
+        RoundPlaced placed{placeCount, {}, InTutorial()};
+        for (const BlockData* d : chkBlocks) placed.cells.push_back(d->blockId);
+        ports::RoundEvents().Publish(placed);
+        if (building_.lines > 0) {
+            int cleared = 0;
+            for (const auto& wave : building_.waves) cleared += static_cast<int>(wave.size());
+            ports::RoundEvents().Publish(RoundCleared{placeCount, building_.lines, cleared, building_.cash});
         }
         const int totalGames = UserData::play_game_times();
-        ports::Analytics().TrackEvent("blockPlace", nlohmann::json{{"event_scene", "gamePlay"},
-                                                                   {"event_id", "PlaceBlock"},
-                                                                   {"blockPlaceCount", placeCount},
-                                                                   {"game_count_total", totalGames},
-                                                                   {"game_count_current", currentGameTimes}});
+        ports::Analytics().TrackEvent(EventName::BlockPlace,
+                                      nlohmann::json{{"event_scene", "gamePlay"},
+                                                     {"event_id", "PlaceBlock"},
+                                                     {"blockPlaceCount", placeCount},
+                                                     {"game_count_total", totalGames},
+                                                     {"game_count_current", currentGameTimes}});
         if (placeCount <= 5 && UserData::IsFirstPlayGame()) {
-            ports::Analytics().TrackEvent("NewUser_blockPlace",
+            ports::Analytics().TrackEvent(EventName::NewUserBlockPlace,
                                           nlohmann::json{{"event_scene", "gamePlay"},
                                                          {"event_id", "firstPlaceFiveBlock"},
                                                          {"blockPlaceCount", placeCount},

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "engine/Graphic.h"
-
 #include "engine/SharedInstance.h"
 #include "engine/Tweens.h"
 #include "player/RecordTransaction.h"
@@ -75,10 +74,14 @@ bool UndoManager::UndoGame() {
             }
         }
     }
+    int giftBoxes = 0;
     for (int id : record->QuadrelPos) {
         BlockData* cell = board->ById(id);
         if (!cell) continue;
-        if (cell->giftBox) board->DestroyGiftBox(cell->giftBox.get());
+        if (cell->giftBox) {
+            board->DestroyGiftBox(cell->giftBox.get());
+            ++giftBoxes;
+        }
         if (cell->lightSpot) board->DestroyItemForPool(cell->lightSpot.get(), 0);
         cell->giftBox = {};
         cell->lightSpot = {};
@@ -89,7 +92,7 @@ bool UndoManager::UndoGame() {
     UserData::UndoTimes(UserData::UndoTimes() - 1);
     gp->placeTipControler.HidePlaceTip();
     gp->CheckForRestObjectPlacing(true);
-    gp->placeCount -= 1;
+    gp->PlacementTakenBack(giftBoxes);
     ports::StageGift().UpdateData();
     board->SaveRound();
     return true;

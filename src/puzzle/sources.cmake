@@ -24,6 +24,7 @@ set(FOLDER_SOURCES
     HandDealer.cpp
     LightRotate.cpp
     PlaceTipControler.cpp
+    PlacementTriggers.cpp
     PuzzleBot.cpp
     PuzzleRules.cpp
     Quadrel.cpp

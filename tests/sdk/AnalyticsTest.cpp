@@ -2,10 +2,10 @@
 // the layer's state, the once-only tier events.
 #include <set>
 
-#include "online/ads/AdsFixture.h"
+#include "names/EventLogKey.h"
 #include "online/DataManager.h"
-#include "online/EventLogKey.h"
 #include "online/FixedEventLogMgr.h"
+#include "online/ads/AdsFixture.h"
 
 namespace corvel::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "app/game/GameReset.h"
 #include "app/game/OnlineServices.h"
 #include "app/game/PuzzleDriver.h"
+#include "app/server/EmbeddedReferenceServer.h"
 #include "engine/ArtTable.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -74,6 +75,7 @@ bool Stage::Start(const Market& market, const Shape& shape, const std::function<
 
     GameOptions options;
     options.headless = true;
+    options.embeddedServer = ReferenceServerFactory();
     BuildGame(options);
     if (!RunUntil([] { return UIManager::LoadingClosed(); }, 20.0)) {
         if (error) *error = "the loading screen did not close";

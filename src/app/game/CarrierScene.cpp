@@ -17,6 +17,7 @@
 #include "economy/StageGiftMgr.h"
 #include "engine/Particles.h"
 #include "online/AdController.h"
+#include "names/SceneNames.h"
 #include "puzzle/CollectBox.h"
 #include "puzzle/Come_up.h"
 #include "puzzle/FoxController.h"
@@ -218,17 +219,19 @@ void BuildDailyGiftWindow(GameObject& parent) {
     Txt(Make("Title", content, {0, 360}, {620, 90}), Tr("Daily Gift"), 64, Color::rgb(0x7a3b10))->FitOnOneLine();
     GameObject* dayRow = Make("DayRow", content, {0, 250}, {600, 70});
     Txt(Make("DayLabel", dayRow, {-60, 0}, {300, 70}), Tr("Day"), 48, Color::rgb(0x7a3b10));
-    Txt(Make("DayText", dayRow, {110, 0}, {120, 70}), "1", 56, Color::rgb(0xff6a3c));
+    Txt(Make(SceneName::DailyGift::DayText, dayRow, {110, 0}, {120, 70}), "1", 56, Color::rgb(0xff6a3c));
     GameObject* gifts = Make("Gifts", content, {0, 20}, {760, 300});
     Glow(gifts, {0, 46})->setSiblingIndex(0);
-    GameObject* rotate = Make("RotateAmount", gifts, {-205, 46}, {220, 220});
+    GameObject* rotate = Make(SceneName::DailyGift::RotateAmount, gifts, {-205, 46}, {220, 220});
     Img(Make("Icon", rotate, {0, 20}, {150, 150}), "btn_rotate");
-    Txt(Make("RotateText", rotate, {0, -90}, {220, 60}), "x10", 48, Color::rgb(0x7a3b10));
-    GameObject* coins = Make("CoinAmount", gifts, {205, 46}, {220, 220});
+    Txt(Make(SceneName::DailyGift::RotateText, rotate, {0, -90}, {220, 60}), "x10", 48, Color::rgb(0x7a3b10));
+    GameObject* coins = Make(SceneName::DailyGift::CoinAmount, gifts, {205, 46}, {220, 220});
     Img(Make("Icon", coins, {0, 20}, {140, 140}), "coin");
-    Txt(Make("CoinText", coins, {0, -90}, {260, 60}), "5,000", 48, Color::rgb(0x7a3b10));
+    Txt(Make(SceneName::DailyGift::CoinText, coins, {0, -90}, {260, 60}), "5,000", 48, Color::rgb(0x7a3b10));
     Btn("btn_receive", content, {0, -300}, {460, 140}, "btn_green", "Receive", 56);
-    Hidden(&Btn("btn_tomorrow", content, {0, -300}, {460, 140}, "btn_grey", "Tomorrow", 56)->gameObject());
+    Hidden(
+        &Btn(SceneName::DailyGift::TomorrowButton, content, {0, -300}, {460, 140}, "btn_grey", "Tomorrow", 56)
+             ->gameObject());
     Btn("btn_close", content, {380, 400}, {90, 90}, "btn_close", "");
     w->addComponent<DailyGiftUI>();
     Hidden(w);
@@ -242,9 +245,9 @@ void BuildPiggyWindow(GameObject& parent) {
     Img(Make("Pig", content, {0, 110}, {300, 300}), "piggy");
     GameObject* amount = Make("Amount", content, {0, -110}, {500, 90});
     Img(Make("Coin", amount, {-150, 0}, {80, 80}), "coin");
-    Txt(Make("AmountText", amount, {50, 0}, {300, 90}), "0", 60, Color::rgb(0xff6a3c));
+    Txt(Make(SceneName::PiggyBank::AmountText, amount, {50, 0}, {300, 90}), "0", 60, Color::rgb(0xff6a3c));
     Btn("btn_receive", content, {0, -300}, {460, 140}, "btn_green", "Receive", 56);
-    GameObject* tomorrow = Make("Tomorrow", content, {0, -300}, {560, 100});
+    GameObject* tomorrow = Make(SceneName::PiggyBank::Tomorrow, content, {0, -300}, {560, 100});
     Txt(tomorrow, Tr("Come back tomorrow"), 44, Color::rgb(0x7a3b10));
     Btn("btn_help", content, {-380, 400}, {90, 90}, "btn_blue", "?", 56);
     Btn("btn_close", content, {380, 400}, {90, 90}, "btn_close", "");

@@ -6,6 +6,7 @@
 #include "economy/TiXianLayout.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "names/SceneNames.h"
 #include "shell/UIManager.h"
 
 namespace corvel {
@@ -26,7 +27,7 @@ void BuildCashOut(GameObject& canvas) {
     }
     Scene& scene = Engine::instance().scene();
     GameObject* header = nullptr;
-    if (GameObject* play = scene.find("GamePlayer")) header = play->findDeep("Header");
+    if (GameObject* play = scene.find(SceneName::PlayScreen)) header = play->findDeep(SceneName::Header);
     if (!header) header = &canvas;
     header->addComponent<TiXianHeaderButtons>();
 }

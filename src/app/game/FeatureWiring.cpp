@@ -41,6 +41,7 @@
 #include "ports/Feedback.h"
 #include "ports/RewardScreens.h"
 #include "ports/Rewards.h"
+#include "ports/RoundEvents.h"
 #include "ports/ServerClock.h"
 #include "ports/Shell.h"
 #include "ports/Windows.h"
@@ -619,6 +620,10 @@ void InstallServices() {
     InteractiveAdPort::Install(&bigIcon);
     ServerClockPort::Install(&serverClock);
     DebugPort::Install(&console);
+    // The board's round events; listeners of an earlier game are gone with its scene.
+    static thread_local RoundEventHub rounds;
+    rounds = RoundEventHub{};
+    RoundEventsPort::Install(&rounds);
     // A store that keeps refusing writes is told to the player once; the game plays on.
     KeyValueStore::setFailureListener([](const std::string&) {
         const char* tip = KeyValueStore::shared().lastFailure() == KeyValueStore::Failure::Locked

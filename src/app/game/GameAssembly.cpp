@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
+#include "names/SceneNames.h"
 #include "online/SdkManager.h"
 #include "player/ResConfig.h"
 #include "puzzle/GuideLayer.h"
@@ -90,7 +91,7 @@ void BuildDemoScreen() {
 bool BuildGameScreens(std::string* error) {
     Scene& scene = Engine::instance().scene();
     const bool built = BuildPuzzleScene(error);
-    if (GameObject* playScreen = built ? scene.find("GamePlayer") : nullptr) {
+    if (GameObject* playScreen = built ? scene.find(SceneName::PlayScreen) : nullptr) {
         Tutorial::Build(*playScreen);  // before the first frame: the round asks for it at its start
         BuildRewardCarriers(*playScreen);
         // The tutorial's hand, line and skip button stay over the carriers (the fox below them).
@@ -125,6 +126,7 @@ void BuildGame(const GameOptions& options) {
     online.serverCa = options.serverCa;
     online.headless = options.headless;
     online.debug = options.debug;
+    online.embeddedServer = options.embeddedServer;
     online.webSource = options.webSource;
     StartOnlineServices(online);
     // The simulated ad network's behaviour file is a tool's, like the servers' answers.
@@ -136,7 +138,8 @@ void BuildGame(const GameOptions& options) {
     if (!BuildGameScreens(&error)) Debug::LogError("play screen not built: " + error);
     if (UIManager::ins) {
         // Loading ends by moving the game panel into place.
-        if (UIManager::ins->loadingUI) UIManager::ins->loadingUI->gamePlay = scene.find("GamePlay");
+        if (UIManager::ins->loadingUI)
+            UIManager::ins->loadingUI->gamePlay = scene.find(SceneName::BoardPanel);
         GameObject* layer = UIManager::ins->uiRoot.get();
         if (GuideLayer* guide = GuideLayer::Build(layer ? *layer : scene.root()))
             UIManager::ins->guideLayer = &guide->gameObject();

@@ -7,6 +7,7 @@
 
 namespace corvel {
 
+class EmbeddedServerFactory;
 class DeviceUtility;
 class UrlOpener;
 
@@ -18,6 +19,8 @@ struct GameOptions {
     bool debug = false;    // the debug console
     // The window's link opener; null: links are recorded.
     std::shared_ptr<UrlOpener> urlOpener;
+    // The executable's embedded reference servers; null: none.
+    std::shared_ptr<EmbeddedServerFactory> embeddedServer;
     // A replay's web client (recording or answering); null: the network.
     WebClientSource* webSource = nullptr;
     // A replay's device facts (as recorded); null: this computer's.

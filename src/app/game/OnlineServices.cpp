@@ -6,8 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "sdk/Analytics.h"
-#include "server/AnalyticsCollector.h"
-#include "server/ReferenceServer.h"
 #include "services/CurlWebClient.h"
 #include "services/ServerDirectory.h"
 #include "services/ServiceUrls.h"
@@ -18,8 +16,8 @@ namespace {
 constexpr const char* kServersFile = "servers.json";
 constexpr const char* kServerSettingsFile = "server-settings.json";
 
-std::unique_ptr<refserver::ReferenceServer>& embedded() {
-    static thread_local std::unique_ptr<refserver::ReferenceServer> server;
+std::unique_ptr<EmbeddedServer>& embedded() {
+    static thread_local std::unique_ptr<EmbeddedServer> server;
     return server;
 }
 
@@ -59,7 +57,7 @@ Json Collector(const Json& req) {
     }
     Json events;
     if (auto& s = embedded()) {
-        events = s->query(refserver::AnalyticsCollector::kName, "events");
+        events = s->collectorEvents();
     } else {
         const std::string base = ServerDirectory::shared().collector;
         if (base.empty()) return automationError("no collector");
@@ -125,14 +123,15 @@ bool StartOnlineServices(const OnlineOptions& options) {
     if (!options.serverCa.empty()) settings.caFile = options.serverCa;
     ServerDirectory directory = settings.Resolve();
     if (directory.empty()) {
-        refserver::ServerConfig config;
+        EmbeddedServerConfig config;
         // A player's run reads no answers from the folder: a time offset there would be a day's
         // gifts on demand.
         if (options.debug) config.settingsFile = dataDir / kServerSettingsFile;
         config.dataDir = dataDir;  // its files are named server-*
-        auto server = std::make_unique<refserver::ReferenceServer>(config);
+        NoEmbeddedServer none;
+        EmbeddedServerFactory& factory = options.embeddedServer ? *options.embeddedServer : none;
         std::string error;
-        if (server->start(error)) {
+        if (auto server = factory.start(config, error)) {
             directory = ServerDirectory::AllAt(server->baseUrl());
             Debug::Log("Servers: the reference server runs inside the game at " + server->baseUrl());
             embedded() = std::move(server);

@@ -1,11 +1,13 @@
 #pragma once
 // The game's way to its outside services: installs the web client and fills the server
 // directory from --server, else the data folder's servers.json, else the reference server
-// started inside this process on a free loopback port (with --debug its answers changed and kept
+// the executable's factory starts inside this process on a free loopback port (with --debug its answers changed and kept
 // in the data folder's server-settings.json). Registers the automation ops "server", "collector", "track" and
 // "analytics_queue".
 #include <memory>
 #include <string>
+
+#include "app/game/EmbeddedServer.h"
 
 namespace corvel {
 
@@ -26,6 +28,8 @@ struct OnlineOptions {
     // The embedded server's answers may be changed (its settings file, the "server" op); without
     // it the server tells the system clock's time and its default answers.
     bool debug = false;
+    // Starts the reference servers inside the game; null: none (offline without servers).
+    std::shared_ptr<EmbeddedServerFactory> embeddedServer;
     WebClientSource* webSource = nullptr;  // null: the network
 };
 

@@ -1,5 +1,7 @@
 #include "app/game/PuzzleScene.h"
 
+#include <string_view>
+
 #include "app/game/SceneParts.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -8,12 +10,14 @@
 #include "engine/Particles.h"
 #include "engine/Selectable.h"
 #include "player/I18NManager.h"
+#include "names/SceneNames.h"
 #include "player/LocalizationManager.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/GamePlayer.h"
+#include "puzzle/PlacementTriggers.h"
 #include "puzzle/PuzzleLayout.h"
 #include "puzzle/QuadrelCatalogue.h"
 #include "puzzle/QuadrelContainer.h"
@@ -256,11 +260,14 @@ bool BuildPuzzleScene(std::string* error, GameObject* parent) {
     GameObject* controllerObj = scene.createObject("GameController", parent);
     auto* controller = controllerObj->addComponent<GameController>();
     scene.createObject("UndoManager", parent)->addComponent<UndoManager>();
+    scene.createObject("PlacementTriggers", parent)->addComponent<PlacementTriggers>();
 
     // Built inactive, then switched on: every component wakes with the whole tree in place.
-    GameObject* gamePlay = Stretch(Make("GamePlay", parent));
+    // Others find the play screen by this name and by the board's type name alike.
+    static_assert(std::string_view(GamePlayer::kTypeName) == SceneName::PlayScreen);
+    GameObject* gamePlay = Stretch(Make(SceneName::BoardPanel, parent));
     gamePlay->setActive(false);
-    GameObject* root = Stretch(Make("GamePlayer", gamePlay));
+    GameObject* root = Stretch(Make(SceneName::PlayScreen, gamePlay));
     Img(root, "bg_game", Color::rgb(0x24305e), true);
     BuildHeader(root);
     BuildBoard(root);

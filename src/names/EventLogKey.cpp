@@ -1,4 +1,4 @@
-#include "online/EventLogKey.h"
+#include "names/EventLogKey.h"
 
 namespace corvel {
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""The module check on small planted trees: each case is one source with one include."""
+import contextlib
+import importlib.util
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("check_modules", os.path.join(HERE, "check_modules.py"))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+# (source, include, the error it must report or None when it is allowed)
+CASES = [
+    ("src/app/game/A.cpp", "server/ReferenceServer.h", "game may not include"),
+    ("src/app/server/A.cpp", "server/ReferenceServer.h", None),
+    ("src/app/main.cpp", "app/server/EmbeddedReferenceServer.h", None),
+    ("src/puzzle/A.cpp", "app/server/EmbeddedReferenceServer.h", "puzzle may not include"),
+    ("src/puzzle/A.cpp", "names/EventNames.h", None),
+    ("src/names/A.h", "engine/Log.h", "names may not include"),
+    ("tools/server/A.cpp", "engine/Log.h", "refserver may not include"),
+    ("tools/sim/A.cpp", "app/game/GameReset.h", None),
+    ("tools/sim/A.cpp", "gallery/GalleryStage.h", "sim may not include"),
+    ("tools/gallery/A.cpp", "app/server/EmbeddedReferenceServer.h", None),
+    ("tools/artgen/A.cpp", "puzzle/Board.h", "artgen may not include"),
+    ("tools/newtool/A.cpp", "engine/Log.h", "belongs to no module"),
+    ("tests/engine/A.cpp", "puzzle/Board.h", "test_engine may not include"),
+    ("tests/engine/A.cpp", "engine/Log.h", None),
+    ("tests/economy/A.cpp", "server/ReferenceServer.h", None),
+    ("tests/economy/A.cpp", "support/TestServices.h", None),
+    ("tests/economy/A.cpp", "sim/SimReport.h", "test_economy may not include"),
+    ("tests/sim/A.cpp", "sim/SimReport.h", None),
+    ("tests/support/A.cpp", "server/ReferenceServer.h", "support may not include"),
+    ("tests/support/A.cpp", "../app/A.h", "relative include"),
+]
+
+
+def run(files):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            rc = check.main(root)
+        return rc, out.getvalue()
+
+
+class ModuleCheck(unittest.TestCase):
+    def test_planted_includes(self):
+        for source, include, error in CASES:
+            with self.subTest(source=source, include=include):
+                rc, out = run({source: f'#include "{include}"\n'})
+                if error is None:
+                    self.assertEqual((rc, out), (0, ""))
+                else:
+                    self.assertEqual(rc, 1)
+                    self.assertIn(source + ": ", out)
+                    self.assertIn(error, out)
+
+    def test_this_tree_passes(self):
+        rc, out = run({})
+        self.assertEqual((rc, out), (0, ""))
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            rc = check.main(os.path.dirname(HERE))
+        self.assertEqual((rc, out.getvalue()), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
