@@ -39,12 +39,12 @@ struct Payout {
 
 struct RewardGrant {
     std::string carrier;  // the reward ledger's name for the payer ("DailyGift", "Wheel", …)
-    Payout payout;
+    Payout payout{};
     // The claim's own record writes, made inside the payout's transaction; false refuses the claim
     // (nothing of it is kept).
-    std::function<bool()> marks;
+    std::function<bool()> marks{};
     // Sent once the claim is written (empty: none).
-    std::string event;
+    std::string event{};
     nlohmann::json eventProperties = nlohmann::json::object();
     // When the header shows the new balances; negative: the caller redraws them itself.
     float counterDelay = 0.8f;
