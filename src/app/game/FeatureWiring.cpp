@@ -29,7 +29,7 @@
 #include "engine/Selectable.h"
 #include "online/AdController.h"
 #include "online/Appraise.h"
-#include "online/EventLogKey.h"
+#include "names/EventLogKey.h"
 #include "online/InteractiveAdManager.h"
 #include "online/OnlineConfigManager.h"
 #include "online/PushManager.h"

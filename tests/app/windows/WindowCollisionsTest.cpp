@@ -168,7 +168,9 @@ TEST_F(WindowCollisions, TheTutorialsLineStaysUntilTheFirstDragWithNoSecondHand)
     EXPECT_TRUE(line->activeInHierarchy());
     EXPECT_FALSE(line->findDeep("Text")->getComponent<Text>()->text.empty());
     GameObject* scratchHand = scene.find("handScrapingCard", true);
-    if (scratchHand) EXPECT_FALSE(scratchHand->activeInHierarchy()) << "a second hand beside the tutorial's";
+    if (scratchHand) {
+        EXPECT_FALSE(scratchHand->activeInHierarchy()) << "a second hand beside the tutorial's";
+    }
     GameObject* skip = scene.find("TutorialsSkip", true);
     GameObject* fox = scene.find("Fox", true);
     ASSERT_TRUE(skip && fox);
@@ -219,7 +221,9 @@ TEST_F(WindowCollisions, BoardDecorationsDrawUnderTheReviveOffer) {
         GameObject* o = scene.find(name, true);
         ASSERT_NE(o, nullptr) << name;
         const auto range = DrawRange(*o);
-        if (range.second >= 0) EXPECT_LT(range.second, dim) << name << " draws over the dim";
+        if (range.second >= 0) {
+            EXPECT_LT(range.second, dim) << name << " draws over the dim";
+        }
     }
 }
 

@@ -255,9 +255,11 @@ TEST_F(UserDataTest, ClaimRowsReadTheirSafeSideWhileUntrusted) {
     Restart();
     EXPECT_EQ(UserData::PendingTurnplatePrize(), "") << "a held prize deleted is none";
     // The kinds match: reading a safe side never meets another type.
-    for (const LiveKeyInfo& k : UserData::LiveKeys())
-        if (const auto safe = UserData::SafeSideOf(k.key))
+    for (const LiveKeyInfo& k : UserData::LiveKeys()) {
+        if (const auto safe = UserData::SafeSideOf(k.key)) {
             EXPECT_EQ(UserData::GetValue(k.key)->index(), safe->index()) << k.key;
+        }
+    }
     EXPECT_FALSE(UserData::SafeSideOf("HelpStep")) << "the tutorial step plays on";
 }
 
