@@ -428,7 +428,8 @@ void GamePlayer::EndRound() {
 
 Task GamePlayer::EndRoundAfterRewards() {
     endWaiting_ = true;
-    co_await WaitUntil([this] { return !RewardsPending(); });
+    // A move made meanwhile (a turned piece that now fits) runs its own end test when it lands.
+    co_await WaitUntil([this] { return !RewardsPending() && !placing_; });
     endWaiting_ = false;
     if (gameState_ != GameState::Play || CheckForRestObjectPlacing(true)) co_return;
     Engine::instance().startCoroutine(&gameObject(), Load_Game_Over_Ami("No Space to fit any block!"));

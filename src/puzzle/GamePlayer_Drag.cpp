@@ -239,7 +239,9 @@ void GamePlayer::Drag_Check_For_Row_Column() {
 }
 
 void GamePlayer::Cancel_Selected_Object() {
-    if (!selectContainer) return;
+    // A piece already going onto the board stays there: a window opened by this move (the full
+    // butterfly gauge's wheel) must not also hand it back to the tray.
+    if (!selectContainer || placing_) return;
     Reset_Block_Color();
     QuadrelContainer* slot = selectContainer;
     Quadrel* piece = selectedBlock;

@@ -281,5 +281,32 @@ TEST_F(ClearingRulesTest, GiftBoxesFollowTheSevenPlacementCadenceAndTheTwoReques
     EXPECT_EQ(counts, expected);
 }
 
+// A window the move itself opens (the full butterfly gauge's wheel) drops any selection; the piece
+// already going onto the board must leave the tray all the same, or it is on the board and still
+// in hand.
+TEST_F(ClearingRulesTest, AWindowOpenedByTheMoveKeepsThePlacedPieceOutOfTheTray) {
+    struct OpensAWheel final : ButterflyMeterService {
+        void Restart() override {}
+        void SetScore(int) override {}
+        void AddScore(int) override {}
+        void UpdateProgress() override {
+            if (GamePlayer::ins) GamePlayer::ins->Cancel_Selected_Object();
+        }
+        void KillProgressAnim() override {}
+        void GoldenButterflyToMeter(Vec2) override {}
+    } meter;
+    UserData::GameState(0);
+    StartGame();
+    ButterflyMeterPort::Install(&meter);
+    SetBoard(std::vector<std::string>(10, ".........."));
+    Tray().refreshMode = QuadrelRefreshMode::WaitAllEmpty;  // the emptied slot stays empty
+    Deal(0, 0, 0);
+    ASSERT_TRUE(driver_.Place(0, 5, 5));
+    driver_.Advance(1.0);
+    ButterflyMeterPort::Uninstall(&meter);
+    EXPECT_EQ(Tray().Hand()[0], -1) << "the placed piece is still in the tray";
+    EXPECT_EQ(board::PopCount(Board().Occupancy()), 1);
+}
+
 }  // namespace
 }  // namespace corvel::test

@@ -39,6 +39,8 @@ constexpr Meant kCovers[] = {
     {"Scratchers", "the scratch layer over the prizes"},
     {"tip", "the coin screen's tip bubble, over the card it speaks of"},
     {"listTip", "the tier list's tip bubble, over the entry it speaks of"},
+    {"TipLayer", "a tip, on its own plate over every screen and window"},
+    {"TutorialInstruction", "the tutorial's line, on its own strip over the ticker's band"},
 };
 
 bool Named(const GameObject* o, const Meant* begin, const Meant* end) {
@@ -265,7 +267,8 @@ std::vector<std::string> CheckLayout(Scene& scene) {
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const TextBox &a = texts[i], &b = texts[j];
-            if (Related(a.object, b.object) || !Overlap(a.ink, b.ink)) continue;
+            if (Related(a.object, b.object) || IsCover(a.object) || IsCover(b.object) || !Overlap(a.ink, b.ink))
+                continue;
             defects.push_back("texts overlap: " + PathOf(*a.object) + " \"" + a.text->plainText() + "\" and " +
                               PathOf(*b.object) + " \"" + b.text->plainText() + "\" at " +
                               Px(Intersect(a.ink, b.ink)));
@@ -300,7 +303,8 @@ std::vector<std::string> CheckLayout(Scene& scene) {
     }
     for (const TextBox& t : texts)
         for (const ButtonBox& b : buttons) {
-            if (Related(t.object, b.object) || IsCover(b.object) || !Overlap(t.ink, b.box)) continue;
+            if (Related(t.object, b.object) || IsCover(t.object) || IsCover(b.object) || !Overlap(t.ink, b.box))
+                continue;
             defects.push_back("text under a button: " + PathOf(*t.object) + " \"" + t.text->plainText() +
                               "\" and " + PathOf(*b.object) + " at " + Px(Intersect(t.ink, b.box)));
         }

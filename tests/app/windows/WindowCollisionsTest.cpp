@@ -29,7 +29,7 @@
 #include "puzzle/GameOver.h"
 #include "puzzle/GameOver_Revive.h"
 #include "puzzle/GuideLayer.h"
-#include "app/windows/AssembledFixture.h"
+#include "support/AssembledFixture.h"
 #include "shell/LoadingUI.h"
 #include "shell/TipLayer.h"
 #include "shell/TipMgr.h"

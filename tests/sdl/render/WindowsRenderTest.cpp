@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/game/CashOutScene.h"
-#include "app/windows/AssembledFixture.h"
+#include "support/AssembledFixture.h"
 #include "art/ArtRecipes.h"
 #include "art/RenderListPoses.h"
 #include "economy/CarrierPorts.h"
