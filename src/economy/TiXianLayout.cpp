@@ -380,7 +380,8 @@ KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     Img(Make("note", card, {0, 20}, {330, 210}), "icon_cash_usd");
     Txt(Make("Title", card, {0, -150}, {720, 70}), Tr("Cash Out"), 54, kInk, true);
     // Placed by the hint: above the note in the dollar markets, below the title elsewhere.
-    Txt(Make("txtCollectMore", card, {0, 215}, {760, 100}), "", 44, kInk, true);
+    // Narrower than the card: the close button sits on its corner.
+    Txt(Make("txtCollectMore", card, {0, 215}, {600, 100}), "", 44, kInk, true);
     GameObject* coin = Make("coinImg", root, {0, 60}, {360, 360});
     Img(coin, "coin")->preserveAspect = true;
     coin->setActive(false);

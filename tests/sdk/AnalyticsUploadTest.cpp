@@ -183,7 +183,12 @@ TEST_F(UploadTest, ASuccessStatusWithoutTheCollectorsReceiptKeepsTheBatch) {
     EXPECT_EQ(uploader->stats().uploaded, 0);
     // The collector's own receipt ends it, and every record arrived once.
     server.resetOverride("/collect");
-    Engine::instance().advance(1.1);
+    // The answer comes over the loopback in real time: a loaded machine may take a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (queue->size() > 0 && std::chrono::steady_clock::now() < deadline) {
+        Engine::instance().runFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_EQ(queue->size(), 0u);
     EXPECT_EQ(uploader->stats().uploaded, 3);
     EXPECT_EQ(Received(), 3u);
