@@ -34,6 +34,14 @@ CASES = [
     ("tests/economy/A.cpp", "sim/SimReport.h", "test_economy may not include"),
     ("tests/sim/A.cpp", "sim/SimReport.h", None),
     ("tests/support/A.cpp", "server/ReferenceServer.h", "support may not include"),
+    ("tests/util/A.cpp", "support/TestFolders.h", None),
+    ("tests/util/A.cpp", "support/TestServices.h", "test_util may not include"),
+    ("tests/crypto/A.cpp", "app/game/GameReset.h", "test_crypto may not include"),
+    ("tests/services/A.cpp", "server/ReferenceServer.h", None),
+    ("tests/services/A.cpp", "player/UserData.h", "test_services may not include"),
+    ("tests/tools/A.cpp", "sim/SimReport.h", "test_tools may not include"),
+    ("tests/support/TestFolders.cpp", "support/TestServices.h", "testfiles may not include"),
+    ("tests/support/GameProcess.h", "engine/Log.h", "testfiles may not include"),
     ("tests/support/A.cpp", "../app/A.h", "relative include"),
 ]
 

@@ -13,7 +13,7 @@ if [ "${CORVEL_IN_KEYRING:-}" = 1 ]; then
     # A new login keyring, unlocked with a throw-away password.
     eval "$(printf '%s' corvel-test | gnome-keyring-daemon --unlock --components=secrets)"
     export CORVEL_REQUIRE_SECRET_SERVICE=1
-    "$tests/test_services" --gtest_filter='SecretServiceKeyTest.*'
+    "$tests/test_player" --gtest_filter='SecretServiceKeyTest.*'
     exec "$tests/test_app" --gtest_filter='DataFolder.WithASecretService*'
 fi
 for tool in dbus-run-session gnome-keyring-daemon; do
