@@ -335,10 +335,6 @@ void GamePlayer::SetGameState(GameState state) {
     }
 }
 
-HandIndices GamePlayer::Hand() const {
-    return QuadrelTrayMgr::ins ? QuadrelTrayMgr::ins->Hand() : HandIndices{-1, -1, -1};
-}
-
 // ---- Can the player still move
 
 void GamePlayer::ApplyMoveTest(const MoveTestResult& result, bool markOnlyPlacement) {
