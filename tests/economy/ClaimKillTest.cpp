@@ -237,7 +237,7 @@ TEST_F(ClaimKillTest, DailyGift) {
         UserData::DailyGiftCanReceive = false;
         mgr->Evaluate(Now());
         Claim c;
-        c.prize.coins = index <= DailyGiftMgr::kLastPaidIndex ? DailyGiftMgr::GetCoinNumBy(index) : 0;
+        c.prize.coins = index <= DailyGiftMgr::LastPaidIndex() ? DailyGiftMgr::GetCoinNumBy(index) : 0;
         c.prize.rotate = DailyGiftMgr::GetItemNumBy(index);
         const std::string tomorrow = Now().addDays(1).dayText();
         c.make = [mgr] { mgr->ReceiveGift(); };
