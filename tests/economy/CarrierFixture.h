@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/game/GameReset.h"
-#include "economy/CarrierPorts.h"
-#include "economy/FlyBoxReward.h"
+#include "economy/core/CarrierPorts.h"
+#include "economy/flybox/FlyBoxReward.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
