@@ -2,10 +2,10 @@
 #include <map>
 
 #include "economy/CarrierFixture.h"
-#include "economy/FlyBoxReward.h"
-#include "economy/FlyBoxRigConfig.h"
-#include "economy/FlyGiftBox.h"
-#include "economy/GiftBlock.h"
+#include "economy/flybox/FlyBoxReward.h"
+#include "economy/flybox/FlyBoxRigConfig.h"
+#include "economy/flybox/FlyGiftBox.h"
+#include "economy/giftblock/GiftBlock.h"
 // Both kinds of rig record in one unit: a second definition of the kind-cycle step stops the build.
 #include "shell/RigConfig.h"
 
@@ -33,21 +33,7 @@ class FlyBoxTest : public CarrierTest {
         reward_ = BuildPanel();
         Run(0.05);
     }
-    FlyBoxReward* BuildPanel() {
-        GameObject* panel = Make("FlyBoxReward", root_);
-        GameObject* content = Make("Content", panel);
-        Make("PrizeIcon", content)->addComponent<Image>();
-        Make("CountText", content)->addComponent<Text>();
-        Make("Progress", content);
-        for (const char* name : {"btn_video", "btn_nothanks", "btn_close", "btn_redeem"}) {
-            GameObject* b = Make(name, content);
-            b->addComponent<Image>();
-            b->addComponent<Button>();
-        }
-        auto* r = panel->addComponent<FlyBoxReward>();
-        panel->setActive(false);
-        return r;
-    }
+    FlyBoxReward* BuildPanel() { return FlyBoxPanel(root_); }
     Button* PanelButton(const char* name) const {
         return reward_->gameObject().findDeep(name)->getComponent<Button>();
     }
