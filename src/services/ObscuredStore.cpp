@@ -59,6 +59,14 @@ ObscuredStore& ObscuredStore::shared() {
     return store;
 }
 
+ObscuredStore::ObscuredStore() {
+    KeyValueStore::setBeforeCommit([this] { return writeHeldManifest(); });
+}
+
+ObscuredStore::~ObscuredStore() {
+    KeyValueStore::setBeforeCommit({});
+}
+
 void ObscuredStore::useSecretService(std::unique_ptr<InstallKeyCustody> custody) {
     secret_ = std::move(custody);
     loaded_ = false;  // the key is looked up again at the next access
@@ -74,6 +82,7 @@ void ObscuredStore::sync() {
     KeyValueStore& kv = KeyValueStore::shared();
     if (loaded_ && kv.generation() == generation_) return;
     entries_.clear();
+    manifestHeld_ = false;
     generation_ = kv.generation();
     loaded_ = true;
     ready_ = loadInstallKey();
@@ -235,6 +244,16 @@ bool ObscuredStore::writeManifest() {
     const std::string plain = EncodeManifest(manifest_);
     if (!Seal(valueKey_, kManifestKey, plain, blob)) return false;
     return KeyValueStore::shared().setString(kManifestKey, blob);
+}
+
+// Every slot write opens a batch, so the manifest that lists it is written before that batch, or
+// the one around it, commits: value and manifest still land in one transaction.
+bool ObscuredStore::writeHeldManifest() {
+    if (!manifestHeld_) return true;
+    manifestHeld_ = false;
+    // A store replaced since (reopened, or rolled back) holds another manifest: nothing of ours.
+    if (!loaded_ || generation_ != KeyValueStore::shared().generation()) return true;
+    return writeManifest();
 }
 
 std::optional<ObscuredStore::Decoded> ObscuredStore::DecodeValue(std::string_view plain, bool withSequence) {
@@ -465,15 +484,23 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
     KeyValueStore& kv = KeyValueStore::shared();
     // The value that failed its check is kept, not replaced; the new value and the manifest that
     // lists it land together.
-    const Manifest before = manifest_;
+    const std::uint64_t nextBefore = manifest_.next;
+    const auto listed = manifest_.sequences.find(e.storageKey);
+    const std::optional<std::uint64_t> listedBefore =
+        listed != manifest_.sequences.end() ? std::optional<std::uint64_t>(listed->second) : std::nullopt;
     KeyValueStore::Batch batch(kv);
     if (e.state == State::Broken) {
         if (const std::string* old = kv.findString(e.storageKey)) keepAside(e.storageKey, *old);
     }
     manifest_.next = sequence + 1;
     manifest_.sequences[e.storageKey] = sequence;
-    if (!kv.setString(e.storageKey, blob) || !writeManifest() || !batch.commit()) {
-        manifest_ = before;
+    manifestHeld_ = true;
+    if (!kv.setString(e.storageKey, blob) || !batch.commit()) {
+        manifest_.next = nextBefore;
+        if (listedBefore)
+            manifest_.sequences[e.storageKey] = *listedBefore;
+        else
+            manifest_.sequences.erase(e.storageKey);
         return false;
     }
     e.state = State::Valid;
@@ -514,11 +541,14 @@ bool ObscuredStore::deleteKey(std::string_view key) {
     Entry& e = entry(key);
     if (e.storageKey.empty()) return false;
     KeyValueStore& kv = KeyValueStore::shared();
-    const Manifest before = manifest_;
+    const auto listed = manifest_.sequences.find(e.storageKey);
+    const std::optional<std::uint64_t> listedBefore =
+        listed != manifest_.sequences.end() ? std::optional<std::uint64_t>(listed->second) : std::nullopt;
     KeyValueStore::Batch batch(kv);
     manifest_.sequences.erase(e.storageKey);
-    if (!kv.deleteKey(e.storageKey) || !writeManifest() || !batch.commit()) {
-        manifest_ = before;
+    manifestHeld_ = true;
+    if (!kv.deleteKey(e.storageKey) || !batch.commit()) {
+        if (listedBefore) manifest_.sequences[e.storageKey] = *listedBefore;
         return false;
     }
     e.state = State::Absent;

@@ -105,9 +105,10 @@ class ObscuredStore {
 
     ObscuredStore(const ObscuredStore&) = delete;
     ObscuredStore& operator=(const ObscuredStore&) = delete;
+    ~ObscuredStore();
 
   private:
-    ObscuredStore() = default;
+    ObscuredStore();
 
     enum class Slot : std::uint8_t { Int = 1, Bool = 2, Float = 3, Text = 4, Long = 5 };
     // Unverified: authentic, but listed as untrusted (the manifest was lost). Deleted: listed,
@@ -135,6 +136,7 @@ class ObscuredStore {
     bool loadInstallKey();
     void loadManifest();
     bool writeManifest();
+    bool writeHeldManifest();
     void keepAside(const std::string& storageKey, std::string_view bytes);
     Entry& entry(std::string_view key);
     const Entry* valid(std::string_view key, Slot slot);
@@ -157,6 +159,9 @@ class ObscuredStore {
     std::vector<std::string> tampered_;
     Manifest manifest_;
     bool manifestExpected_ = false;  // the install key says a manifest was kept
+    // The manifest has changed since it was last written; it is written once, as the store's
+    // batch commits (a move's many writes re-seal it once).
+    bool manifestHeld_ = false;
 };
 
 }  // namespace corvel

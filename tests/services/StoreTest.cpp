@@ -468,6 +468,47 @@ TEST_F(StoreTest, BatchCommitsAllOrRollsBackAll) {
     EXPECT_EQ(UserData::Money(), 15);
 }
 
+// The record's manifest is written once per batch, as it commits, and still with it: many slot
+// writes are one manifest row; a batch flushed mid-way and then killed keeps what it flushed,
+// vouched for; one rolled back leaves the manifest as it was.
+TEST_F(StoreTest, ABatchWritesTheManifestOnceAndWithItsSlots) {
+    auto& kv = KeyValueStore::shared();
+    UserData::Money(1);
+    {
+        const std::uint64_t before = kv.steps();
+        KeyValueStore::Batch batch(kv);
+        UserData::Money(5);
+        UserData::Coin(6);
+        UserData::Money(7);
+        ASSERT_TRUE(batch.commit());
+        EXPECT_EQ(kv.steps() - before, 5u) << "three slot rows, one manifest, one commit";
+    }
+    {
+        KeyValueStore::Batch batch(kv);
+        UserData::Money(99);
+    }  // rolled back
+    EXPECT_EQ(UserData::Money(), 7);
+    KeyValueStore::closeShared();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KeyValueStore::open(dbPath());
+        KeyValueStore::Batch batch(KeyValueStore::shared());
+        UserData::Money(21);
+        KeyValueStore::shared().flush();
+        KeyValueStore::shared().killAtStep(1);
+        UserData::Money(22);  // killed here, inside the batch
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Restart();
+    EXPECT_EQ(UserData::Money(), 21) << "the flushed write, vouched for";
+    EXPECT_EQ(UserData::Coin(), 6);
+    EXPECT_TRUE(ObscuredStore::shared().trusted("Money"));
+}
+
 // A child writes two keys in one batch per step and is killed at random moments: the two are
 // always equal afterwards, so no crash keeps one write of a batch without the other.
 TEST_F(StoreTest, KilledBatchKeepsBothWritesOrNeither) {
