@@ -34,8 +34,7 @@ void PiggyBankMgr::EvaluateIfTimeKnown() {
 
 void PiggyBankMgr::RollOver(const LocalDateTime& now) {
     RecordTransaction roll;
-    UserData::PiggyReceiveTime(now.addDays(1).dayText());
-    UserData::PiggyClearTime(now.addDays(2).dayText());
+    SetDays(now);
     UserData::PiggyReceiveCoin(UserData::PiggyCollectCoin());
     UserData::PiggyReceiveMoney(UserData::PiggyCollectMoney());
     UserData::PiggyCollectCoin(0);
@@ -43,7 +42,7 @@ void PiggyBankMgr::RollOver(const LocalDateTime& now) {
     UserData::PiggyCanReceive(false);
 }
 
-void PiggyBankMgr::MakeReady() {
+void PiggyBankMgr::MakeReady(const LocalDateTime& now) {
     if (UserData::PiggyCanReceive()) return;
     RecordTransaction ready;  // the collection moves whole to the part that can be taken out
     const int coins = UserData::PiggyCollectCoin();
@@ -55,6 +54,14 @@ void PiggyBankMgr::MakeReady() {
     UserData::PiggySpeCoinCount(0);
     UserData::PiggyCanReceive(coins != 0 || money != 0);
     UserData::TixianCoinOpened(false);
+    // Nothing to take out today: what today collects comes out tomorrow, as after a take-out.
+    // Left on today, the clear day's roll-over would park it and the next make-ready overwrite it.
+    if (coins == 0 && money == 0) SetDays(now);
+}
+
+void PiggyBankMgr::SetDays(const LocalDateTime& now) {
+    UserData::PiggyReceiveTime(now.addDays(1).dayText());
+    UserData::PiggyClearTime(now.addDays(2).dayText());
 }
 
 void PiggyBankMgr::Evaluate(const LocalDateTime& now) {
@@ -71,10 +78,21 @@ void PiggyBankMgr::Evaluate(const LocalDateTime& now) {
     const double r = DateTools::DaysSince(now, *receive);
     const double c = DateTools::DaysSince(now, clear);
     if (r > 0 && r < 1) {
-        if (c > 0) RollOver(now);
-        MakeReady();
+        // Today is the receive day. A clear day on or before it only needs its day put right: a
+        // roll-over here would park the collection where the make-ready overwrites it.
+        RecordTransaction ready;
+        if (c > 0) UserData::PiggyClearTime(now.addDays(1).dayText());
+        MakeReady(now);
+    } else if (c > 0 && c < 1 && UserData::PiggyCanReceive()) {
+        // The day after a receive day without a take-out: what was ready is gone, and what was
+        // collected since it became ready (on the receive day) comes out today.
+        RecordTransaction today;
+        UserData::PiggyCanReceive(false);
+        UserData::PiggyReceiveTime(now.dayText());
+        UserData::PiggyClearTime(now.addDays(1).dayText());
+        MakeReady(now);
     } else if (c > 0) {
-        RollOver(now);
+        RollOver(now);  // the clear day has come: nothing collected had its day yet, or it passed
     }
 }
 
@@ -91,8 +109,7 @@ bool PiggyBankMgr::TakeOut() {
         UserData::PiggyCanReceive(false);
         UserData::PiggyReceiveCoin(0);
         UserData::PiggyReceiveMoney(0);
-        UserData::PiggyReceiveTime(now.addDays(1).dayText());
-        UserData::PiggyClearTime(now.addDays(2).dayText());
+        SetDays(now);
         return true;
     };
     return static_cast<bool>(RewardGrants::Apply(take));

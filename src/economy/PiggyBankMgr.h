@@ -53,7 +53,9 @@ class PiggyBankMgr : public Component {
 
   private:
     static void RollOver(const LocalDateTime& now);
-    static void MakeReady();
+    static void MakeReady(const LocalDateTime& now);
+    // Receive day tomorrow, clear day the day after.
+    static void SetDays(const LocalDateTime& now);
 };
 
 }  // namespace corvel

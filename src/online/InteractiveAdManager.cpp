@@ -17,6 +17,7 @@
 #include "names/EventNames.h"
 #include "online/DataManager.h"
 #include "online/RewardGiftSDK.h"
+#include "player/StoredRanges.h"
 #include "player/UserData.h"
 #include "ports/Credit.h"
 #include "ports/Feedback.h"
@@ -230,11 +231,22 @@ void OfferwallManager::OnOfferwallAdCredited(const std::map<std::string, std::st
     // The credit fills the balance up to the coin cap (what is past it is not asked for), held
     // within range before the float is narrowed.
     const long long room = std::max(0LL, 990000LL - UserData::Coin());
-    RewardGrant offerwall{"Offerwall"};
-    offerwall.payout.coins =
+    const int coins =
         static_cast<int>(std::min(static_cast<double>(room), static_cast<double>(std::floor(credits))));
+    RewardGrant offerwall{"Offerwall"};
+    offerwall.payout.coins = coins;
     offerwall.counterDelay = 0.f;
-    ports::Credit().Grant(offerwall);
+    // The offerwall's own tally lands with the coins it counts.
+    offerwall.marks = [coins] {
+        UserData::OfferwallAddCoin(SaturatingAdd(UserData::OfferwallAddCoin(), coins));
+        return true;
+    };
+    offerwall.event = EventLogKey::Offwall;
+    offerwall.eventProperties = {{"offwallStep", "Offwall_credited"},
+                                 {"coins", coins},
+                                 {"credits", get("credits")},
+                                 {"totalCredits", get("totalCredits")}};
+    if (!ports::Credit().Grant(offerwall)) return;
     ports::Header().RefreshCoinCashOut();
 }
 

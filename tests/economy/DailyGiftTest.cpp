@@ -75,6 +75,34 @@ TEST_F(DailyGiftTest, TomorrowItComesBackAndAMissedDaySkipsOneGift) {
     EXPECT_EQ(UserData::DailyGiftIndex(), 3) << "skipped once only";
 }
 
+// A day missed skips one gift when the last opening's day of the month is not smaller than the
+// next day's: the same day of the month a month later skips too, a later month's smaller day not.
+TEST_F(DailyGiftTest, AMissedDaySkipsAGiftWhenTheLastOpeningsDayOfMonthIsNotSmaller) {
+    struct Case {
+        const char* next;
+        const char* now;  // also the last opening
+        bool skips;
+    } cases[] = {
+        {"2026-03-05", "2026-03-07T10:00:00", true},
+        {"2026-03-05", "2026-03-06T00:30:00", true},   // a whole day after the next day's midnight
+        {"2026-03-05", "2026-04-05T10:00:00", true},   // the same day of the month
+        {"2026-03-28", "2026-04-02T10:00:00", false},  // 2 < 28
+        {"2026-03-05", "2026-04-04T10:00:00", false},
+        {"2026-03-05", "2026-03-05T20:00:00", false},  // the next day itself, in the evening
+    };
+    for (const auto& c : cases) {
+        SetNow(c.now);
+        UserData::LastOpenedDate(Now().dayText());
+        UserData::DailyGiftNextReceiveTime(c.next);
+        UserData::DailyGiftIndex(4);
+        mgr_->Evaluate(Now());
+        EXPECT_TRUE(DailyGiftMgr::CanReceive()) << c.next << " / " << c.now;
+        EXPECT_EQ(UserData::DailyGiftIndex(), c.skips ? 5 : 4) << c.next << " / " << c.now;
+        EXPECT_EQ(UserData::DailyGiftNextReceiveTime(), c.skips ? Now().dayText() : c.next)
+            << c.next << " / " << c.now;
+    }
+}
+
 TEST_F(DailyGiftTest, AnUnreadableNextDayStartsTheScheduleOver) {
     UserData::DailyGiftNextReceiveTime("tomorrow");
     UserData::DailyGiftIndex(9);

@@ -59,6 +59,75 @@ TEST_F(PiggyBankTest, OpenedOnlyOnWednesdayMondaysCoinsAreGone) {
     EXPECT_EQ(UserData::Coin(), 0);
 }
 
+// A receive day with nothing ready still collects, and that day's coins come out the next day.
+TEST_F(PiggyBankTest, CoinsCollectedOnAnEmptyReceiveDayComeOutTheNextDay) {
+    mgr_->Evaluate(Now());  // Monday, the first look, nothing collected
+    SetNow("2026-03-03T08:00:00");
+    mgr_->Evaluate(Now());
+    EXPECT_FALSE(PiggyBankMgr::CanReceive());
+    PiggyBankMgr::CollectCoin(400);
+    SetNow("2026-03-03T21:00:00");  // Tuesday evening: still collecting
+    mgr_->Evaluate(Now());
+    EXPECT_FALSE(PiggyBankMgr::CanReceive());
+    EXPECT_EQ(PiggyBankMgr::ShownCoins(), 400);
+    SetNow("2026-03-04T09:00:00");
+    mgr_->Evaluate(Now());
+    ASSERT_TRUE(PiggyBankMgr::CanReceive());
+    EXPECT_EQ(PiggyBankMgr::ShownCoins(), 400);
+    ASSERT_TRUE(mgr_->TakeOut());
+    EXPECT_EQ(UserData::Coin(), 400);
+    // Taking out is no ad payout: nothing of it goes back into the collection.
+    EXPECT_EQ(UserData::PiggyCollectCoin(), 0);
+    EXPECT_EQ(UserData::PiggyReceiveTime(), "2026-03-05");
+}
+
+// Left ready on its day, the ready coins are gone the day after; what that day collected is not.
+TEST_F(PiggyBankTest, CoinsCollectedWhileTheBankWasReadyComeOutTheNextDay) {
+    mgr_->Evaluate(Now());
+    PiggyBankMgr::CollectCoin(300);
+    SetNow("2026-03-03T08:00:00");
+    mgr_->Evaluate(Now());
+    ASSERT_TRUE(PiggyBankMgr::CanReceive());
+    PiggyBankMgr::CollectCoin(500);  // Tuesday's, while Monday's wait to be taken out
+    SetNow("2026-03-04T08:00:00");
+    mgr_->Evaluate(Now());
+    ASSERT_TRUE(PiggyBankMgr::CanReceive());
+    EXPECT_EQ(PiggyBankMgr::ShownCoins(), 500);
+    EXPECT_EQ(UserData::PiggyClearTime(), "2026-03-05");
+    PiggyBankMgr::CollectCoin(200);  // Wednesday's
+    mgr_->Evaluate(Now());
+    EXPECT_EQ(PiggyBankMgr::ShownCoins(), 500) << "made ready once";
+    ASSERT_TRUE(mgr_->TakeOut());
+    EXPECT_EQ(UserData::Coin(), 500);
+    SetNow("2026-03-05T08:00:00");
+    mgr_->Evaluate(Now());
+    ASSERT_TRUE(PiggyBankMgr::CanReceive());
+    EXPECT_EQ(PiggyBankMgr::ShownCoins(), 200);
+    // Not opened on Friday: on Saturday Thursday's ready coins are gone, and so is what was
+    // collected on Thursday, whose day was Friday.
+    PiggyBankMgr::CollectCoin(600);
+    SetNow("2026-03-07T08:00:00");
+    mgr_->Evaluate(Now());
+    EXPECT_FALSE(PiggyBankMgr::CanReceive());
+    SetNow("2026-03-08T08:00:00");
+    mgr_->Evaluate(Now());
+    EXPECT_FALSE(mgr_->TakeOut());
+    EXPECT_EQ(UserData::Coin(), 500);
+}
+
+// A record whose clear day is not after its receive day keeps the collection for the receive day.
+TEST_F(PiggyBankTest, AClearDayBeforeTheReceiveDayKeepsTheCollection) {
+    UserData::PiggyReceiveTime("2026-03-02");
+    UserData::PiggyClearTime("2026-03-01");
+    PiggyBankMgr::CollectCoin(250);
+    mgr_->Evaluate(Now());
+    ASSERT_TRUE(PiggyBankMgr::CanReceive());
+    EXPECT_EQ(PiggyBankMgr::ShownCoins(), 250);
+    EXPECT_EQ(UserData::PiggyClearTime(), "2026-03-03");
+    ASSERT_TRUE(mgr_->TakeOut());
+    EXPECT_EQ(UserData::Coin(), 250);
+}
+
 TEST_F(PiggyBankTest, SpecialCoinsStopAtTheCapOrARichPlayer) {
     struct Case {
         int coins;

@@ -1,6 +1,7 @@
 // Interactive ads by server weights, link placeholders, the offerwall's credits, the promotion
 // page's count and the in-house banner's rotation.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/game/GameReset.h"
 #include "economy/RewardGrant.h"
@@ -135,15 +136,46 @@ TEST_F(InteractiveAdsTest, OfferwallCreditsBecomeCoinsUpToTheCap) {
     };
     for (const Case& c : cases) {
         UserData::Coin(c.coins);
+        UserData::OfferwallAddCoin(7);
         const int before = refreshes;
+        events.clear();
         OfferwallManager::OnOfferwallAdCredited({{"credits", c.credits}, {"totalCredits", "40"}});
         EXPECT_EQ(UserData::Coin(), c.after) << c.coins << " + " << c.credits;
         // A credit refreshes the header and the coin cash-out screen; no credit, neither.
         const bool credited = std::string(c.credits) == "12.9" || std::string(c.credits) == "1";
         EXPECT_EQ(refreshes - before, credited ? 1 : 0) << c.credits;
+        // Its own tally and event come with the coins, through the credit path.
+        EXPECT_EQ(UserData::OfferwallAddCoin(), 7 + c.after - c.coins) << c.credits;
+        if (credited) {
+            ASSERT_EQ(events.size(), 1u) << c.credits;
+            EXPECT_EQ(events[0].first, "Offwall");
+            EXPECT_EQ(events[0].second, (nlohmann::json{{"offwallStep", "Offwall_credited"},
+                                                        {"coins", c.after - c.coins},
+                                                        {"credits", c.credits},
+                                                        {"totalCredits", "40"}}));
+        } else {
+            EXPECT_TRUE(events.empty()) << c.credits;
+        }
     }
     EXPECT_TRUE(Logger::instance().contains("OfferwallAdCreditedEvent:"));
     EXPECT_TRUE(Logger::instance().contains("获取到积分信息, current credits = 12.9 ;totalCredits =40"));
+}
+
+// A credit the store cannot take pays nothing, counts nothing and announces nothing.
+TEST_F(InteractiveAdsTest, AnOfferwallCreditThatCannotBeWrittenPaysNothing) {
+    UserData::Coin(100);
+    UserData::OfferwallAddCoin(0);
+    events.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / KeyValueStore::kDefaultFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OfferwallManager::OnOfferwallAdCredited({{"credits", "30"}, {"totalCredits", "30"}});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(UserData::Coin(), 100);
+    EXPECT_EQ(UserData::OfferwallAddCoin(), 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(refreshes, 0);
 }
 
 TEST_F(InteractiveAdsTest, ThePromotionPageCountsItsOpenings) {
