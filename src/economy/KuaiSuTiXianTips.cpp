@@ -125,7 +125,7 @@ void KuaiSuTiXianTips::ShowNow(bool coin, bool isAutoHide) {
         t->setActive(!coin);
         const Area area = I18NManager::area;
         t->setAnchoredPosition(
-            {t->anchoredPosition().x, area == Area::PHP || area == Area::ID ? -245.f : 215.f});
+            {t->anchoredPosition().x, area == Area::PHP || area == Area::ID ? -232.f : 215.f});
         if (auto* text = t->getComponent<Text>()) text->text = CollectMoreText();
     }
     if (GameObject* c = coinImg.get()) c->setActive(coin);

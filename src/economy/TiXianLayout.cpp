@@ -380,8 +380,7 @@ KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     Img(Make("note", card, {0, 20}, {330, 210}), "icon_cash_usd");
     Txt(Make("Title", card, {0, -150}, {720, 70}), Tr("Cash Out"), 54, kInk, true);
     // Placed by the hint: above the note in the dollar markets, below the title elsewhere.
-    // Narrower than the card: the close button sits on its corner.
-    Txt(Make("txtCollectMore", card, {0, 215}, {600, 100}), "", 44, kInk, true);
+    Txt(Make("txtCollectMore", card, {0, 215}, {700, 96}), "", 40, kInk, true);
     GameObject* coin = Make("coinImg", root, {0, 60}, {360, 360});
     Img(coin, "coin")->preserveAspect = true;
     coin->setActive(false);
@@ -389,7 +388,7 @@ KuaiSuTiXianTips* TiXianLayout::BuildKuaiSuTiXianTips(GameObject& parent) {
     Img(hand, "help_hand");
     hand->setActive(false);
     // A close of its own at the card's corner, over the backdrop that opens the cash-out screen.
-    GameObject* close = Make("btn_close", root, {370, 330}, {100, 100});
+    GameObject* close = Make("btn_close", root, {410, 370}, {90, 90});
     Img(close, "btn_close", true);
     close->addComponent<Button>();
     auto* tips = root->addComponent<KuaiSuTiXianTips>();

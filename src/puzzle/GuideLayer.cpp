@@ -58,7 +58,8 @@ GuideLayer* GuideLayer::Build(GameObject& parent) {
     auto* strip = tip->addComponent<Image>();
     strip->color = Color(0.05f, 0.06f, 0.16f, 0.92f);
     strip->raycastTarget = false;
-    Text* line = UiBuild::AddText(*tip, "Text", Tr(kTipTerm), 42, {0, 0}, {900, 80});
+    // Inside its strip, short of the close at the strip's end.
+    Text* line = UiBuild::AddText(*tip, "Text", Tr(kTipTerm), 42, {0, 0}, {780, 80});
     line->bestFit = true;
     line->minSize = 24;
 

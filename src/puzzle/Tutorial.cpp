@@ -554,6 +554,13 @@ void Tutorial::ShowTip(const char* term) {
     if (GameObject* o = instruction.get()) {
         if (GameObject* t = o->find("Text"))
             if (auto* label = t->getComponent<Text>()) label->text = text;
+        // Under the board and the ticker's band under it, wherever the screen's shape put the
+        // board (the layer spans the screen, the board does not).
+        if (QuadrelManager* board = QuadrelManager::ins) {
+            const GameObject& b = board->gameObject();
+            const Rect r = b.localRect();
+            o->setWorldPosition(b.localToWorld({r.x + r.w * 0.5f, r.y - 92.f}));
+        }
         o->setActive(true);
     }
 }

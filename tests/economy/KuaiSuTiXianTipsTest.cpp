@@ -88,7 +88,7 @@ TEST_F(HintTest, HintTellsWhatIsMissingAndPointsAtTheCounter) {
     I18NManager::area = Area::ID;
     Mgr::Instance().SetTable(Area::ID, {{10000, 20, 10, {}}});
     tips_->ShowPeiPaiAo(true);
-    EXPECT_EQ(tips_->txtCollectMore->anchoredPosition().y, -245.f);
+    EXPECT_EQ(tips_->txtCollectMore->anchoredPosition().y, -232.f);
     EXPECT_EQ(tips_->txtCollectMore->getComponent<Text>()->text, "Collect Rp915273 more to cash out!");
 }
 

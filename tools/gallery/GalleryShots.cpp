@@ -20,8 +20,10 @@
 #include "ports/ServerClock.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GamePlayer.h"
+#include "puzzle/GuideLayer.h"
 #include "puzzle/Tutorial.h"
 #include "sdk/AdMediation.h"
+#include "shell/LoadingUI.h"
 #include "shell/TipMgr.h"
 #include "shell/UIManager.h"
 
@@ -93,6 +95,12 @@ std::vector<Shot> Build() {
         shots.push_back({std::move(name), std::move(caption), std::move(prepare), std::move(show)});
     };
 
+    add("splash", "Loading screen at launch", nullptr, [](Stage& s, std::string& why) {
+        if (!UIManager::ins || !UIManager::ins->loadingUI) return Fail(why, "no loading screen");
+        UIManager::ins->loadingUI->Show();
+        s.Advance(0.8);
+        return true;
+    });
     add("play", "Play screen: header, reward buttons, carriers", Rich, [](Stage& s, std::string&) {
         s.Advance(2.0);
         return true;
@@ -258,6 +266,13 @@ std::vector<Shot> Build() {
         return true;
     });
 
+    add("spotlight", "Spotlight over a control, with its line and close", nullptr, [](Stage& s, std::string& why) {
+        GameObject* target = s.Find("btn_refresh");
+        if (!GuideLayer::Ins || !target) return Fail(why, "no spotlight or no control to light");
+        GuideLayer::Ins->Open(target);
+        s.Advance(1.0);
+        return true;
+    });
     add("settings", "Settings", nullptr,
         [](Stage& s, std::string& why) { return TapAll(s, why, {"btn_settings"}); });
     add("rating", "Rating prompt", nullptr, [](Stage& s, std::string& why) {
