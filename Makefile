@@ -81,8 +81,8 @@ gallery: deps
 FUZZ_RUNS ?= 1000000
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON
-	cmake --build build/fuzz -j $(JOBS) --target automation_fuzz record_fuzz gif_fuzz replay_fuzz
-	@for f in automation record gif replay; do \
+	cmake --build build/fuzz -j $(JOBS) --target automation_fuzz record_fuzz gif_fuzz replay_fuzz asset_fuzz
+	@for f in automation record gif replay asset; do \
 	  mkdir -p build/fuzz/corpus/$$f; \
 	  seeds=fuzz/seeds/$$f; [ -d $$seeds ] || seeds=; \
 	  echo "== $${f}_fuzz: $(FUZZ_RUNS) inputs"; \

@@ -4,6 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "services/AssetFiles.h"
 
 namespace corvel {
 namespace {
@@ -78,6 +80,12 @@ std::shared_ptr<WebCall> WebClient::Start(WebRequest request) {
     call->client_ = this;
     call->id_ = nextId_++;
     calls_.push_back(call);
+    if (request.fromAssets) {
+        AssetRead read = AssetFiles::Read(Platform::instance().assetDir(), request.url);
+        finish(call->id_, read.ok ? WebResponse{false, 200, std::move(read.bytes), {}}
+                                  : WebResponse{true, 0, {}, std::move(read.error)});
+        return call;
+    }
     begin(call->id_, std::move(request));
     return call;
 }

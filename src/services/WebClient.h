@@ -24,12 +24,16 @@ struct WebRequest {
     std::string url;
     std::string body;  // POST only, sent as it stands
     std::vector<std::pair<std::string, std::string>> headers;
+    // One of the game's packed files, `url` being its location in the asset folder (AssetFiles).
+    // Only this factory makes one: no address text turns a request into a file read.
+    bool fromAssets = false;
 
-    static WebRequest Get(std::string url) { return {Method::Get, std::move(url), {}, {}}; }
+    static WebRequest Get(std::string url) { return {Method::Get, std::move(url), {}, {}, false}; }
     static WebRequest Post(std::string url, std::string body,
                            std::vector<std::pair<std::string, std::string>> headers = {}) {
-        return {Method::Post, std::move(url), std::move(body), std::move(headers)};
+        return {Method::Post, std::move(url), std::move(body), std::move(headers), false};
     }
+    static WebRequest Asset(std::string location) { return {Method::Get, std::move(location), {}, {}, true}; }
 };
 
 struct WebResponse {
@@ -89,7 +93,9 @@ class WebClient {
     // is destroyed; its calls in flight end with a network error.
     static void install(std::unique_ptr<WebClient> client);
 
-    // Starts a transfer; it completes during a later poll().
+    // Starts a transfer; it completes during a later poll(). An asset request is answered at once
+    // by every client, from the asset folder only (200 with the bytes, else a network error
+    // saying why), and never reaches the network.
     std::shared_ptr<WebCall> Start(WebRequest request);
     WebFetch Fetch(WebRequest request) { return WebFetch(*this, std::move(request)); }
 

@@ -24,6 +24,7 @@ class GifMutilImage : public GifPlayback {
   protected:
     void OnLoadFailed() override;
     void OnLoaded() override { loadErrorCount = 0; }
+    bool AssetsByRequest() const override { return true; }
 
   private:
     Task ReloadStep();

@@ -1,13 +1,11 @@
 #include "shell/GifPlayback.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/PixelTexture.h"
 #include "engine/Platform.h"
+#include "services/AssetFiles.h"
 #include "services/GifDecoder.h"
 #include "services/WebClient.h"
 
@@ -107,17 +105,29 @@ Task GifPlayback::Load(std::string location, bool logPathAsWarning, bool emptyIs
         }
         bytes = std::move(r.body);
     } else {
-        // The packed assets' folder directly followed by the location, as the locations expect.
+        // The packed assets' folder directly followed by the location, as the locations expect,
+        // and nothing outside that folder (AssetFiles).
         path = Platform::instance().assetDir().string() + location;
         if (logPathAsWarning) Debug::LogWarning("filePaht:" + path);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            Debug::LogWarning("File load error." + std::string(" cannot open ") + path);
-            state_ = State::None;
-            OnLoadFailed();
-            co_return;
+        if (AssetsByRequest()) {
+            WebResponse r = co_await WebClient::shared().Fetch(WebRequest::Asset(location));
+            if (r.isError()) {
+                Debug::LogWarning("File load error.\n" + r.error);
+                state_ = State::None;
+                OnLoadFailed();
+                co_return;
+            }
+            bytes = std::move(r.body);
+        } else {
+            AssetRead read = AssetFiles::Read(Platform::instance().assetDir(), location);
+            if (!read.ok) {
+                Debug::LogWarning("File load error. " + read.error);
+                state_ = State::None;
+                OnLoadFailed();
+                co_return;
+            }
+            bytes = std::move(read.bytes);
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     Clear();
     state_ = State::Loading;

@@ -1,5 +1,6 @@
 #pragma once
-// What the two GIF pictures share: loading a file from the assets or the web, decoding every
+// What the two GIF pictures share: loading a file from the assets (never outside their folder) or
+// the web, decoding every
 // frame up front into textures, and stepping through them with each frame's own delay.
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ class GifPlayback : public Component {
     // Loads and decodes; on any failure the state is None and onFailed runs.
     Task Load(std::string location, bool logPathAsWarning, bool emptyIsError);
     virtual void OnLoadFailed() {}
+    // A packed file through the web request (answered from the asset folder) or read at once.
+    virtual bool AssetsByRequest() const { return false; }
     virtual void OnLoaded() {}
     // Shows the next frame when it is due; false when the last frame wrapped to the first.
     bool StepFrame(bool& wrapped);

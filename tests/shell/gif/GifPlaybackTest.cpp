@@ -240,6 +240,56 @@ TEST_F(GifPlaybackTest, TheRotationDropsAFailingEntryAndPlaysTheNext) {
     EXPECT_EQ(g->frames.size(), 1u);
 }
 
+// A packed location only reaches files in the asset folder: one that leads out fails like a
+// missing file, with its reason logged, and the rotation plays on. None goes to the network.
+TEST_F(GifPlaybackTest, PackedLocationsLeadingOutOfTheAssetFolderAreDroppedWithTheReason) {
+    const std::filesystem::path assets = dir.path() / "assets";
+    std::filesystem::create_directories(assets);
+    Write("/secret.gif", Frames({10, 10, 10, 10, 10, 10, 10}));  // seven frames: shown if read
+    Write("/assets/c.gif", Frames({10, 10}));
+    std::filesystem::create_symlink(dir.path() / "secret.gif", assets / "link.gif");
+    Platform::instance().setAssetDir(assets);
+    auto client = std::make_unique<TableWebClient>();
+    TableWebClient* web = client.get();
+    WebClient::install(std::move(client));
+    Platform::instance().rng().seed(static_cast<std::uint64_t>(SeedGivingFirstIndex(4)));
+    const std::size_t from = Logger::instance().nextIndex();
+    const std::string absolute = (dir.path() / "secret.gif").string();
+    auto* g = Make<GifMutilImage>([&absolute](GifMutilImage& m) {
+        m.gifUrls = {"/../secret.gif", "/link.gif", absolute, "/c.gif"};
+    });
+    Run(0.3);
+    EXPECT_EQ(g->gifUrls, (std::vector<std::string>{"/c.gif"}));
+    EXPECT_EQ(g->NowState(), GifPlayback::State::Playing);
+    EXPECT_EQ(g->frames.size(), 2u);
+    EXPECT_EQ(g->loadErrorCount, 0);
+    EXPECT_TRUE(web->asked.empty());
+    std::vector<std::string> lines;
+    for (const auto& e : Logger::instance().since(from))
+        if (e.text.rfind("File load error.", 0) == 0 || e.text.rfind("filePaht:", 0) == 0)
+            lines.push_back(e.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "filePaht:" + assets.string() + "/../secret.gif",
+                         "File load error.\nasset /../secret.gif: refused: leaves the asset folder (..)",
+                         "filePaht:" + assets.string() + "/link.gif",
+                         "File load error.\nasset /link.gif: a link (not followed)",
+                         "filePaht:" + assets.string() + absolute,
+                         "File load error.\nasset " + absolute + ": " +
+                             absolute.substr(1, absolute.find('/', 1) - 1) + ": not found",
+                         "filePaht:" + assets.string() + "/c.gif",
+                     }));
+    // The single picture reads the same way.
+    for (const std::string& url : {std::string("/../secret.gif"), std::string("/link.gif"), absolute}) {
+        auto* single = Make<GifSingleImage>([&url](GifSingleImage& s) {
+            s.gifUrl = url;
+            s.autoPlay = true;
+        });
+        EXPECT_EQ(single->NowState(), GifPlayback::State::None) << url;
+        EXPECT_TRUE(single->frames.empty()) << url;
+    }
+    WebClient::install(nullptr);
+}
+
 TEST_F(GifPlaybackTest, ABrokenFileInTheRotationEndsItsLoadWithoutTheReloadStep) {
     auto bytes = Frames({10, 10});
     bytes.resize(bytes.size() - 8);
