@@ -22,7 +22,6 @@ constexpr std::size_t kStorageHashBytes = 16;
 
 using sealing::Hmac;
 using sealing::Open;
-using sealing::Seal;
 
 std::string base64Url(const unsigned char* data, std::size_t n) {
     static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -91,6 +90,7 @@ void ObscuredStore::sync() {
 bool ObscuredStore::loadInstallKey() {
     using Outcome = InstallKeyCustody::Outcome;
     KeyValueStore& kv = KeyValueStore::shared();
+    sealer_.clear();
     WrappedInstallKey wrapped;
     NoSecretService none;
     InstallKeyCustody& secret = secret_ ? *secret_ : none;
@@ -136,8 +136,9 @@ bool ObscuredStore::loadInstallKey() {
         Debug::LogError("obscured store: no random bytes for an install key");
         return false;
     }
+    sealer_.clear();
     if (!Hmac(install.data(), kKeyLen, "value v1", valueKey_) ||
-        !Hmac(install.data(), kKeyLen, "name v1", nameKey_)) {
+        !Hmac(install.data(), kKeyLen, "name v1", nameKey_) || !sealer_.setKey(valueKey_)) {
         OPENSSL_cleanse(install.data(), install.size());
         Debug::LogError("obscured store: key derivation failed");
         return false;
@@ -242,7 +243,7 @@ void ObscuredStore::loadManifest() {
 bool ObscuredStore::writeManifest() {
     std::string blob;
     const std::string plain = EncodeManifest(manifest_);
-    if (!Seal(valueKey_, kManifestKey, plain, blob)) return false;
+    if (!sealer_.Seal(kManifestKey, plain, blob)) return false;
     return KeyValueStore::shared().setString(kManifestKey, blob);
 }
 
@@ -399,6 +400,17 @@ bool ObscuredStore::distrust(const std::string& storageKey) {
     return true;
 }
 
+bool ObscuredStore::holds(const Entry& e, std::int64_t number, float real, std::string_view text) {
+    switch (e.slot) {
+        case Slot::Float:
+            return std::memcmp(&e.real, &real, sizeof real) == 0;  // bits: -0 and NaN are values too
+        case Slot::Text:
+            return e.text == text;
+        default:
+            return e.number == number;
+    }
+}
+
 const ObscuredStore::Entry* ObscuredStore::valid(std::string_view key, Slot slot) {
     const Entry& e = entry(key);
     if (e.state != State::Valid && e.state != State::Unverified) return nullptr;
@@ -451,6 +463,12 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
         Debug::LogError("obscured store: no key to seal " + std::string(key) + "; not written");
         return false;
     }
+    if (e.state == State::Valid && e.slot == slot && holds(e, number, real, text)) {
+        // Already sound and sealed with its sequence: writing it again would change nothing a
+        // read or a restart sees (a move sets several rows to what they already hold).
+        const auto listed = manifest_.sequences.find(e.storageKey);
+        if (listed != manifest_.sequences.end() && listed->second != 0) return true;
+    }
     const std::uint64_t sequence = manifest_.next;
     std::string plain;
     plain.push_back(static_cast<char>(slot));
@@ -476,7 +494,7 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
             break;
     }
     std::string blob;
-    if (!Seal(valueKey_, e.storageKey, plain, blob)) {
+    if (!sealer_.Seal(e.storageKey, plain, blob)) {
         Debug::LogError("obscured store: sealing " + std::string(key) + " failed; not written");
         return false;
     }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "services/InstallKeyCustody.h"
+#include "services/Sealing.h"
 
 namespace corvel {
 
@@ -141,6 +142,7 @@ class ObscuredStore {
     Entry& entry(std::string_view key);
     const Entry* valid(std::string_view key, Slot slot);
     bool store(std::string_view key, Slot slot, std::int64_t number, float real, std::string_view text);
+    static bool holds(const Entry& e, std::int64_t number, float real, std::string_view text);
     void signalTamper(std::string_view key);
     // Marks a slot untrusted in the manifest (kept at once); false when it already was.
     bool distrust(const std::string& storageKey);
@@ -151,6 +153,7 @@ class ObscuredStore {
     std::unique_ptr<InstallKeyCustody> secret_;
     std::string keyProblem_;
     unsigned char valueKey_[32] = {};
+    sealing::Sealer sealer_;  // under valueKey_
     unsigned char nameKey_[32] = {};
     std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;
     std::vector<std::pair<int, TamperListener>> listeners_;
