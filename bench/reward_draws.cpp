@@ -8,8 +8,8 @@
 #include <map>
 
 #include "player/GameConfig.h"
-#include "economy/RewardConfig.h"
-#include "economy/ScrapingReward.h"
+#include "economy/wheel/RewardConfig.h"
+#include "economy/scratch/ScrapingReward.h"
 #include "engine/Platform.h"
 #include "player/UserData.h"
 

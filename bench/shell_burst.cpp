@@ -12,7 +12,7 @@
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
 #include "app/game/ShellScene.h"
-#include "economy/UIParticleMove.h"
+#include "economy/effects/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "ports/Ads.h"

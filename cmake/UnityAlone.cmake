@@ -7,10 +7,10 @@ set(CORVEL_UNITY_ALONE
     src/app/game/ReplayFormat.cpp
     src/app/game/ReplaySession.cpp
     src/app/game/ShellScene.cpp
-    src/economy/RewardEffectManager.cpp
-    src/economy/TiXianConfigMgr.cpp
-    src/economy/TiXianSystem_TiXian.cpp
-    src/economy/TurnplateSystem.cpp
+    src/economy/wheel/RewardEffectManager.cpp
+    src/economy/cashout/TiXianConfigMgr.cpp
+    src/economy/cashout/TiXianSystem_TiXian.cpp
+    src/economy/wheel/TurnplateSystem.cpp
     src/engine/Automation.cpp
     src/engine/Engine.cpp
     src/engine/TweenSequence.cpp

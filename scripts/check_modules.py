@@ -55,6 +55,49 @@ def add_test_modules(root):
             continue
         links = TEST_LINKS.get(entry, TEST_DEFAULT + TEST_EXTRA.get(entry, []))
         MODULES["test_" + entry] = (["tests/" + entry], links)
+# The economy's feature folders (src/economy/<folder>): the folders each may include besides its
+# own. core and effects are below every feature; a carrier reaches another only where listed.
+ECONOMY_FOLDERS = {
+    "core": [],
+    "effects": ["core"],
+    "cashout": ["core", "effects", "piggybank"],
+    "wheel": ["core", "effects", "cashout"],
+    "scratch": ["core", "effects"],
+    "dailygift": ["core", "effects"],
+    "piggybank": ["core", "effects"],
+    "stagegift": ["core", "effects"],
+    "butterfly": ["core", "effects"],
+    "flybox": ["core", "effects"],
+    "giftblock": ["core", "effects", "flybox", "buttons"],
+    "giftcard": ["core", "effects"],
+    "buttons": ["core", "effects", "dailygift", "piggybank", "flybox"],
+}
+
+
+def economy_folder(path):
+    """The feature folder of a path under src/economy/ ("" for a file directly in it), else None."""
+    parts = path.split("/")
+    if len(parts) >= 2 and parts[0] == "src" and parts[1] == "economy":
+        return parts[2] if len(parts) > 3 else ""
+    if len(parts) >= 2 and parts[0] == "economy":
+        return parts[1] if len(parts) > 2 else ""
+    return None
+
+
+def check_economy(rel, inc, errors):
+    own = economy_folder(rel)
+    if own is None:
+        return
+    if own not in ECONOMY_FOLDERS:
+        errors.append(f"{rel}: economy folder \"{own}\" is not in ECONOMY_FOLDERS (scripts/check_modules.py)")
+        return
+    to = economy_folder(inc)
+    if to is None or to == own:
+        return
+    if to not in ECONOMY_FOLDERS[own]:
+        errors.append(f"{rel}: economy/{own} may not include \"{inc}\" (add the folder to its row only if it is below)")
+
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -106,6 +149,7 @@ def main(root):
                     if ".." in inc.split("/"):
                         errors.append(f"{rel}: relative include \"{inc}\" steps out of its module")
                         continue
+                    check_economy(rel, inc, errors)
                     to = target_of(inc)
                     if to is None or to == mod:
                         continue

@@ -35,6 +35,12 @@ CASES = [
     ("tests/sim/A.cpp", "sim/SimReport.h", None),
     ("tests/support/A.cpp", "server/ReferenceServer.h", "support may not include"),
     ("tests/support/A.cpp", "../app/A.h", "relative include"),
+    ("src/economy/wheel/A.cpp", "economy/cashout/TiXianConfigMgr.h", None),
+    ("src/economy/core/A.cpp", "economy/wheel/TurnplateSystem.h", "economy/core may not include"),
+    ("src/economy/dailygift/A.cpp", "economy/piggybank/PiggyBankMgr.h", "economy/dailygift may not include"),
+    ("src/economy/A.cpp", "economy/core/RewardGrant.h", "is not in ECONOMY_FOLDERS"),
+    ("src/economy/newcarrier/A.cpp", "economy/core/RewardGrant.h", "is not in ECONOMY_FOLDERS"),
+    ("src/app/game/A.cpp", "economy/wheel/TurnplateSystem.h", None),
 ]
 
 

@@ -22,7 +22,7 @@ ObscuredStore& Store() {
 
 constexpr std::string_view kLoginDaysKey = "vexoLoginDays";
 constexpr std::string_view kBannerDaysKey = "vexoBannerDays";
-// The wheel's prize from the spin's start until its payout (economy/TurnplatePrize).
+// The wheel's prize from the spin's start until its payout (economy/wheel/TurnplatePrize).
 constexpr std::string_view kPendingPrizeKey = "TurnplatePendingPrize";
 
 std::string ModeKey(UserDataKey base, std::string_view mode) {

@@ -2,7 +2,7 @@
 // The player's persistent record: a stateless facade over the obscured store. Every property
 // reads or writes its one key at the moment it is used; there is no load or save step. It is a
 // plain record: it calls no feature and no screen. Payouts go through the credit path
-// (ports::Credit(), economy/RewardGrant), which also announces the new balances.
+// (ports::Credit(), economy/core/RewardGrant), which also announces the new balances.
 //
 //   int coins = UserData::Coin();        // read (absent -> default)
 //   UserData::Coin(coins + 5);           // write, committed at once (or with its transaction)
@@ -78,7 +78,7 @@ class UserData {
     static bool CheckAmazonCount(int c);   // c + Amazon >= 976
     static bool CheckSephoraCount(int c);  // c + Sephora >= 976
 
-    // The wheel's prize from its spin's start until its payout (economy/TurnplatePrize); kept
+    // The wheel's prize from its spin's start until its payout (economy/wheel/TurnplatePrize); kept
     // out of the live-key table, as only the wheel reads it.
     static std::string PendingTurnplatePrize();
     static void PendingTurnplatePrize(const std::string& v);

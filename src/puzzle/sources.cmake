@@ -4,7 +4,6 @@ set(FOLDER_SOURCES
     CellSmoke.cpp
     CircleGuide.cpp
     CollectBox.cpp
-    Come_up.cpp
     DealingPool.cpp
     DestroyAddMoney.cpp
     DestroyQuedrel.cpp
@@ -22,7 +21,6 @@ set(FOLDER_SOURCES
     GuideController.cpp
     GuideLayer.cpp
     HandDealer.cpp
-    LightRotate.cpp
     PlaceTipControler.cpp
     PlacementTriggers.cpp
     PuzzleBot.cpp

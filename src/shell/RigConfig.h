@@ -1,6 +1,6 @@
 #pragma once
 // A skeletal animation that differs per market: the view and an asset with its material per
-// area. (One step of a gift carrier's kind cycle is economy/FlyBoxRigConfig.h.)
+// area. (One step of a gift carrier's kind cycle is economy/flybox/FlyBoxRigConfig.h.)
 #include <string>
 #include <utility>
 #include <vector>

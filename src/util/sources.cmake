@@ -2,9 +2,11 @@
 set(FOLDER_SOURCES
     AssetTable.cpp
     BezierCurveCalc.cpp
+    Come_up.cpp
     CurrencyDisplay.cpp
     Decimal.cpp
     ImageConfig.cpp
+    LightRotate.cpp
     LocalizationImage.cpp
     M_EventManager.cpp
     MoneyFormat.cpp

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "economy/ButterflyGift.h"
+#include "economy/butterfly/ButterflyGift.h"
 #include "economy/CarrierFixture.h"
 
 namespace corvel::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/game/GameReset.h"
-#include "economy/CarrierPorts.h"
+#include "economy/core/CarrierPorts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"

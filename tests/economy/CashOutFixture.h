@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "EconomyFixture.h"
-#include "economy/CashOutServices.h"
-#include "economy/KuaiSuTiXianTips.h"
-#include "economy/TiXianHeaderButtons.h"
-#include "economy/TiXianLayout.h"
-#include "economy/TiXianSystem.h"
+#include "economy/cashout/CashOutServices.h"
+#include "economy/cashout/KuaiSuTiXianTips.h"
+#include "economy/cashout/TiXianHeaderButtons.h"
+#include "economy/cashout/TiXianLayout.h"
+#include "economy/cashout/TiXianSystem.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "economy/CarrierFixture.h"
-#include "economy/DailyGiftMgr.h"
-#include "economy/PiggyBankMgr.h"
-#include "economy/TiXianConfigMgr.h"
-#include "economy/TurnplatePrize.h"
+#include "economy/dailygift/DailyGiftMgr.h"
+#include "economy/piggybank/PiggyBankMgr.h"
+#include "economy/cashout/TiXianConfigMgr.h"
+#include "economy/wheel/TurnplatePrize.h"
 #include "services/ObscuredStore.h"
 
 namespace corvel::test {

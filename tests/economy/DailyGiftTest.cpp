@@ -1,6 +1,6 @@
 // The daily gift: its schedule, when it can be taken, what taking it pays.
 #include "economy/CarrierFixture.h"
-#include "economy/DailyGiftMgr.h"
+#include "economy/dailygift/DailyGiftMgr.h"
 
 namespace corvel::test {
 namespace {

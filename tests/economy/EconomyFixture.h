@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/TiXianConfigMgr.h"
+#include "economy/cashout/TiXianConfigMgr.h"
 #include "engine/Platform.h"
 #include "player/I18NManager.h"
 #include "player/LocalizationManager.h"

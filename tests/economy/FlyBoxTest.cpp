@@ -2,10 +2,10 @@
 #include <map>
 
 #include "economy/CarrierFixture.h"
-#include "economy/FlyBoxReward.h"
-#include "economy/FlyBoxRigConfig.h"
-#include "economy/FlyGiftBox.h"
-#include "economy/GiftBlock.h"
+#include "economy/flybox/FlyBoxReward.h"
+#include "economy/flybox/FlyBoxRigConfig.h"
+#include "economy/flybox/FlyGiftBox.h"
+#include "economy/giftblock/GiftBlock.h"
 // Both kinds of rig record in one unit: a second definition of the kind-cycle step stops the build.
 #include "shell/RigConfig.h"
 

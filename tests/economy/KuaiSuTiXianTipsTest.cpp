@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CashOutFixture.h"
-#include "economy/CashOutHints.h"
-#include "economy/CurrencyHeader.h"
+#include "economy/cashout/CashOutHints.h"
+#include "economy/core/CurrencyHeader.h"
 
 namespace corvel::test {
 namespace {

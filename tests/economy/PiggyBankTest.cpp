@@ -1,6 +1,6 @@
 // The piggy bank: one day collecting, the next day to take it out, then it is gone.
 #include "economy/CarrierFixture.h"
-#include "economy/PiggyBankMgr.h"
+#include "economy/piggybank/PiggyBankMgr.h"
 
 namespace corvel::test {
 namespace {

@@ -3,11 +3,12 @@
 #include <climits>
 
 #include "economy/CarrierFixture.h"
-#include "economy/DailyGiftMgr.h"
-#include "economy/PiggyBankMgr.h"
-#include "economy/RewardButtons.h"
-#include "economy/RewardWindow.h"
-#include "economy/ScrapingCardSystem.h"
+#include "economy/dailygift/DailyGiftMgr.h"
+#include "economy/piggybank/PiggyBankMgr.h"
+#include "economy/buttons/RewardButtons.h"
+#include "economy/dailygift/DailyGiftUI.h"
+#include "economy/piggybank/PiggyBankUI.h"
+#include "economy/scratch/ScrapingCardSystem.h"
 
 namespace corvel::test {
 namespace {

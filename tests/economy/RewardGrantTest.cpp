@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "economy/EconomyFixture.h"
-#include "economy/RewardGrant.h"
-#include "economy/RewardLedger.h"
+#include "economy/core/RewardGrant.h"
+#include "economy/core/RewardLedger.h"
 #include "player/RecordTransaction.h"
 #include "player/UserData.h"
 #include "support/TestServices.h"

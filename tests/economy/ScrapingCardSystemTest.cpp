@@ -3,10 +3,10 @@
 // allowance; the play screen's badge.
 #include <gtest/gtest.h>
 
-#include "economy/CurrencyParitcle.h"
+#include "economy/effects/CurrencyParitcle.h"
 #include "economy/EconomyFixture.h"
-#include "economy/ScrapingCardSystem.h"
-#include "economy/Scratchers.h"
+#include "economy/scratch/ScrapingCardSystem.h"
+#include "economy/scratch/Scratchers.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/PixelTexture.h"

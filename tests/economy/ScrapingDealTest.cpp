@@ -4,8 +4,8 @@
 #include <map>
 
 #include "economy/EconomyFixture.h"
-#include "economy/ScrapingReward.h"
-#include "economy/Scratchers.h"
+#include "economy/scratch/ScrapingReward.h"
+#include "economy/scratch/Scratchers.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/PixelTexture.h"

@@ -1,6 +1,6 @@
 // Stage gifts: milestones passed by score gains, the wheel each opens, the bar and its marker.
 #include "economy/CarrierFixture.h"
-#include "economy/StageGiftMgr.h"
+#include "economy/stagegift/StageGiftMgr.h"
 
 namespace corvel::test {
 namespace {

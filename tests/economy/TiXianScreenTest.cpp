@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CashOutFixture.h"
-#include "economy/TiXianCoinUI.h"
+#include "economy/cashout/TiXianCoinUI.h"
 #include "services/KeyValueStore.h"
 
 namespace corvel::test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "economy/EconomyFixture.h"
-#include "economy/RewardConfig.h"
+#include "economy/wheel/RewardConfig.h"
 
 namespace corvel {
 namespace {

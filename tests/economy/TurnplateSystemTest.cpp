@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "economy/EconomyFixture.h"
-#include "economy/RewardEffectManager.h"
-#include "economy/RewardUi.h"
-#include "economy/TurnplateSystem.h"
+#include "economy/wheel/RewardEffectManager.h"
+#include "economy/effects/RewardUi.h"
+#include "economy/wheel/TurnplateSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ObjectPool.h"

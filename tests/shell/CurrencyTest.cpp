@@ -4,9 +4,9 @@
 
 #include "ShellFixture.h"
 #include "util/CurrencyDisplay.h"
-#include "economy/CurrencyHeader.h"
-#include "economy/CurrencyParitcle.h"
-#include "economy/UIParticleMove.h"
+#include "economy/core/CurrencyHeader.h"
+#include "economy/effects/CurrencyParitcle.h"
+#include "economy/effects/UIParticleMove.h"
 #include "engine/Graphic.h"
 #include "engine/Tweens.h"
 #include "ports/Credit.h"

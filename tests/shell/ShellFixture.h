@@ -10,7 +10,7 @@
 #include "app/game/FeatureWiring.h"
 #include "app/game/GameReset.h"
 #include "app/game/ShellScene.h"
-#include "economy/CurrencyHeader.h"
+#include "economy/core/CurrencyHeader.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "online/RewardGiftSDK.h"

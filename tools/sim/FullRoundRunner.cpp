@@ -2,7 +2,7 @@
 #include <chrono>
 
 #include "app/game/PuzzleSimulation.h"
-#include "economy/RewardLedger.h"
+#include "economy/core/RewardLedger.h"
 #include "player/UserData.h"
 #include "ports/Ads.h"
 #include "ports/Credit.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "economy/TiXianConfigMgr.h"
+#include "economy/cashout/TiXianConfigMgr.h"
 #include "engine/Platform.h"
 
 namespace corvel::sim {

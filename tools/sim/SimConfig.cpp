@@ -4,8 +4,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "economy/RewardConfig.h"
-#include "economy/TiXianConfigMgr.h"
+#include "economy/wheel/RewardConfig.h"
+#include "economy/cashout/TiXianConfigMgr.h"
 #include "player/GameConfig.h"
 #include "puzzle/QuadrelCatalogue.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/game/PuzzleSimulation.h"
-#include "economy/RewardLedger.h"
+#include "economy/core/RewardLedger.h"
 
 namespace corvel::sim {
 

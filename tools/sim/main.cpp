@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "economy/RewardLedger.h"
+#include "economy/core/RewardLedger.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "puzzle/RulesRound.h"

@@ -1,9 +1,9 @@
 #include "app/game/CashOutScene.h"
 
-#include "economy/TiXianCoinUI.h"
-#include "economy/TiXianConfigMgr.h"
-#include "economy/TiXianHeaderButtons.h"
-#include "economy/TiXianLayout.h"
+#include "economy/cashout/TiXianCoinUI.h"
+#include "economy/cashout/TiXianConfigMgr.h"
+#include "economy/cashout/TiXianHeaderButtons.h"
+#include "economy/cashout/TiXianLayout.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "names/SceneNames.h"

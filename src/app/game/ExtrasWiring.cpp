@@ -6,7 +6,7 @@
 
 #include "app/game/FeatureWiring.h"
 #include "debug/DebugUI.h"
-#include "economy/TiXianConfigMgr.h"
+#include "economy/cashout/TiXianConfigMgr.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

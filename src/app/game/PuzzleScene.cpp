@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/game/SceneParts.h"
+#include "util/SceneParts.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"

@@ -1,8 +1,8 @@
 #include "app/game/RewardAutomation.h"
 
-#include "economy/ScrapingCardSystem.h"
-#include "economy/Scratchers.h"
-#include "economy/TurnplateSystem.h"
+#include "economy/scratch/ScrapingCardSystem.h"
+#include "economy/scratch/Scratchers.h"
+#include "economy/wheel/TurnplateSystem.h"
 #include "engine/Automation.h"
 #include "player/UserData.h"
 

@@ -1,8 +1,8 @@
 #include "app/game/ShellScene.h"
 
-#include "economy/CurrencyHeader.h"
-#include "economy/CurrencyParitcle.h"
-#include "economy/UIParticleMove.h"
+#include "economy/core/CurrencyHeader.h"
+#include "economy/effects/CurrencyParitcle.h"
+#include "economy/effects/UIParticleMove.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Particles.h"

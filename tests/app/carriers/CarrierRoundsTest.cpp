@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game/PuzzleSimulation.h"
-#include "economy/RewardLedger.h"
+#include "economy/core/RewardLedger.h"
 #include "puzzle/CollectBox.h"
 
 namespace corvel {

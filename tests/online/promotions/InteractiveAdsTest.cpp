@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include "app/game/GameReset.h"
-#include "economy/RewardGrant.h"
+#include "economy/core/RewardGrant.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game/GameReset.h"
-#include "economy/RewardGrant.h"
+#include "economy/core/RewardGrant.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"

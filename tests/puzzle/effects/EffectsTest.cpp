@@ -12,12 +12,12 @@
 #include "player/I18NManager.h"
 #include "player/UserData.h"
 #include "puzzle/CellSmoke.h"
-#include "puzzle/Come_up.h"
+#include "util/Come_up.h"
 #include "puzzle/DestroyAddMoney.h"
 #include "puzzle/DestroyQuedrel.h"
 #include "puzzle/FoxController.h"
 #include "puzzle/FoxHead.h"
-#include "puzzle/LightRotate.h"
+#include "util/LightRotate.h"
 
 namespace corvel {
 namespace {

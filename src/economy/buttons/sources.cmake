@@ -1,0 +1,4 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    RewardButtons.cpp
+)

@@ -1,0 +1,7 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    FlyBoxReward.cpp
+    FlyBoxRigConfig.cpp
+    FlyBoxScreen.cpp
+    FlyGiftBox.cpp
+)

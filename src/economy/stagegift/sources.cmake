@@ -1,0 +1,5 @@
+# This folder's sources, listed by hand.
+set(FOLDER_SOURCES
+    StageGiftMgr.cpp
+    StageGiftScreen.cpp
+)
