@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
 """The module check on small planted trees: each case is one source with one include."""
 import contextlib
-import importlib.util
 import io
 import os
 import sys
-import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_modules", os.path.join(HERE, "check_modules.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import planted_tree  # noqa: E402
+
+HERE = planted_tree.HERE
+check = planted_tree.load_check("check_modules")
 
 # (source, include, the error it must report or None when it is allowed)
 CASES = [
@@ -45,15 +44,7 @@ CASES = [
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w") as f:
-                f.write(text)
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out):
-            rc = check.main(root)
-        return rc, out.getvalue()
+    return planted_tree.run(check, files)
 
 
 class ModuleCheck(unittest.TestCase):

@@ -10,6 +10,7 @@
 
 #include "app/game/GameReset.h"
 #include "economy/core/CarrierPorts.h"
+#include "economy/flybox/FlyBoxReward.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
@@ -161,6 +162,22 @@ class CarrierTest : public ::testing::Test {
         GameObject* o = Engine::instance().scene().createObject(name, parent);
         o->setSize(size);
         return o;
+    }
+    // The gift-box reward panel with the parts it binds, hidden as the game builds it.
+    static FlyBoxReward* FlyBoxPanel(GameObject* parent) {
+        GameObject* panel = Make("FlyBoxReward", parent);
+        GameObject* content = Make("Content", panel);
+        Make("PrizeIcon", content)->addComponent<Image>();
+        Make("CountText", content)->addComponent<Text>();
+        Make("Progress", content);
+        for (const char* name : {"btn_video", "btn_nothanks", "btn_close", "btn_redeem"}) {
+            GameObject* b = Make(name, content);
+            b->addComponent<Image>();
+            b->addComponent<Button>();
+        }
+        auto* reward = panel->addComponent<FlyBoxReward>();
+        panel->setActive(false);
+        return reward;
     }
     static Image* Fill(GameObject* parent) {
         auto* img = Make("Fill", parent)->addComponent<Image>();

@@ -237,7 +237,7 @@ TEST_F(ClaimKillTest, DailyGift) {
         UserData::DailyGiftCanReceive = false;
         mgr->Evaluate(Now());
         Claim c;
-        c.prize.coins = index <= DailyGiftMgr::kLastPaidIndex ? DailyGiftMgr::GetCoinNumBy(index) : 0;
+        c.prize.coins = index <= DailyGiftMgr::LastPaidIndex() ? DailyGiftMgr::GetCoinNumBy(index) : 0;
         c.prize.rotate = DailyGiftMgr::GetItemNumBy(index);
         const std::string tomorrow = Now().addDays(1).dayText();
         c.make = [mgr] { mgr->ReceiveGift(); };
@@ -389,18 +389,7 @@ TEST_F(WheelKillTest, StageGift) {
 }
 
 TEST_F(ClaimKillTest, FlyingBox) {
-    GameObject* panel = Make("FlyBoxReward", Make("Play", nullptr, {1080, 1920}));
-    GameObject* content = Make("Content", panel);
-    Make("PrizeIcon", content)->addComponent<Image>();
-    Make("CountText", content)->addComponent<Text>();
-    Make("Progress", content);
-    for (const char* name : {"btn_video", "btn_nothanks", "btn_close", "btn_redeem"}) {
-        GameObject* b = Make(name, content);
-        b->addComponent<Image>();
-        b->addComponent<Button>();
-    }
-    auto* reward = panel->addComponent<FlyBoxReward>();
-    panel->setActive(false);
+    FlyBoxReward* reward = FlyBoxPanel(Make("Play", nullptr, {1080, 1920}));
     Sweep("flying box", [&] {
         UserData::Coin(Draw(0, 100000));
         const bool coins = Draw(0, 1) == 1;

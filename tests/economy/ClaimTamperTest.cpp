@@ -17,46 +17,12 @@
 #include "economy/cashout/TiXianConfigMgr.h"
 #include "economy/wheel/TurnplatePrize.h"
 #include "services/ObscuredStore.h"
+#include "support/StoreRows.h"
 
 namespace corvel::test {
 namespace {
 
-// Stored bytes of a row of the closed store file, as an editing tool sees them.
-class StoreFile {
-  public:
-    explicit StoreFile(const std::filesystem::path& db) {
-        KeyValueStore::closeShared();
-        sqlite3_open(db.c_str(), &db_);
-    }
-    ~StoreFile() { sqlite3_close(db_); }
-    std::string Get(const std::string& key) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        std::string out;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            out.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)),
-                       static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    void Put(const std::string& key, const std::string& bytes) {
-        Run("UPDATE kv SET value = ?2 WHERE key = ?1", key, &bytes);
-    }
-    void Delete(const std::string& key) { Run("DELETE FROM kv WHERE key = ?1", key, nullptr); }
-
-  private:
-    void Run(const char* sql, const std::string& key, const std::string* bytes) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (bytes) sqlite3_bind_blob(st, 2, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-        EXPECT_EQ(sqlite3_changes(db_), 1) << "no row " << key;
-        sqlite3_finalize(st);
-    }
-    sqlite3* db_ = nullptr;
-};
+using testing::StoreFile;
 
 enum class Tamper { Deleted, Flipped, Replayed, ReplayedManifestDeleted, ManifestDeleted };
 const char* Name(Tamper t) {

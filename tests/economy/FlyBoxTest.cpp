@@ -33,21 +33,7 @@ class FlyBoxTest : public CarrierTest {
         reward_ = BuildPanel();
         Run(0.05);
     }
-    FlyBoxReward* BuildPanel() {
-        GameObject* panel = Make("FlyBoxReward", root_);
-        GameObject* content = Make("Content", panel);
-        Make("PrizeIcon", content)->addComponent<Image>();
-        Make("CountText", content)->addComponent<Text>();
-        Make("Progress", content);
-        for (const char* name : {"btn_video", "btn_nothanks", "btn_close", "btn_redeem"}) {
-            GameObject* b = Make(name, content);
-            b->addComponent<Image>();
-            b->addComponent<Button>();
-        }
-        auto* r = panel->addComponent<FlyBoxReward>();
-        panel->setActive(false);
-        return r;
-    }
+    FlyBoxReward* BuildPanel() { return FlyBoxPanel(root_); }
     Button* PanelButton(const char* name) const {
         return reward_->gameObject().findDeep(name)->getComponent<Button>();
     }

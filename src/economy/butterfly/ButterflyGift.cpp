@@ -1,5 +1,6 @@
 #include "economy/butterfly/ButterflyGift.h"
 
+#include "economy/butterfly/ButterflyTable.h"
 #include "economy/core/CarrierPorts.h"
 #include "economy/core/RewardLedger.h"
 #include "engine/Graphic.h"
@@ -23,6 +24,7 @@ void ButterflyGift::awake() {
         if (GameObject* t = o.findDeep("ProgressText")) progressText = t->getComponent<Text>();
     if (!butterfly) butterfly = o.findDeep("Butterfly");
     score = UserData::GetButterflyScore();
+    if (const ButterflyTable* t = ButterflyTableGet()) targetScore = static_cast<float>(t->targetScore);
 }
 
 void ButterflyGift::start() {
@@ -51,6 +53,7 @@ void ButterflyGift::Store(int v) {
 }
 
 void ButterflyGift::AddScore(int points) {
+    if (!ButterflyTableGet()) return;  // no table (logged at its load): the gauge does not fill
     Store(SaturatingAdd(score, points));
 }
 

@@ -2,5 +2,6 @@
 set(FOLDER_SOURCES
     ButterflyGift.cpp
     ButterflyScreen.cpp
+    ButterflyTable.cpp
     FlyingButterfly.cpp
 )

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/core/CarrierPorts.h"
+#include "economy/dailygift/DailyGiftSchedule.h"
 #include "economy/effects/RewardFlights.h"
 #include "economy/core/RewardGrant.h"
 #include "engine/GameObject.h"
@@ -29,14 +30,6 @@ void DailyGiftMgr::start() {
 
 void DailyGiftMgr::onDestroy() {
     ReleaseSharedInstance(ins, this);
-}
-
-int DailyGiftMgr::GetCoinNumBy(int index) {
-    return GIFT_COINS[static_cast<std::size_t>(std::clamp(index, 0, kLastPaidIndex))];
-}
-
-int DailyGiftMgr::GetItemNumBy(int index) {
-    return GIFT_ITEMS[static_cast<std::size_t>(std::clamp(index, 0, kLastPaidIndex))];
 }
 
 bool DailyGiftMgr::CanReceive() {
@@ -90,7 +83,8 @@ bool DailyGiftMgr::ReceiveGift() {
 }
 
 bool DailyGiftMgr::Pay(int index) {
-    const bool coinsDay = index <= kLastPaidIndex;
+    if (!DailyGiftTable()) return false;  // no schedule (logged at its load): nothing to pay
+    const bool coinsDay = index <= LastPaidIndex();
     RewardGrant gift{"DailyGift"};
     gift.payout.coins = coinsDay ? GetCoinNumBy(index) : 0;
     gift.payout.rotate = GetItemNumBy(index);

@@ -1,8 +1,7 @@
 #pragma once
-// The daily gift: a fixed bundle of coins and rotate uses once per calendar day, following a
-// 15-step schedule (later days repeat its last step).
-#include <array>
-
+// The daily gift: a fixed bundle of coins and rotate uses once per calendar day, following the
+// schedule of assets/carriers/daily_gift.json (DailyGiftSchedule.h; later days repeat its last
+// step, and past it the day's coins are not flown in).
 #include "engine/Component.h"
 #include "engine/DeviceClock.h"
 
@@ -13,13 +12,10 @@ class DailyGiftMgr : public Component {
     static constexpr const char* kTypeName = "DailyGiftMgr";
     static inline thread_local DailyGiftMgr* ins = nullptr;
 
-    static constexpr std::array<int, 15> GIFT_COINS = {5000, 10000, 10000, 10000, 10000, 10000, 10000, 5000,
-                                                       5000, 5000,  5000,  5000,  5000,  5000,  0};
-    static constexpr std::array<int, 15> GIFT_ITEMS = {10, 15, 15, 15, 15, 15, 20, 20,
-                                                       20, 20, 20, 20, 20, 20, 20};
-    static constexpr int kLastPaidIndex = 14;
+    // The schedule's last day (-1 without a schedule).
+    static int LastPaidIndex();
 
-    // Indices above 14 use the last entry.
+    // Indices past the last day use the last day; 0 without a schedule.
     static int GetCoinNumBy(int index);
     static int GetItemNumBy(int index);
 

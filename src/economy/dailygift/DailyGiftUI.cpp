@@ -41,7 +41,7 @@ void DailyGiftUI::UpdateData() {
     if (GameObject* o = Part(SceneName::DailyGift::TomorrowButton)) o->setActive(!can);
     GameObject* rotate = Part(SceneName::DailyGift::RotateAmount);
     GameObject* coins = Part(SceneName::DailyGift::CoinAmount);
-    if (index <= DailyGiftMgr::kLastPaidIndex) {
+    if (index <= DailyGiftMgr::LastPaidIndex()) {
         if (rotate) rotate->setAnchoredPosition({-205, 46});
         if (coins) {
             coins->setActive(true);

@@ -3,6 +3,7 @@
 #include "economy/core/CarrierPorts.h"
 #include "economy/core/RewardAnims.h"
 #include "economy/effects/RewardFlights.h"
+#include "economy/flybox/FlyBoxTable.h"
 #include "economy/core/RewardGrant.h"
 #include "economy/core/RewardLedger.h"
 #include "engine/Engine.h"
@@ -100,7 +101,8 @@ void FlyBoxReward::ShowNow(FlyBoxType kind) {
     RewardLedger::Shown("FlyBoxReward");
     switch (kind) {
         case FlyBoxType::Tools:
-            rewardCount = Math::Random(3, 6);
+            if (const FlyBoxTable* t = FlyBoxTableGet())
+                rewardCount = Math::Random(t->panelRotateMin, t->panelRotateMax);
             if (prizeIcon) prizeIcon->sprite = "icon_tool_rotate";
             if (countText) countText->text = "x" + std::to_string(rewardCount);
             if (GameObject* p = progressArea.get()) p->setActive(false);

@@ -2,6 +2,7 @@
 
 #include "economy/core/CarrierPorts.h"
 #include "economy/flybox/FlyBoxReward.h"
+#include "economy/flybox/FlyBoxTable.h"
 #include "economy/core/RewardLedger.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
@@ -80,6 +81,7 @@ bool FlyGiftBox::flightPending() const {
 }
 
 void FlyGiftBox::Fly(float seconds) {
+    if (!FlyBoxTableGet()) return;  // no table (logged at its load): the box does not fly
     TimerService& timers = Engine::instance().timers();
     if (loopTimer_) timers.Cancel(loopTimer_);
     ObjectRef self(&gameObject());
@@ -93,6 +95,8 @@ void FlyGiftBox::Fly(float seconds) {
 }
 
 void FlyGiftBox::Fly_2() {
+    const FlyBoxTable* table = FlyBoxTableGet();
+    if (!table) return;  // no table (logged at its load): the box does not fly
     if (ports::Operations().IsRewardClosed()) {
         Debug::Log("飞行盒子不能飞，激励卡没有开启");
         Stop();
@@ -108,20 +112,21 @@ void FlyGiftBox::Fly_2() {
     if (first) UserData::first_creat_flygiftbox(false);
     ports::Sound().PlayAudio("ShowFlyGiftBox");
     Stop();
-    timerDuration = 10.f;
+    timerDuration = table->nextFlightSeconds;
     ++flights;
     RewardLedger::Shown("FlyGiftBox");
     isFly = true;
     GameObject& box = gameObject();
-    rise_ = Tweens::moveAnchoredY(box, AnchorY(topAnchor) + 5.f, 30.f);
+    rise_ = Tweens::moveAnchoredY(box, AnchorY(topAnchor) + 5.f, table->riseSeconds);
     rise_->setEase(Ease::Linear);
     if (button) {
         GameObject& b = button->gameObject();
         auto seq = Tweens::sequence();
-        seq->append(Tweens::moveAnchoredX(b, AnchorX(leftAnchor), 10.f)->setEase(Ease::InOutQuad).ptr());
+        const float swingSeconds = table->swingSeconds;
+        seq->append(Tweens::moveAnchoredX(b, AnchorX(leftAnchor), swingSeconds)->setEase(Ease::InOutQuad).ptr());
         auto swing = Tweens::sequence();
-        swing->append(Tweens::moveAnchoredX(b, AnchorX(rightAnchor), 10.f)->setEase(Ease::InOutQuad).ptr());
-        swing->append(Tweens::moveAnchoredX(b, AnchorX(leftAnchor), 10.f)->setEase(Ease::InOutQuad).ptr());
+        swing->append(Tweens::moveAnchoredX(b, AnchorX(rightAnchor), swingSeconds)->setEase(Ease::InOutQuad).ptr());
+        swing->append(Tweens::moveAnchoredX(b, AnchorX(leftAnchor), swingSeconds)->setEase(Ease::InOutQuad).ptr());
         swing->setLoops(-1);
         swing->setTarget(&b);
         seq->appendCallback([swing] { swing->play(); });

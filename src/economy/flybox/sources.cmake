@@ -3,5 +3,6 @@ set(FOLDER_SOURCES
     FlyBoxReward.cpp
     FlyBoxRigConfig.cpp
     FlyBoxScreen.cpp
+    FlyBoxTable.cpp
     FlyGiftBox.cpp
 )

@@ -1,6 +1,7 @@
 #include "economy/piggybank/PiggyBankMgr.h"
 
 #include "economy/core/CarrierPorts.h"
+#include "economy/piggybank/PiggyBankTable.h"
 #include "economy/core/RewardGrant.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -131,8 +132,10 @@ void PiggyBankMgr::CollectMoney(int n) {
 }
 
 bool PiggyBankMgr::GenSpeCoin() {
+    const PiggyBankTable* table = PiggyBankTableGet();
     const int placed = UserData::PiggySpeCoinCount();
-    if (placed >= SPE_COIN_MAX_COUNT || UserData::Coin() > kSpeCoinMaxBalance) return false;
+    if (!table || placed >= table->specialCoinsPerDay || UserData::Coin() > table->specialCoinMaxBalance)
+        return false;
     UserData::PiggySpeCoinCount(placed + 1);
     return true;
 }

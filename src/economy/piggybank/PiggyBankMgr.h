@@ -15,8 +15,7 @@ class PiggyBankMgr : public Component {
     static inline thread_local PiggyBankMgr* ins = nullptr;
 
     static constexpr int SPE_COIN_AWARD = 100;      // coins per special coin cleared
-    static constexpr int SPE_COIN_MAX_COUNT = 100;  // special coins per day of collecting
-    static constexpr int kSpeCoinMaxBalance = 889999;
+    // Special coins per day and the balance above which none is placed: PiggyBankTable.h.
 
     // Set when the bank had never been evaluated; cleared when its window opens.
     bool firstEnter = false;

@@ -5,6 +5,7 @@
 #include "economy/core/CarrierPorts.h"
 #include "economy/core/RewardAnims.h"
 #include "economy/core/RewardLedger.h"
+#include "economy/stagegift/StageGiftTable.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Selectable.h"
@@ -41,9 +42,10 @@ void StageGiftMgr::onDestroy() {
 }
 
 int StageGiftMgr::CoinBand(int coinBalance) {
-    if (coinBalance <= COIN_LEVELS[0]) return 0;
-    if (coinBalance <= COIN_LEVELS[1]) return 1;
-    if (coinBalance <= COIN_LEVELS[2]) return 2;
+    const StageGiftTable* t = StageGiftTableGet();
+    if (!t) return 3;
+    for (int b = 0; b < 3; ++b)
+        if (coinBalance <= t->coinBands[static_cast<std::size_t>(b)]) return b;
     return 3;
 }
 
@@ -53,7 +55,7 @@ StageGift StageGiftMgr::DrawGift(int index, int coinBalance) {
     g.state = StageGiftState::UNCOMPLETE;
     const int band = CoinBand(coinBalance);
     if (band <= 1 && Math::Random(0, 100) < 80) {
-        const Range r = COIN_MINS[band][std::clamp(index, 0, 4)];
+        const StageGiftTable::Range r = StageGiftTableGet()->coins[band][std::clamp(index, 0, 4)];
         g.giftType1 = StageGiftType::COIN;
         g.num1 = Math::Random(r.min, r.max);
     } else {
@@ -64,10 +66,12 @@ StageGift StageGiftMgr::DrawGift(int index, int coinBalance) {
 }
 
 void StageGiftMgr::StartGame() {
+    const StageGiftTable* table = StageGiftTableGet();
+    if (!table) return;  // no table (logged at its load): the bar stays idle
     giftIndex = 0;
     score = 0;
     preLvScore = 0;
-    nextLvScore = GIFT_SCORES[0];
+    nextLvScore = table->scores[0];
     const int coins = UserData::Coin();
     for (int i = 0; i < 5; ++i) gifts[static_cast<std::size_t>(i)] = DrawGift(i, coins);
     RefreshButtons();
@@ -75,6 +79,8 @@ void StageGiftMgr::StartGame() {
 }
 
 void StageGiftMgr::AddScore(int points) {
+    const StageGiftTable* table = StageGiftTableGet();
+    if (!table) return;
     score += points;
     while (giftIndex <= 4 && score >= nextLvScore) {
         StageGift& gift = gifts[static_cast<std::size_t>(giftIndex)];
@@ -86,8 +92,8 @@ void StageGiftMgr::AddScore(int points) {
                 ReceivedStageGift(gift);  // no button to press: the wheel is not offered
         }
         ++giftIndex;
-        preLvScore = GIFT_SCORES[static_cast<std::size_t>(giftIndex - 1)];
-        nextLvScore = GIFT_SCORES[static_cast<std::size_t>(giftIndex)];
+        preLvScore = table->scores[static_cast<std::size_t>(giftIndex - 1)];
+        nextLvScore = table->scores[static_cast<std::size_t>(giftIndex)];
         RefreshButtons();
         UpdateData();
     }

@@ -32,17 +32,7 @@ class StageGiftMgr : public Component {
     static constexpr const char* kTypeName = "StageGiftMgr";
     static inline thread_local StageGiftMgr* ins = nullptr;
 
-    static constexpr std::array<int, 6> GIFT_SCORES = {100, 300, 500, 1500, 2000, 999999};
-    static constexpr std::array<int, 3> COIN_LEVELS = {400000, 700000, 890000};
-    struct Range {
-        int min, max;
-    };
-    // Coin contents by balance band (rows) and milestone (columns).
-    static constexpr Range COIN_MINS[3][5] = {
-        {{500, 1500}, {2500, 3500}, {4500, 6500}, {6000, 9000}, {7500, 11000}},
-        {{500, 1500}, {2000, 3000}, {3500, 5500}, {5000, 8000}, {6000, 9500}},
-        {{500, 1500}, {1500, 2500}, {2500, 3500}, {4000, 5000}, {4000, 7500}},
-    };
+    // Milestones, balance bands and coin ranges: StageGiftTable.h.
 
     int score = 0;
     int preLvScore = 0;

@@ -2,4 +2,5 @@
 set(FOLDER_SOURCES
     StageGiftMgr.cpp
     StageGiftScreen.cpp
+    StageGiftTable.cpp
 )

@@ -18,6 +18,7 @@
 #include "player/UserData.h"
 #include "services/KeyValueStore.h"
 #include "services/ObscuredStore.h"
+#include "support/StoreRows.h"
 #include "support/TestFolders.h"
 #include "support/TestServices.h"
 
@@ -78,45 +79,9 @@ class RecordTest : public ::testing::Test {
     }
 
     // Stored bytes of a key, read or replaced in the closed file.
-    std::string RawValue(const std::string& key) {
-        KeyValueStore::closeShared();
-        sqlite3* db = nullptr;
-        sqlite3_open(dbPath().c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        std::string out;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            out.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)),
-                       static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
-    void DeleteRawValue(const std::string& key) {
-        KeyValueStore::closeShared();
-        sqlite3* db = nullptr;
-        sqlite3_open(dbPath().c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    void SetRawValue(const std::string& key, const std::string& bytes) {
-        KeyValueStore::closeShared();
-        sqlite3* db = nullptr;
-        sqlite3_open(dbPath().c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE kv SET value = ?2 WHERE key = ?1", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_blob(st, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-        EXPECT_EQ(sqlite3_changes(db), 1) << "no stored value under " << key;
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
+    std::string RawValue(const std::string& key) { return testing::StoreFile(dbPath()).Get(key); }
+    void DeleteRawValue(const std::string& key) { testing::StoreFile(dbPath()).Delete(key); }
+    void SetRawValue(const std::string& key, const std::string& bytes) { testing::StoreFile(dbPath()).Put(key, bytes); }
 
     std::filesystem::path dir_;
     testing::TestServices services_;
