@@ -23,6 +23,11 @@ KeyValueStore::FailureListener& failureListener() {
     return listener;
 }
 
+KeyValueStore::BeforeCommit& beforeCommit() {
+    thread_local KeyValueStore::BeforeCommit hook;
+    return hook;
+}
+
 std::uint64_t nextGeneration() {
     thread_local std::uint64_t counter = 0;
     return ++counter;
@@ -420,6 +425,17 @@ void KeyValueStore::setFailureListener(FailureListener listener) {
     failureListener() = std::move(listener);
 }
 
+void KeyValueStore::setBeforeCommit(BeforeCommit hook) {
+    beforeCommit() = std::move(hook);
+}
+
+// Still inside the batch: what the hook writes lands with the rest, or fails it.
+bool KeyValueStore::runBeforeCommit() {
+    if (batchFailed_ || !beforeCommit()) return !batchFailed_;
+    if (!beforeCommit()()) batchFailed_ = true;
+    return !batchFailed_;
+}
+
 std::vector<std::string> KeyValueStore::keys() const {
     std::vector<std::string> out;
     out.reserve(cache_.size());
@@ -482,7 +498,7 @@ bool KeyValueStore::beginBatch() {
 
 bool KeyValueStore::flush() {
     if (!inBatch()) return true;
-    if (batchFailed_ || !db_) return false;
+    if (batchFailed_ || !db_ || !runBeforeCommit()) return false;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         reportFailure(std::string("commit failed: ") + sqlite3_errmsg(db_));
         batchFailed_ = true;  // rolled back when the batch ends
@@ -500,6 +516,7 @@ bool KeyValueStore::flush() {
 bool KeyValueStore::endBatch(bool commit) {
     if (batchDepth_ == 0) return false;
     if (!commit) batchFailed_ = true;
+    if (batchDepth_ == 1 && db_) runBeforeCommit();
     if (--batchDepth_ > 0) return !batchFailed_;
     bool committed = false;
     if (!batchFailed_ && db_) {

@@ -88,6 +88,11 @@ class KeyValueStore {
     // Told, once per run, that writes keep failing (the reason); the store keeps trying.
     using FailureListener = std::function<void(const std::string& why)>;
     static void setFailureListener(FailureListener listener);
+    // Runs inside the outermost batch just before it commits (also before flush() commits), so
+    // a layer over the store can write once what many of the batch's writes changed (the
+    // obscured record's manifest). False fails the batch. One per thread; empty: none.
+    using BeforeCommit = std::function<bool()>;
+    static void setBeforeCommit(BeforeCommit hook);
     bool writesFailing() const { return failing_; }
     // What the last refused write met: another program holding the file, a full disk, or else.
     enum class Failure { None, Locked, DiskFull, Other };
@@ -137,6 +142,7 @@ class KeyValueStore {
     void logSqlError(std::string_view what) const;
     bool beginBatch();
     bool endBatch(bool commit);
+    bool runBeforeCommit();
     void remember(std::string_view key);
     int step(sqlite3_stmt* stmt, std::string_view what);
     void reportFailure(const std::string& why);

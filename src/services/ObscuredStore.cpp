@@ -22,7 +22,6 @@ constexpr std::size_t kStorageHashBytes = 16;
 
 using sealing::Hmac;
 using sealing::Open;
-using sealing::Seal;
 
 std::string base64Url(const unsigned char* data, std::size_t n) {
     static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -59,6 +58,14 @@ ObscuredStore& ObscuredStore::shared() {
     return store;
 }
 
+ObscuredStore::ObscuredStore() {
+    KeyValueStore::setBeforeCommit([this] { return writeHeldManifest(); });
+}
+
+ObscuredStore::~ObscuredStore() {
+    KeyValueStore::setBeforeCommit({});
+}
+
 void ObscuredStore::useSecretService(std::unique_ptr<InstallKeyCustody> custody) {
     secret_ = std::move(custody);
     loaded_ = false;  // the key is looked up again at the next access
@@ -74,6 +81,7 @@ void ObscuredStore::sync() {
     KeyValueStore& kv = KeyValueStore::shared();
     if (loaded_ && kv.generation() == generation_) return;
     entries_.clear();
+    manifestHeld_ = false;
     generation_ = kv.generation();
     loaded_ = true;
     ready_ = loadInstallKey();
@@ -82,6 +90,7 @@ void ObscuredStore::sync() {
 bool ObscuredStore::loadInstallKey() {
     using Outcome = InstallKeyCustody::Outcome;
     KeyValueStore& kv = KeyValueStore::shared();
+    sealer_.clear();
     WrappedInstallKey wrapped;
     NoSecretService none;
     InstallKeyCustody& secret = secret_ ? *secret_ : none;
@@ -127,8 +136,9 @@ bool ObscuredStore::loadInstallKey() {
         Debug::LogError("obscured store: no random bytes for an install key");
         return false;
     }
+    sealer_.clear();
     if (!Hmac(install.data(), kKeyLen, "value v1", valueKey_) ||
-        !Hmac(install.data(), kKeyLen, "name v1", nameKey_)) {
+        !Hmac(install.data(), kKeyLen, "name v1", nameKey_) || !sealer_.setKey(valueKey_)) {
         OPENSSL_cleanse(install.data(), install.size());
         Debug::LogError("obscured store: key derivation failed");
         return false;
@@ -233,8 +243,18 @@ void ObscuredStore::loadManifest() {
 bool ObscuredStore::writeManifest() {
     std::string blob;
     const std::string plain = EncodeManifest(manifest_);
-    if (!Seal(valueKey_, kManifestKey, plain, blob)) return false;
+    if (!sealer_.Seal(kManifestKey, plain, blob)) return false;
     return KeyValueStore::shared().setString(kManifestKey, blob);
+}
+
+// Every slot write opens a batch, so the manifest that lists it is written before that batch, or
+// the one around it, commits: value and manifest still land in one transaction.
+bool ObscuredStore::writeHeldManifest() {
+    if (!manifestHeld_) return true;
+    manifestHeld_ = false;
+    // A store replaced since (reopened, or rolled back) holds another manifest: nothing of ours.
+    if (!loaded_ || generation_ != KeyValueStore::shared().generation()) return true;
+    return writeManifest();
 }
 
 std::optional<ObscuredStore::Decoded> ObscuredStore::DecodeValue(std::string_view plain, bool withSequence) {
@@ -380,6 +400,17 @@ bool ObscuredStore::distrust(const std::string& storageKey) {
     return true;
 }
 
+bool ObscuredStore::holds(const Entry& e, std::int64_t number, float real, std::string_view text) {
+    switch (e.slot) {
+        case Slot::Float:
+            return std::memcmp(&e.real, &real, sizeof real) == 0;  // bits: -0 and NaN are values too
+        case Slot::Text:
+            return e.text == text;
+        default:
+            return e.number == number;
+    }
+}
+
 const ObscuredStore::Entry* ObscuredStore::valid(std::string_view key, Slot slot) {
     const Entry& e = entry(key);
     if (e.state != State::Valid && e.state != State::Unverified) return nullptr;
@@ -432,6 +463,12 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
         Debug::LogError("obscured store: no key to seal " + std::string(key) + "; not written");
         return false;
     }
+    if (e.state == State::Valid && e.slot == slot && holds(e, number, real, text)) {
+        // Already sound and sealed with its sequence: writing it again would change nothing a
+        // read or a restart sees (a move sets several rows to what they already hold).
+        const auto listed = manifest_.sequences.find(e.storageKey);
+        if (listed != manifest_.sequences.end() && listed->second != 0) return true;
+    }
     const std::uint64_t sequence = manifest_.next;
     std::string plain;
     plain.push_back(static_cast<char>(slot));
@@ -457,7 +494,7 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
             break;
     }
     std::string blob;
-    if (!Seal(valueKey_, e.storageKey, plain, blob)) {
+    if (!sealer_.Seal(e.storageKey, plain, blob)) {
         Debug::LogError("obscured store: sealing " + std::string(key) + " failed; not written");
         return false;
     }
@@ -465,15 +502,23 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
     KeyValueStore& kv = KeyValueStore::shared();
     // The value that failed its check is kept, not replaced; the new value and the manifest that
     // lists it land together.
-    const Manifest before = manifest_;
+    const std::uint64_t nextBefore = manifest_.next;
+    const auto listed = manifest_.sequences.find(e.storageKey);
+    const std::optional<std::uint64_t> listedBefore =
+        listed != manifest_.sequences.end() ? std::optional<std::uint64_t>(listed->second) : std::nullopt;
     KeyValueStore::Batch batch(kv);
     if (e.state == State::Broken) {
         if (const std::string* old = kv.findString(e.storageKey)) keepAside(e.storageKey, *old);
     }
     manifest_.next = sequence + 1;
     manifest_.sequences[e.storageKey] = sequence;
-    if (!kv.setString(e.storageKey, blob) || !writeManifest() || !batch.commit()) {
-        manifest_ = before;
+    manifestHeld_ = true;
+    if (!kv.setString(e.storageKey, blob) || !batch.commit()) {
+        manifest_.next = nextBefore;
+        if (listedBefore)
+            manifest_.sequences[e.storageKey] = *listedBefore;
+        else
+            manifest_.sequences.erase(e.storageKey);
         return false;
     }
     e.state = State::Valid;
@@ -514,11 +559,14 @@ bool ObscuredStore::deleteKey(std::string_view key) {
     Entry& e = entry(key);
     if (e.storageKey.empty()) return false;
     KeyValueStore& kv = KeyValueStore::shared();
-    const Manifest before = manifest_;
+    const auto listed = manifest_.sequences.find(e.storageKey);
+    const std::optional<std::uint64_t> listedBefore =
+        listed != manifest_.sequences.end() ? std::optional<std::uint64_t>(listed->second) : std::nullopt;
     KeyValueStore::Batch batch(kv);
     manifest_.sequences.erase(e.storageKey);
-    if (!kv.deleteKey(e.storageKey) || !writeManifest() || !batch.commit()) {
-        manifest_ = before;
+    manifestHeld_ = true;
+    if (!kv.deleteKey(e.storageKey) || !batch.commit()) {
+        if (listedBefore) manifest_.sequences[e.storageKey] = *listedBefore;
         return false;
     }
     e.state = State::Absent;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "services/InstallKeyCustody.h"
+#include "services/Sealing.h"
 
 namespace corvel {
 
@@ -105,9 +106,10 @@ class ObscuredStore {
 
     ObscuredStore(const ObscuredStore&) = delete;
     ObscuredStore& operator=(const ObscuredStore&) = delete;
+    ~ObscuredStore();
 
   private:
-    ObscuredStore() = default;
+    ObscuredStore();
 
     enum class Slot : std::uint8_t { Int = 1, Bool = 2, Float = 3, Text = 4, Long = 5 };
     // Unverified: authentic, but listed as untrusted (the manifest was lost). Deleted: listed,
@@ -135,10 +137,12 @@ class ObscuredStore {
     bool loadInstallKey();
     void loadManifest();
     bool writeManifest();
+    bool writeHeldManifest();
     void keepAside(const std::string& storageKey, std::string_view bytes);
     Entry& entry(std::string_view key);
     const Entry* valid(std::string_view key, Slot slot);
     bool store(std::string_view key, Slot slot, std::int64_t number, float real, std::string_view text);
+    static bool holds(const Entry& e, std::int64_t number, float real, std::string_view text);
     void signalTamper(std::string_view key);
     // Marks a slot untrusted in the manifest (kept at once); false when it already was.
     bool distrust(const std::string& storageKey);
@@ -149,6 +153,7 @@ class ObscuredStore {
     std::unique_ptr<InstallKeyCustody> secret_;
     std::string keyProblem_;
     unsigned char valueKey_[32] = {};
+    sealing::Sealer sealer_;  // under valueKey_
     unsigned char nameKey_[32] = {};
     std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;
     std::vector<std::pair<int, TamperListener>> listeners_;
@@ -157,6 +162,9 @@ class ObscuredStore {
     std::vector<std::string> tampered_;
     Manifest manifest_;
     bool manifestExpected_ = false;  // the install key says a manifest was kept
+    // The manifest has changed since it was last written; it is written once, as the store's
+    // batch commits (a move's many writes re-seal it once).
+    bool manifestHeld_ = false;
 };
 
 }  // namespace corvel

@@ -28,28 +28,44 @@ bool Hmac(const unsigned char* key, std::size_t keyLen, std::string_view data, u
 }
 
 bool Seal(const unsigned char key[kKeyLen], std::string_view aad, std::string_view plain, std::string& out) {
+    Sealer sealer;
+    return sealer.setKey(key) && sealer.Seal(aad, plain, out);
+}
+
+void Sealer::ContextFree::operator()(evp_cipher_ctx_st* c) const {
+    EVP_CIPHER_CTX_free(c);
+}
+
+bool Sealer::setKey(const unsigned char key[kKeyLen]) {
+    ctx_.reset(EVP_CIPHER_CTX_new());
+    if (ctx_ && EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, key, nullptr) == 1) return true;
+    ctx_.reset();
+    return false;
+}
+
+bool Sealer::Seal(std::string_view aad, std::string_view plain, std::string& out) {
+    if (!ctx_) return false;
+    EVP_CIPHER_CTX* ctx = ctx_.get();
     unsigned char nonce[kNonceLen];
     if (RAND_bytes(nonce, sizeof nonce) != 1) return false;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return false;
     out.assign(1 + kNonceLen + plain.size() + kTagLen, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     o[0] = kFormat;
     std::memcpy(o + 1, nonce, kNonceLen);
     int len = 0;
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, nonce) != 1) return false;
+    // The key stays; only the nonce is new.
+    if (EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, nonce) != 1) return false;
     if (!aad.empty() &&
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
+        EVP_EncryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
                           static_cast<int>(aad.size())) != 1)
         return false;
     unsigned char* ct = o + 1 + kNonceLen;
     if (!plain.empty() &&
-        EVP_EncryptUpdate(ctx.get(), ct, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+        EVP_EncryptUpdate(ctx, ct, &len, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1)
         return false;
-    if (EVP_EncryptFinal_ex(ctx.get(), ct + plain.size(), &len) != 1) return false;
-    return EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen),
-                               ct + plain.size()) == 1;
+    if (EVP_EncryptFinal_ex(ctx, ct + plain.size(), &len) != 1) return false;
+    return EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), ct + plain.size()) == 1;
 }
 
 std::optional<std::string> Open(const unsigned char key[kKeyLen], std::string_view aad, std::string_view blob,

@@ -15,10 +15,12 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 #include "player/record/RecordFixture.h"
 #include "services/ObscuredStore.h"
+#include "services/Sealing.h"
 
 namespace corvel::test {
 namespace {
@@ -466,6 +468,102 @@ TEST_F(StoreTest, BatchCommitsAllOrRollsBackAll) {
     Restart();
     EXPECT_EQ(KeyValueStore::shared().getString("plain"), "after");
     EXPECT_EQ(UserData::Money(), 15);
+}
+
+// The record's manifest is written once per batch, as it commits, and still with it: many slot
+// writes are one manifest row; a batch flushed mid-way and then killed keeps what it flushed,
+// vouched for; one rolled back leaves the manifest as it was.
+TEST_F(StoreTest, ABatchWritesTheManifestOnceAndWithItsSlots) {
+    auto& kv = KeyValueStore::shared();
+    UserData::Money(1);
+    {
+        const std::uint64_t before = kv.steps();
+        KeyValueStore::Batch batch(kv);
+        UserData::Money(5);
+        UserData::Coin(6);
+        UserData::Money(7);
+        ASSERT_TRUE(batch.commit());
+        EXPECT_EQ(kv.steps() - before, 5u) << "three slot rows, one manifest, one commit";
+    }
+    {
+        KeyValueStore::Batch batch(kv);
+        UserData::Money(99);
+    }  // rolled back
+    EXPECT_EQ(UserData::Money(), 7);
+    KeyValueStore::closeShared();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KeyValueStore::open(dbPath());
+        KeyValueStore::Batch batch(KeyValueStore::shared());
+        UserData::Money(21);
+        KeyValueStore::shared().flush();
+        KeyValueStore::shared().killAtStep(1);
+        UserData::Money(22);  // killed here, inside the batch
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Restart();
+    EXPECT_EQ(UserData::Money(), 21) << "the flushed write, vouched for";
+    EXPECT_EQ(UserData::Coin(), 6);
+    EXPECT_TRUE(ObscuredStore::shared().trusted("Money"));
+}
+
+// A slot set to what it already holds takes no store step and still reads, after a restart, as
+// sound; one the store cannot vouch for (its manifest lost) is written again even so, and is
+// vouched for after.
+TEST_F(TamperTest, SettingWhatASlotHoldsWritesOnlyWhenItIsNotVouchedFor) {
+    auto& kv = KeyValueStore::shared();
+    UserData::Money(12);
+    UserData::GameData("{\"board\":1}");
+    std::uint64_t before = kv.steps();
+    UserData::Money(12);
+    UserData::GameData("{\"board\":1}");
+    EXPECT_EQ(kv.steps(), before) << "nothing changed, nothing written";
+    UserData::Money(13);
+    EXPECT_GT(kv.steps(), before);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 13);
+    DeleteRawValue(ObscuredStore::kManifestKey);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 0) << "not vouched for";
+    before = KeyValueStore::shared().steps();
+    UserData::Money(13);
+    EXPECT_GT(KeyValueStore::shared().steps(), before);
+    Restart();
+    EXPECT_EQ(UserData::Money(), 13);
+    EXPECT_TRUE(ObscuredStore::shared().trusted("Money"));
+}
+
+// One sealer seals again and again under its key: each seal opens with that key and its own
+// associated data only, and each has a fresh nonce.
+TEST(Sealing, ASealerSealsManyTimesUnderOneKey) {
+    unsigned char key[sealing::kKeyLen], other[sealing::kKeyLen];
+    for (std::size_t i = 0; i < sizeof key; ++i) {
+        key[i] = static_cast<unsigned char>(i * 7 + 1);
+        other[i] = static_cast<unsigned char>(i * 7 + 2);
+    }
+    sealing::Sealer sealer;
+    std::string blob;
+    EXPECT_FALSE(sealer.Seal("slot", "x", blob)) << "no key yet";
+    ASSERT_TRUE(sealer.setKey(key));
+    std::vector<std::string> blobs;
+    for (int i = 0; i < 50; ++i) {
+        const std::string plain = i % 2 ? std::string(static_cast<std::size_t>(i), 'v') : std::string();
+        ASSERT_TRUE(sealer.Seal("slot" + std::to_string(i), plain, blob));
+        EXPECT_EQ(sealing::Open(key, "slot" + std::to_string(i), blob), plain) << i;
+        EXPECT_FALSE(sealing::Open(key, "slot" + std::to_string(i + 1), blob)) << i;
+        EXPECT_FALSE(sealing::Open(other, "slot" + std::to_string(i), blob)) << i;
+        blobs.push_back(blob.substr(1, 12));
+    }
+    std::sort(blobs.begin(), blobs.end());
+    EXPECT_EQ(std::adjacent_find(blobs.begin(), blobs.end()), blobs.end()) << "a nonce used twice";
+    ASSERT_TRUE(sealer.setKey(other));
+    ASSERT_TRUE(sealer.Seal("slot", "after", blob));
+    EXPECT_EQ(sealing::Open(other, "slot", blob), std::string("after"));
+    EXPECT_FALSE(sealing::Open(key, "slot", blob));
 }
 
 // A child writes two keys in one batch per step and is killed at random moments: the two are
