@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "ports/Shell.h"
 
@@ -20,7 +21,7 @@ class Toggle;
 class DebugUI : public Component, public DebugService {
   public:
     static constexpr const char* kObjectName = "DebugUI";
-    static inline thread_local DebugUI* ins = nullptr;
+    static inline GameValue<DebugUI*> ins;
     static inline bool isForceLingQuEnable = false;
     static inline bool isLockUserType = false;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/GameContext.h"
 #include "engine/Log.h"
 
 namespace corvel {
@@ -47,7 +48,7 @@ class LogWriter {
 
 // The switchable log wrapper: lines reach the engine log only while enableLog is on.
 struct TDebug {
-    static inline thread_local bool enableLog = false;
+    static inline GameValue<bool> enableLog{false};
     static void Log(std::string_view message) {
         if (enableLog) Debug::Log(message);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/EngineSlot.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Tween.h"
@@ -12,8 +13,7 @@
 namespace corvel {
 namespace {
 std::unique_ptr<Engine>& slot() {
-    thread_local std::unique_ptr<Engine> engine;
-    return engine;
+    return detail::EngineSlot();
 }
 // Per thread, as the engine will be: each engine context polls its own facilities.
 std::vector<FramePoller*>& pollers() {

@@ -1,10 +1,11 @@
 #pragma once
-// The managers' shared instances ("ins", "Instance"): the first to register on this thread
-// wins; a later one is either left out of the slot or, for the managers that say so, has its
-// object destroyed at once with a log line naming both objects.
+// The managers' shared instances ("ins", "Instance"), kept in the game context: the first to
+// register wins; a later one is either left out of the slot or, for the managers that say so,
+// has its object destroyed at once with a log line naming both objects.
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -33,6 +34,16 @@ bool ClaimSharedInstance(T*& slot, T* self, SecondInstance second = SecondInstan
 template <class T>
 void ReleaseSharedInstance(T*& slot, T* self) {
     if (slot == self) slot = nullptr;
+}
+
+// The same for a slot of the game context (`static inline GameValue<X*> ins;`).
+template <class T>
+bool ClaimSharedInstance(const GameValue<T*>& slot, T* self, SecondInstance second = SecondInstance::Ignore) {
+    return ClaimSharedInstance(slot.get(), self, second);
+}
+template <class T>
+void ReleaseSharedInstance(const GameValue<T*>& slot, T* self) {
+    ReleaseSharedInstance(slot.get(), self);
 }
 
 }  // namespace corvel

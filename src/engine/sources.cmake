@@ -7,6 +7,7 @@ set(FOLDER_SOURCES
     Automation.cpp
     DeviceClock.cpp
     Engine.cpp
+    GameContext.cpp
     GameObject.cpp
     Graphic.cpp
     Input.cpp

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Selectable.h"
 #include "engine/Task.h"
@@ -59,7 +60,7 @@ class AdController : public Component, public RewardedVideoService {
     // A rewarded video closed without its reward: how long a late reward is still accepted.
 
     // The shared instance, or null before it exists.
-    static inline thread_local AdController* Instance = nullptr;
+    static inline GameValue<AdController*> Instance;
     // The shared instance, making the persistent "AdController" object when it is missing.
     static AdController& Get();
 

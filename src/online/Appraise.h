@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/TimerService.h"
@@ -50,7 +51,7 @@ class Appraise : public Component, public RatingService {
     static constexpr const char* kObjectName = "Appraise";
     static constexpr const char* kNoStarTip = "Please rate us and give us great support!";
 
-    static inline thread_local Appraise* ins = nullptr;
+    static inline GameValue<Appraise*> ins;
 
     std::vector<Star*> starList;
     ObjectRef closeBtn, determineBtn, scaleGroup, appraisePanel;

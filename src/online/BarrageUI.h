@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "player/GameConfig.h"
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
+#include "player/GameConfig.h"
 
 namespace corvel {
 
@@ -21,7 +22,7 @@ class BarrageUI : public Component {
     // The line texts; the amount comes in the market's money form ("$200", "Php9,744").
     static constexpr const char* kLineTerm = "ID: {0}***{1} cashed out {2} at {3}";
     static constexpr const char* kIdLineTerm = "ID: {0} cashed out {1} at {2}";
-    static inline thread_local BarrageUI* ins = nullptr;
+    static inline GameValue<BarrageUI*> ins;
 
     ObjectRef barragePanel, barrageTextPrefabs, selfWidthdrawAni;
     std::vector<RandomConfig> randomConfigs;

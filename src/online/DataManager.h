@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/GameContext.h"
+
 namespace corvel {
 
 using SdkValue = std::variant<int, std::int64_t, bool, std::string>;
@@ -134,8 +136,8 @@ class DataManager {
     static void PushAllow(bool v);
     static bool HasPushAllow();
 
-    static inline thread_local bool InitComplete = false;
-    static inline thread_local int FreeRewardTime = 0;
+    static inline GameValue<bool> InitComplete{false};
+    static inline GameValue<int> FreeRewardTime{0};
 
     // Every property by name (automation, debug console).
     static const std::vector<SdkPropertyInfo>& Properties();

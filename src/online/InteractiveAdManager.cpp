@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/GameContext.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -66,8 +67,8 @@ void Track(const json& props) {
 }  // namespace
 
 InteractiveAdManager& InteractiveAdManager::ins() {
-    static thread_local InteractiveAdManager manager;
-    return manager;
+    static GameValue<InteractiveAdManager> manager;
+    return manager.get();
 }
 
 void InteractiveAdManager::Reset() {

@@ -46,6 +46,7 @@ class InteractiveAdManager {
   private:
     void Open(InteractiveSlot slot);
     InteractiveAdManager() = default;
+    friend class GameContext;  // which makes the game's one
 };
 
 // The offerwall of the mediation network: its credits become coins.

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "player/ConfigData.h"
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/Task.h"
+#include "player/ConfigData.h"
 
 namespace corvel {
 
@@ -24,7 +25,7 @@ class OnlineConfigManager : public Component {
     static constexpr const char* appKey = CORVEL_REMOTE_CONFIG_KEY;
     static constexpr const char* kPath = "/api/config";
 
-    static inline thread_local OnlineConfigManager* ins = nullptr;
+    static inline GameValue<OnlineConfigManager*> ins;
 
     std::string curVersion;
     std::optional<ConfigData> configData;

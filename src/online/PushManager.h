@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/Task.h"
 #include "online/PushSchedule.h"
 #include "ports/Port.h"
@@ -24,7 +25,7 @@ class PushManager : public Component {
     static constexpr const char* kStoreKey = "_vexoPushData";
     static constexpr const char* kChannelId = "Pellow Grove";
 
-    static inline thread_local PushManager* ins = nullptr;
+    static inline GameValue<PushManager*> ins;
     // The shared instance, making its persistent object when missing (Init runs then).
     static PushManager& Instance();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -34,8 +35,8 @@ std::string Joined(const std::vector<int>& values) {
 }  // namespace
 
 RewardGiftSDK& RewardGiftSDK::Instance() {
-    static thread_local RewardGiftSDK sdk;
-    return sdk;
+    static GameValue<RewardGiftSDK> sdk;
+    return sdk.get();
 }
 
 RewardGiftSDK::RewardGiftSDK() = default;
@@ -60,7 +61,8 @@ void RewardGiftSDK::ResetRunState() {
     RewardGiftSDKHost::ins = nullptr;
     CountryID = "US";
     initSuccessCallBack = nullptr;
-    hasInit = needDelayInit = false;
+    hasInit = false;
+    needDelayInit = false;
 }
 
 void RewardGiftSDK::SetDeviceUtility(DeviceUtility* utility) {
@@ -261,8 +263,8 @@ void RewardGiftSDK::OnLoginOk(const std::string& body) {
     isRewardOpen = answer->data.incentive_card;
     DataManager::IsLocalRewardOpen(isRewardOpen);
     DataManager::LocalCountry(answer->data.country);
-    if (initSuccessCallBack) {
-        auto callback = std::move(initSuccessCallBack);
+    if (initSuccessCallBack.get()) {
+        auto callback = std::move(initSuccessCallBack.get());
         initSuccessCallBack = nullptr;
         callback();
     }

@@ -19,6 +19,7 @@
 
 #include "engine/Component.h"
 #include "engine/DeviceClock.h"
+#include "engine/GameContext.h"
 #include "engine/Task.h"
 #include "online/GiftRecords.h"
 #include "services/DeviceUtility.h"
@@ -126,11 +127,11 @@ class RewardGiftSDK {
     bool slowLoginWaiting_ = false;
     bool offlineWaiting = false;
 
-    static inline thread_local std::string CountryID = "US";
-    static inline thread_local std::function<void()> initSuccessCallBack;
-    static inline thread_local bool hasInit = false;
-    static inline thread_local bool needDelayInit = false;
-    static inline thread_local bool showLog = false;
+    static inline GameValue<std::string> CountryID{"US"};
+    static inline GameValue<std::function<void()>> initSuccessCallBack;
+    static inline GameValue<bool> hasInit{false};
+    static inline GameValue<bool> needDelayInit{false};
+    static inline GameValue<bool> showLog{false};
 
     RewardGiftSDK(const RewardGiftSDK&) = delete;
     RewardGiftSDK& operator=(const RewardGiftSDK&) = delete;
@@ -138,6 +139,7 @@ class RewardGiftSDK {
   private:
     friend class RewardGiftSDKHost;
     RewardGiftSDK();
+    friend class GameContext;  // which makes the game's one
     void RunInit();
     void HandleGoogleAdId();
     void StartTask(Task task);
@@ -161,7 +163,7 @@ class RewardGiftSDK {
 class RewardGiftSDKHost : public Component {
   public:
     static constexpr const char* kTypeName = "RewardGiftSDK";
-    static inline thread_local RewardGiftSDKHost* ins = nullptr;
+    static inline GameValue<RewardGiftSDKHost*> ins;
     // Makes the persistent object when it is missing.
     static RewardGiftSDKHost& Ensure();
 

@@ -18,6 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/DeviceClock.h"
+#include "engine/GameContext.h"
 #include "player/UserDataKey.h"
 
 // Build settings (pass -D... to a release build to use its own values).
@@ -51,7 +52,7 @@ class SdkManager : public Component {
     using Json = nlohmann::json;
 
     // The shared instance (the persistent "SdkManager" object), or null before it exists.
-    static inline thread_local SdkManager* ins = nullptr;
+    static inline GameValue<SdkManager*> ins;
     // Makes the persistent object when it is missing.
     static SdkManager& Ensure();
 

@@ -1,5 +1,6 @@
 #include "online/TrackMgr.h"
 
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -12,8 +13,8 @@
 namespace corvel {
 
 TrackMgr& TrackMgr::ins() {
-    static thread_local TrackMgr t;
-    return t;
+    static GameValue<TrackMgr> t;
+    return t.get();
 }
 
 void TrackMgr::Init(GameObject& owner) {

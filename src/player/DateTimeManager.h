@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/DeviceClock.h"
+#include "engine/GameContext.h"
 #include "engine/Selectable.h"
 #include "engine/Task.h"
 
@@ -24,7 +25,7 @@ class DateTimeManager : public Component {
     // asked again this much later, so one bad answer does not leave the daily features off.
     static constexpr double kBadAnswerRetrySeconds = 60.0;
 
-    static inline thread_local DateTimeManager* ins = nullptr;
+    static inline GameValue<DateTimeManager*> ins;
 
     bool serverTimeComplete = false;
     std::string serverDateTime;            // "yyyy-MM-dd", empty until the first answer

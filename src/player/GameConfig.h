@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GameContext.h"
 #include "player/Area.h"
 
 namespace corvel {
@@ -49,7 +50,7 @@ class GameConfig {
     static const std::array<RandomConfig, 4>& RandomConfigs();
 
     // Cash-out amount in hundredths of a display unit; the debug console may change it.
-    static inline thread_local int WithdrawalMoney = 1000000;
+    static inline GameValue<int> WithdrawalMoney{1000000};
 
     static constexpr int GetFragmentMaxTimes = 6;
     static constexpr int AdComplete_RotateTimes = 3;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/GameContext.h"
 #include "player/Area.h"
 
 namespace corvel {
@@ -14,12 +15,12 @@ class I18NManager {
     static constexpr const char* kLanguageIdKey = "vexoLanguageId";
 
     // 0 English, 1 Tagalog, 2 Indonesian.
-    static inline thread_local int Language = 0;
-    static inline thread_local Area area = Area::USD;
-    static inline thread_local std::string DeviceCountry = "US";
-    static inline thread_local std::string CountryID = "US";
-    static inline thread_local std::string ServiceCounttry = "US";
-    static inline thread_local int oldLanguage = -1;
+    static inline GameValue<int> Language{0};
+    static inline GameValue<Area> area{Area::USD};
+    static inline GameValue<std::string> DeviceCountry{"US"};
+    static inline GameValue<std::string> CountryID{"US"};
+    static inline GameValue<std::string> ServiceCounttry{"US"};
+    static inline GameValue<int> oldLanguage{-1};
 
     // Once, when the UI hub is created: from the device country (Platform::country()).
     static void InitLanguage();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/GameContext.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -23,8 +24,8 @@ std::size_t languageIndex(std::string_view name) {
 }  // namespace
 
 LocalizationManager& LocalizationManager::Instance() {
-    static thread_local LocalizationManager manager;
-    return manager;
+    static GameValue<LocalizationManager> manager;
+    return manager.get();
 }
 
 void LocalizationManager::Reload() {

@@ -55,6 +55,7 @@ class LocalizationManager {
     using Table = std::map<std::string, std::string, std::less<>>;
 
     LocalizationManager() = default;
+    friend class GameContext;  // which makes the game's one
     void ensureLoaded();
     static Table loadTable(const std::filesystem::path& file);
     const Table* table(std::string_view language) const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "player/Area.h"
 
 namespace corvel {
@@ -29,7 +30,7 @@ class ResConfig : public Component {
     const std::string& GetMeiyuanIcon(Area area) const;
 
   private:
-    static inline thread_local ResConfig* ins_ = nullptr;
+    static inline GameValue<ResConfig*> ins_;
 };
 
 }  // namespace corvel

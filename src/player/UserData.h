@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/GameContext.h"
 #include "player/Area.h"
 #include "player/RecordFields.h"
 #include "player/UserDataKey.h"
@@ -50,7 +51,7 @@ class UserData {
         {Area::OTHER, 1.0f}, {Area::USD, 1.0f}, {Area::PHP, 48.72f}, {Area::ID, 14528.15f}};
     static inline const std::map<Area, std::string> CURRENCY_SYMBOL = {
         {Area::OTHER, "$"}, {Area::USD, "$"}, {Area::PHP, "Php"}, {Area::ID, "Rp"}};
-    static inline thread_local bool DailyGiftCanReceive = false;
+    static inline GameValue<bool> DailyGiftCanReceive{false};
 
     // ---- scores and the saved game
     static int GetBestScoreByGameMode(std::string_view mode);

@@ -1,5 +1,6 @@
 #include "ports/Port.h"
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -8,22 +9,29 @@
 namespace corvel {
 
 namespace {
-thread_local std::vector<void (*)()> resets;
-thread_local std::set<std::string> warned;
+std::mutex resetsLock;
+std::vector<void (*)()> resets;
+GameValue<std::set<std::string>> warned;
 }  // namespace
 
 void detail::WarnUnwired(std::string_view port, std::string_view call) {
-    if (!warned.emplace(port).second) return;
+    if (!warned.get().emplace(port).second) return;
     Debug::LogWarning(std::string(port) + "." + std::string(call) + " used with no provider installed");
 }
 
 void detail::RegisterPortReset(void (*reset)()) {
+    std::lock_guard<std::mutex> lock(resetsLock);
     resets.push_back(reset);
 }
 
 void ResetPorts() {
-    for (auto* r : resets) r();
-    warned.clear();
+    std::vector<void (*)()> all;
+    {
+        std::lock_guard<std::mutex> lock(resetsLock);
+        all = resets;
+    }
+    for (auto* r : all) r();
+    warned.get().clear();
 }
 
 }  // namespace corvel

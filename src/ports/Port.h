@@ -1,16 +1,18 @@
 #pragma once
-// A typed service one module offers another. The app's wiring installs one provider per thread;
+// A typed service one module offers another. The app's wiring installs one provider per game;
 // until it does, a null provider answers as an absent feature would and says so once in the log,
 // so a missing wire shows the first time it is used.
 #include <string_view>
 #include <vector>
 
+#include "engine/GameContext.h"
+
 namespace corvel {
 
 namespace detail {
-// Logs "<port>.<call> used with no provider installed" once per port and thread.
+// Logs "<port>.<call> used with no provider installed" once per port and game.
 void WarnUnwired(std::string_view port, std::string_view call);
-// Forgets every installed provider and every warning of this thread (tests, leaving a game).
+// Registers how ResetPorts forgets one port's provider (once per port, for every thread).
 void RegisterPortReset(void (*reset)());
 }  // namespace detail
 
@@ -23,11 +25,8 @@ class Port {
     }
     // Not owned; nullptr brings the null provider back.
     static void Install(Interface* provider) {
-        static thread_local bool registered = false;
-        if (!registered) {
-            registered = true;
-            detail::RegisterPortReset([] { Slot() = nullptr; });
-        }
+        static const bool registered = (detail::RegisterPortReset([] { Slot() = nullptr; }), true);
+        (void)registered;
         Slot() = provider;
     }
     static bool Installed() { return Slot() != nullptr; }
@@ -37,17 +36,13 @@ class Port {
     }
 
   private:
-    static Interface*& Slot() {
-        static thread_local Interface* slot = nullptr;
-        return slot;
-    }
-    static Null& NullProvider() {
-        static thread_local Null null;
-        return null;
-    }
+    static inline GameValue<Interface*> slot_;
+    static inline GameValue<Null> null_;
+    static Interface*& Slot() { return slot_.get(); }
+    static Null& NullProvider() { return null_.get(); }
 };
 
-// Every port of this thread back to its null provider, warnings re-armed.
+// Every port of the current game back to its null provider, warnings re-armed.
 void ResetPorts();
 
 }  // namespace corvel

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/GameContext.h"
+
 namespace corvel {
 
 namespace {
@@ -38,13 +40,13 @@ class NoAdService final : public RewardedVideoService {
 };
 
 NoAdService& BuiltIn() {
-    static thread_local NoAdService service;
-    return service;
+    static GameValue<NoAdService> service;
+    return service.get();
 }
 
 RewardedVideoService*& Slot() {
-    static thread_local RewardedVideoService* installed = nullptr;
-    return installed;
+    static GameValue<RewardedVideoService*> installed;
+    return installed.get();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // full, opens by itself and releases butterflies (light spots) onto the board. Its counters
 // are the round's (GamePlayer::roundeliminateTimes_collectbox, roundOpenCollectboxTimes).
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
@@ -17,7 +18,7 @@ class CollectBox : public Component {
     static constexpr const char* kTypeName = "CollectBox";
     static constexpr const char* kIdle = "baoxiang_daiji";
     static constexpr const char* kOpen = "baoxiang_dakai";
-    static inline thread_local CollectBox* ins = nullptr;
+    static inline GameValue<CollectBox*> ins;
 
     Image* fill = nullptr;                      // child "progress/value"
     SkeletonAnimation* collectboxSG = nullptr;  // the chest

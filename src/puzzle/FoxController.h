@@ -2,6 +2,7 @@
 // The fox mascot: walks in on the loading screen and idles, and strolls about the play
 // screen, now and then doing a little hop.
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/Task.h"
 
 namespace corvel {
@@ -11,7 +12,7 @@ class GameObject;
 
 class FoxController : public Component {
   public:
-    static inline thread_local FoxController* ins = nullptr;
+    static inline GameValue<FoxController*> ins;
     SkeletonAnimation* anim = nullptr;  // "1" walk, "4" idle, "5" hop
 
     // Durations of the stand-in animations.

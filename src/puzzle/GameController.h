@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/TimerService.h"
 
@@ -14,7 +15,7 @@ namespace corvel {
 class GameController : public ComponentOf<GameController> {
   public:
     static constexpr const char* kTypeName = "GameController";
-    static inline thread_local GameController* ins = nullptr;
+    static inline GameValue<GameController*> ins;
 
     GameObject* UICanvas = nullptr;
     int RoundSecond = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/TimerService.h"
@@ -52,8 +53,8 @@ class GamePlayer : public ComponentOf<GamePlayer> {
   public:
     static constexpr const char* kTypeName = "GamePlayer";
     static constexpr float kScorePopupSeconds = 0.8f;  // how long "+N" stays before it fades
-    static inline thread_local GamePlayer* ins = nullptr;
-    static inline thread_local GameMode GamePlayMode = GameMode::classic;
+    static inline GameValue<GamePlayer*> ins;
+    static inline GameValue<GameMode> GamePlayMode{GameMode::classic};
 
     // ---- Drag state
     bool blockSelected = false;

@@ -3,6 +3,7 @@
 // with a round hole over one control, a mask button lying on that control and a cancel button.
 #include <functional>
 
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "util/Node.h"
@@ -14,7 +15,7 @@ class CircleGuide;
 
 class GuideLayer : public ComponentOf<GuideLayer, Popup> {
   public:
-    static inline thread_local GuideLayer* Ins = nullptr;
+    static inline GameValue<GuideLayer*> Ins;
     static constexpr float kOpenScale = 4.f;
     static constexpr float kOpenTime = 0.6f;
     static constexpr const char* kTipTerm = "spotlightTip";

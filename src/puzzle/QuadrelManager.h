@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "puzzle/Bitboard.h"
 #include "puzzle/BlockData.h"
@@ -21,7 +22,7 @@ enum class PoolType { GiftBox = 0, LightSpot = 1, DesBlock = 2 };
 class QuadrelManager : public ComponentOf<QuadrelManager> {
   public:
     static constexpr const char* kTypeName = "QuadrelManager";
-    static inline thread_local QuadrelManager* ins = nullptr;
+    static inline GameValue<QuadrelManager*> ins;
 
     // Pool kinds of the gift items (the gift features put their own looks on these).
     static constexpr const char* kPoolGiftBox = "Board.GiftBox";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "puzzle/DealingPool.h"
 #include "puzzle/HandDealer.h"
 #include "puzzle/QuadrelCatalogue.h"
@@ -19,7 +20,7 @@ class QuadrelContainer;
 class QuadrelTrayMgr : public ComponentOf<QuadrelTrayMgr> {
   public:
     static constexpr const char* kTypeName = "QuadrelTrayMgr";
-    static inline thread_local QuadrelTrayMgr* ins = nullptr;
+    static inline GameValue<QuadrelTrayMgr*> ins;
 
     std::array<QuadrelContainer*, 3> nextBlockContainers{};
     QuadrelCatalogue blockList;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
@@ -22,7 +23,7 @@ class TutorialsSkip;
 class Tutorial : public Component {
   public:
     static constexpr const char* kTypeName = "Tutorial";
-    static inline thread_local Tutorial* ins = nullptr;
+    static inline GameValue<Tutorial*> ins;
     static constexpr const char* kErrorTip = "Please follow the tutorial.";
     static constexpr float kTipSeconds = 3.f;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 
 namespace corvel {
 
@@ -20,7 +21,7 @@ struct UndoData {
 class UndoManager : public ComponentOf<UndoManager> {
   public:
     static constexpr const char* kTypeName = "UndoManager";
-    static inline thread_local UndoManager* ins = nullptr;
+    static inline GameValue<UndoManager*> ins;
 
     void awake() override;
     void onDestroy() override;

@@ -9,6 +9,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/TimerService.h"
 
@@ -52,7 +53,7 @@ std::optional<AUDIOTYPE> ParseAudioType(std::string_view name);
 
 class AudioManager : public Component {
   public:
-    static inline thread_local AudioManager* ins = nullptr;
+    static inline GameValue<AudioManager*> ins;
 
     // Music tracks and one clip per effect cue (indexed by the cue), set in the scene.
     AudioClip MainBGM, MainBGM2, MainBGM3;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameContext.h"
 #include "util/Node.h"
 
 namespace corvel {
@@ -14,7 +15,7 @@ class TipMgr : public Node {
   public:
     static constexpr const char* kTypeName = "TipMgr";
     // Registered at its start.
-    static inline thread_local TipMgr* Ins = nullptr;
+    static inline GameValue<TipMgr*> Ins;
 
     static constexpr const char* kAdError = "Ads loading failed, Please try again later.";
     static constexpr const char* kNotEnoughDiamond = "Not enough diamonds";

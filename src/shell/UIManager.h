@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
@@ -26,7 +27,7 @@ class UIManager : public Component {
     static constexpr const char* kTypeName = "UIManager";
     static constexpr const char* kLanguageSetKey = "_vexoLanguSet";
     // Shared instance, registered at creation (the first one wins).
-    static inline thread_local UIManager* ins = nullptr;
+    static inline GameValue<UIManager*> ins;
 
     // ---- panels and effect roots
     ObjectRef uiRoot;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "ports/Windows.h"
 
@@ -18,7 +19,7 @@ class Button;
 class WindowStack : public Component, public WindowStackService {
   public:
     static constexpr const char* kTypeName = "WindowStack";
-    static inline thread_local WindowStack* ins = nullptr;
+    static inline GameValue<WindowStack*> ins;
 
     // The layer under parent: a blocker first, the windows after it as they open.
     static WindowStack* Build(GameObject& parent);

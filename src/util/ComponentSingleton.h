@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -56,7 +57,7 @@ class ComponentSingleton : public Component {
     static std::string TypeName() { return T::kTypeName; }
 
   private:
-    static inline thread_local T* instance_ = nullptr;
+    static inline GameValue<T*> instance_;
     static inline std::mutex lock_;
 };
 

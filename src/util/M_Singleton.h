@@ -1,6 +1,9 @@
 #pragma once
-// A plain object made on first access with its default constructor; Destroy forgets it.
+// A plain object of the current game, made on first access with its default constructor;
+// Destroy forgets it (so does the end of the game).
 #include <memory>
+
+#include "engine/GameContext.h"
 
 namespace corvel {
 
@@ -16,10 +19,8 @@ class M_Singleton {
     static void Destroy() { slot().reset(); }
 
   private:
-    static std::unique_ptr<T>& slot() {
-        static thread_local std::unique_ptr<T> instance;
-        return instance;
-    }
+    static inline GameValue<std::unique_ptr<T>> instance_;
+    static std::unique_ptr<T>& slot() { return instance_.get(); }
 };
 
 }  // namespace corvel

@@ -9,6 +9,7 @@
 #include "economy/cashout/TiXianConfigMgr.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
+#include "engine/GameContext.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Platform.h"
@@ -50,7 +51,7 @@ int LatestRequestMoney() {
 // Owns the device components for the life of the scene and keeps them installed.
 class DeviceServices : public Component {
   public:
-    static inline thread_local DeviceServices* ins = nullptr;
+    static inline GameValue<DeviceServices*> ins;
     std::unique_ptr<LocalNotifications> notifications;
     RecordingNotificationPresenter* recorded = nullptr;  // headless only
     std::shared_ptr<UrlOpener> urlOpener;

@@ -142,19 +142,19 @@ class AdControllerVideos final : public RewardedVideoService {
 class AdControllerBanners final : public BannerService {
   public:
     void ShowAdBanner() override {
-        if (auto* ads = AdController::Instance) ads->ShowBanner();
+        if (auto* ads = AdController::Instance.get()) ads->ShowBanner();
     }
     void HideAdBanner() override {
-        if (auto* ads = AdController::Instance) ads->HideBanner();
+        if (auto* ads = AdController::Instance.get()) ads->HideBanner();
     }
     bool AdBannerReady() override {
         return AdController::Instance && AdController::Instance->IsBannerReady();
     }
     void ShowInHouseBanner() override {
-        if (auto* ads = AdController::Instance) ads->ShowInHouseBanner();
+        if (auto* ads = AdController::Instance.get()) ads->ShowInHouseBanner();
     }
     void HideInHouseBanner() override {
-        if (auto* ads = AdController::Instance) ads->HideInHouseBanner();
+        if (auto* ads = AdController::Instance.get()) ads->HideInHouseBanner();
     }
 };
 
