@@ -44,9 +44,6 @@ class ShellTest : public ::testing::Test {
     }
     static void ResetGlobals() {
         ResetGameState();
-        I18NManager::oldLanguage = -1;
-        I18NManager::area = Area::USD;
-        I18NManager::Language = 0;
         LocalizationManager::Instance().SetLanguage("English");
         RewardGiftSDK::Instance().isRewardOpen = false;
     }

@@ -74,8 +74,6 @@ class TutorialTest : public ::testing::Test, protected testing::BoardAccess {
     }
     void TearDown() override {
         ResetGameState();
-        I18NManager::oldLanguage = -1;
-        I18NManager::Language = 0;
         LocalizationManager::Instance().SetLanguage("English");
         KeyValueStore::closeShared();
         std::error_code ec;

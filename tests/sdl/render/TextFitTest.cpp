@@ -72,9 +72,6 @@ class TextFit : public ::testing::TestWithParam<Market> {
     void SetUp() override {
         dir_ = testing::FreshFolder("textfit");
         ResetGameState();
-        I18NManager::oldLanguage = -1;
-        I18NManager::Language = 0;
-        I18NManager::area = Area::USD;
         LocalizationManager::Instance().SetLanguage("English");
         RewardGiftSDK::Instance().isRewardOpen = true;
         Platform::instance().setDataDir(dir_);
