@@ -324,7 +324,8 @@ int RunWindow(const WindowSettings& settings) {
     {
         Window win;
         if (win.open(settings)) {
-            InstallSdlAudio();
+            // The sounds synthesised by this build are kept for the next start too.
+            InstallSdlAudio(SoundCache(Platform::instance().dataDir() / "sounds", PaintedCache::ProgramBuild()));
             SDL_StartTextInput();
             rc = win.run(settings.seconds, settings.firstFrame);
         }

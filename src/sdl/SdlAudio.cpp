@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -21,6 +22,7 @@ constexpr int kChannels = 32;
 
 class MixerDriver : public AudioDriver {
   public:
+    explicit MixerDriver(SoundCache kept) : kept_(std::move(kept)) {}
     ~MixerDriver() override {
         Mix_HaltChannel(-1);
         for (auto& [name, c] : clips_)
@@ -115,9 +117,12 @@ class MixerDriver : public AudioDriver {
             Debug::LogWarning("sound: no recipe for clip " + clip.name);
             return nullptr;
         }
-        auto pcm = SoundSynth::make(clip.name, *recipe);
-        if (!pcm || pcm->samples.empty()) return nullptr;
-        c.pcm = std::move(*pcm);
+        if (!kept_.load(clip.name, *recipe, c.pcm)) {
+            auto pcm = SoundSynth::make(clip.name, *recipe);
+            if (!pcm || pcm->samples.empty()) return nullptr;
+            c.pcm = std::move(*pcm);
+            kept_.keep(clip.name, *recipe, c.pcm);
+        }
         c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.samples.data()),
                                     static_cast<Uint32>(c.pcm.samples.size() * sizeof(std::int16_t)));
         return c.chunk;
@@ -140,6 +145,7 @@ class MixerDriver : public AudioDriver {
         return ch;
     }
 
+    SoundCache kept_;
     std::map<std::string, Clip> clips_;
     std::vector<Voice> voices_ = std::vector<Voice>(kChannels);
     std::map<std::uint64_t, float> volumes_;
@@ -163,7 +169,7 @@ void SilenceAlsaMessages() {
 
 }  // namespace
 
-bool InstallSdlAudio() {
+bool InstallSdlAudio(SoundCache kept) {
     SilenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::LogWarning(std::string("audio: no sound system (") + SDL_GetError() + "), playing silently");
@@ -184,7 +190,7 @@ bool InstallSdlAudio() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    Audio::setDriver(std::make_unique<MixerDriver>());
+    Audio::setDriver(std::make_unique<MixerDriver>(std::move(kept)));
     opened = true;
     Debug::Log("audio: sound device open");
     return true;
