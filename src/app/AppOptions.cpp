@@ -31,7 +31,8 @@ const char* AppOptions::usage() {
            "                     [--key-store auto|file] [--record FILE.replay] [--replay FILE.replay "
            "[--window]] [--version]"
 #ifdef CORVEL_DEBUG_SWITCH
-           "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]] [--first-frame]"
+           "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]] "
+           "[--first-frame]"
 #endif
            "\n";
 }

@@ -325,7 +325,8 @@ int RunWindow(const WindowSettings& settings) {
         Window win;
         if (win.open(settings)) {
             // The sounds synthesised by this build are kept for the next start too.
-            InstallSdlAudio(SoundCache(Platform::instance().dataDir() / "sounds", PaintedCache::ProgramBuild()));
+            InstallSdlAudio(
+                SoundCache(Platform::instance().dataDir() / "sounds", PaintedCache::ProgramBuild()));
             SDL_StartTextInput();
             rc = win.run(settings.seconds, settings.firstFrame);
         }

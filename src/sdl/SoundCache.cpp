@@ -55,7 +55,8 @@ std::filesystem::path SoundCache::fileFor(const std::string& name, const nlohman
     };
     *check = hashWith(0x84222325cbf29ce4ull);
     char file[32];
-    std::snprintf(file, sizeof file, "%016llx.pcm", static_cast<unsigned long long>(hashWith(0xcbf29ce484222325ull)));
+    std::snprintf(file, sizeof file, "%016llx.pcm",
+                  static_cast<unsigned long long>(hashWith(0xcbf29ce484222325ull)));
     return dir_ / file;
 }
 
@@ -74,7 +75,8 @@ bool SoundCache::load(const std::string& name, const nlohmann::json& recipe, Pcm
     ok = ok && count > 0 && count <= kMostSamples && count % 2 == 0;
     if (ok) {
         clip.samples.resize(static_cast<std::size_t>(count));
-        ok = std::fread(clip.samples.data(), sizeof(std::int16_t), clip.samples.size(), f) == clip.samples.size() &&
+        ok = std::fread(clip.samples.data(), sizeof(std::int16_t), clip.samples.size(), f) ==
+                 clip.samples.size() &&
              std::fgetc(f) == EOF;
     }
     std::fclose(f);
@@ -95,8 +97,9 @@ void SoundCache::keep(const std::string& name, const nlohmann::json& recipe, con
     auto temp = file;
     temp += ".part";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f && std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
-              std::fwrite(clip.samples.data(), sizeof(std::int16_t), clip.samples.size(), f) == clip.samples.size();
+    bool ok =
+        f && std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
+        std::fwrite(clip.samples.data(), sizeof(std::int16_t), clip.samples.size(), f) == clip.samples.size();
     if (f) ok = std::fclose(f) == 0 && ok;
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, file, ec);

@@ -4,9 +4,8 @@
 // name and recipe, in a folder named for the running program (as the painted pictures are);
 // a file that does not read back exactly is synthesised again.
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "sdl/SoundSynth.h"
 
