@@ -405,10 +405,4 @@ const nlohmann::json* SoundTable::recipe(const std::string& name) const {
     return it == clips_.end() ? nullptr : &*it;
 }
 
-std::vector<std::string> SoundTable::names() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : clips_.items()) out.push_back(k);
-    return out;
-}
-
 }  // namespace corvel
