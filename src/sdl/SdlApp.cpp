@@ -144,6 +144,7 @@ class Window {
         while (running_ && !engine.quitRequested()) {
             if (seconds >= 0 && engine.time().unscaledTime() - begin >= seconds) break;
             const Uint64 frameStart = SDL_GetPerformanceCounter();
+            StartPendingSdlAudio();
             pump(engine);
             if (!running_) break;
             layout(engine);
