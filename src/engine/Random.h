@@ -69,8 +69,9 @@ class Mt19937_64 {
     // Twists the words the draws have reached: a whole block once the first is done, else the
     // first block's next few words. Word i of the first twist reads seeded words i + 1 and
     // i + 156 (from 156 on, the already twisted word i - 156; the last reads twisted word 0), so
-    // seeding only needs to run 156 words past the last word twisted.
-    void Refill() {
+    // seeding only needs to run 156 words past the last word twisted. Kept out of line so a
+    // draw stays small enough to inline where it is used.
+    [[gnu::noinline]] void Refill() {
         if (ready_ >= kWords) {
             TwistBlock();
             next_ = 0;
