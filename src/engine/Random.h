@@ -59,10 +59,15 @@ class Mt19937_64 {
         int i = seeded_;
         if (i >= count) return;
         result_type word = At(i - 1);
-        for (; i < count; ++i) {
-            word = 6364136223846793005ull * (word ^ (word >> 62)) + static_cast<result_type>(i);
-            At(i) = word;
+        auto step = [&](int k) {
+            word = 6364136223846793005ull * (word ^ (word >> 62)) + static_cast<result_type>(k);
+            At(k) = word;
+        };
+        for (; i + 1 < count; i += 2) {
+            step(i);
+            step(i + 1);
         }
+        if (i < count) step(i);
         seeded_ = count;
     }
 
@@ -79,18 +84,22 @@ class Mt19937_64 {
         }
         const int end = ready_ + kAhead < kWords ? ready_ + kAhead : kWords;
         SeedUpTo(end + kShift < kWords ? end + kShift : kWords);
-        for (int i = ready_; i < end; ++i) {
-            const int far = i < kWords - kShift ? i + kShift : i - (kWords - kShift);
-            At(i) = Twisted(At(i), At(i + 1 < kWords ? i + 1 : 0), At(far));
-        }
+        TwistRange(ready_, end);
         ready_ = end;
     }
 
-    void TwistBlock() {
-        for (int i = 0; i < kWords; ++i) {
-            const int far = i < kWords - kShift ? i + kShift : i - (kWords - kShift);
-            At(i) = Twisted(At(i), At(i + 1 < kWords ? i + 1 : 0), At(far));
-        }
+    void TwistBlock() { TwistRange(0, kWords); }
+
+    // Words [from, to) of a twist, in order; split where the far word and the next word wrap so
+    // the loops carry no index tests.
+    void TwistRange(int from, int to) {
+        constexpr int kNear = kWords - kShift;  // words below this read far word i + kShift
+        int i = from;
+        for (const int stop = to < kNear ? to : kNear; i < stop; ++i)
+            At(i) = Twisted(At(i), At(i + 1), At(i + kShift));
+        for (const int stop = to < kWords - 1 ? to : kWords - 1; i < stop; ++i)
+            At(i) = Twisted(At(i), At(i + 1), At(i - kNear));
+        if (i < to) At(i) = Twisted(At(i), At(0), At(i - kNear));
     }
 
     std::array<result_type, kWords> x_;  // only words below seeded_ are ever read
