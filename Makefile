@@ -23,20 +23,23 @@ build: configure
 	cmake --build build/debug -j $(JOBS)
 
 # Tests run in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) made with
-# gcc; the project must build with clang too, so `make test` builds that second.
+# gcc; the project must build with clang too, so `make test` builds that second. On CI the
+# sanitizer build skips the benchmarks and the clang build the tests (`make test-clang` runs them).
+CLANG_TESTS ?= $(if $(CI),OFF,ON)
 test: test-gcc build-clang
 
 test-gcc:
 	@scripts/deps.sh test
-	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY)
+	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY) -DCORVEL_BUILD_BENCH=$(if $(CI),OFF,ON)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 build-clang: deps
-	cmake -S . -B build/clang $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCORVEL_UNITY=$(UNITY)
+	cmake -S . -B build/clang $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCORVEL_UNITY=$(UNITY) -DCORVEL_BUILD_TESTS=$(CLANG_TESTS)
 	cmake --build build/clang -j $(JOBS)
 
 # Every test again in the clang build.
+test-clang: CLANG_TESTS = ON
 test-clang: build-clang
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
 

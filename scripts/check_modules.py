@@ -31,19 +31,34 @@ MODULES = {
     "sim": (["tools/sim"], ["game", "crypto"]),
     "gallery": (["tools/gallery"], ["game", "crypto", "sdl", "embedded"]),
     "artgen": (["tools/artgen"], ["sdl", "art"]),
-    # Tests: the shared fixtures, then one executable per folder of tests/ (test_<folder>).
-    "support": (["tests/support"], ["game", "crypto"]),
+    # Tests: the shared fixtures (the files, certificates and program runner need no game),
+    # then one executable per folder of tests/ (test_<folder>).
+    "testfiles": ([f"tests/support/{f}" for f in (
+        "TestFolders.h", "TestFolders.cpp", "TestCertificates.h", "TestCertificates.cpp",
+        "GameProcess.h", "GameProcess.cpp", "GifWriter.h", "SecretService.h")], []),
+    "support": (["tests/support"], ["game", "crypto", "testfiles"]),
 }
-# A test folder links the whole game, its fixtures and the reference servers, and a few one more
-# library; the engine's tests link the engine alone.
-TEST_LINKS = {"engine": ["engine"]}
+# A module's tests link that module and what they need; the other folders link the whole game,
+# its fixtures and the reference servers, and a few one more library.
+TEST_LINKS = {
+    "engine": ["engine"],
+    "util": ["util", "testfiles"],
+    "crypto": ["crypto", "testfiles"],
+    "services": ["services", "refserver", "testfiles"],
+    "tools": ["services", "refserver", "testfiles"],
+    "sim": ["sim", "testfiles"],
+    "gallery": ["gallery", "sdl"],
+}
 TEST_DEFAULT = ["game", "crypto", "support", "refserver"]
-TEST_EXTRA = {"sim": ["sim"], "sdl": ["sdl"], "gallery": ["gallery", "sdl"]}
-# Include prefixes that name each module's folders (an include root holds its folder's name).
+TEST_EXTRA = {"sdl": ["sdl"]}
+# Include prefixes that name each module's folders (an include root holds its folder's name),
+# and the single files a module holds inside another's folder.
 PREFIX = {}
+FILES = {}
 for name, (dirs, _) in MODULES.items():
     for d in dirs:
-        PREFIX[d[len("src/"):] if d.startswith("src/") else d.split("/", 1)[1]] = name
+        key = d[len("src/"):] if d.startswith("src/") else d.split("/", 1)[1]
+        (FILES if d.endswith((".h", ".cpp")) else PREFIX)[key] = name
 
 
 def add_test_modules(root):
@@ -115,12 +130,14 @@ def module_of(path):
     best = None
     for name, (dirs, _) in MODULES.items():
         for d in dirs:
-            if path.startswith(d + "/") and (best is None or len(d) > len(best[1])):
+            if (path == d or path.startswith(d + "/")) and (best is None or len(d) > len(best[1])):
                 best = (name, d)
     return best[0] if best else None
 
 
 def target_of(include):
+    if include in FILES:
+        return FILES[include]
     parts = include.split("/")
     for n in (2, 1):
         key = "/".join(parts[:n])

@@ -31,7 +31,8 @@ const char* AppOptions::usage() {
            "                     [--key-store auto|file] [--record FILE.replay] [--replay FILE.replay "
            "[--window]] [--version]"
 #ifdef CORVEL_DEBUG_SWITCH
-           "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]]"
+           "\n                     [--debug [--now YYYY-MM-DDTHH:MM:SS] [--utc-offset +HH:MM]] "
+           "[--first-frame]"
 #endif
            "\n";
 }
@@ -74,6 +75,8 @@ AppOptions AppOptions::parse(int argc, char** argv) {
 #ifdef CORVEL_DEBUG_SWITCH
         else if (a == "--debug")
             o.debug = true;
+        else if (a == "--first-frame")
+            o.firstFrame = true;
 #endif
         else if (a == "--help" || a == "-h")
             o.help = true;

@@ -24,6 +24,7 @@ struct AppOptions {
     std::string screenshot;     // write one PNG of the screen and quit
     double seconds = -1;        // without automation: seconds to run (virtual headless, real in a window)
     int windowW = 0, windowH = 0;  // 0: the shape of the screen, 960 points on the long side
+    bool firstFrame = false;       // a window: show the first frame, print how long it took, and quit
     bool window = false;           // --window given: a replay is shown in a window at real speed
     std::string record;            // --record: the replay of this run goes to this file too
     std::string replay;            // --replay: play this replay back and check it

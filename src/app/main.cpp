@@ -16,8 +16,8 @@
 #include "app/game/GameAssembly.h"
 #include "app/game/OnlineServices.h"
 #include "app/game/ReplaySession.h"
-#include "art/AppIcon.h"
 #include "app/server/EmbeddedReferenceServer.h"
+#include "art/AppIcon.h"
 #include "debug/LogWriter.h"
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -175,6 +175,7 @@ int runWindow(const AppOptions& o) {
         FitWindowToLayout(w.layout, w.width, w.height);
     }
     w.seconds = runSeconds(o);
+    w.firstFrame = o.firstFrame;
     w.fullscreen = KeyValueStore::shared().getInt(kFullscreenKey, 0) != 0;
     w.fullscreenChanged = [](bool on) { KeyValueStore::shared().setInt(kFullscreenKey, on ? 1 : 0); };
     w.icon = PaintAppIcon(64);

@@ -112,20 +112,6 @@ const ArtEntry* ArtTable::find(std::string_view name) const {
     return it == byName_.end() ? nullptr : &entries_[static_cast<std::size_t>(it->second)];
 }
 
-bool ArtTable::knows(std::string_view name) const {
-    const ArtEntry* e = find(name);
-    return e && !e->guessed;
-}
-
-std::vector<std::string> ArtTable::names() const {
-    std::vector<std::string> out;
-    for (auto& e : entries_)
-        if (!e.guessed) out.push_back(e.name);
-    for (auto& [a, t] : aliases_) out.push_back(a);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 const ArtEntry& ArtTable::resolve(std::string_view name) {
     if (const ArtEntry* e = find(name)) return *e;
     return guess(name);

@@ -43,8 +43,6 @@ class ArtTable {
     // from the words in the name (coin, button, panel...), logged once.
     const ArtEntry& resolve(std::string_view name);
     const ArtEntry* find(std::string_view name) const;
-    bool knows(std::string_view name) const;
-    std::vector<std::string> names() const;
     std::size_t size() const { return entries_.size(); }
     const ArtEntry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
 

@@ -70,13 +70,6 @@ void Engine::removePoller(FramePoller& poller) {
     std::erase(pollers(), &poller);
 }
 
-void Engine::destroyAfter(GameObject* object, double seconds) {
-    ObjectRef ref(object);
-    timers_.Register(seconds, [this, ref] {
-        if (GameObject* o = ref.get()) scene_->destroy(o);
-    });
-}
-
 void Engine::pollAll() {
     // By index: a poller may add or remove pollers while it runs.
     for (std::size_t i = 0; i < pollers().size(); ++i) {

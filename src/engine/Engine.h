@@ -50,9 +50,6 @@ class Engine {
     static void addPoller(FramePoller& poller);
     static void removePoller(FramePoller& poller);
 
-    // Destroys the object after a delay of game time.
-    void destroyAfter(GameObject* object, double seconds);
-
     // One frame of realDelta seconds (clamped by the clock).
     void frame(double realDelta);
     // Headless driving on the virtual clock.

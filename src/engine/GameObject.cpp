@@ -73,19 +73,6 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     }
 }
 
-void GameObject::removeComponent(Component* component) {
-    auto it = std::find_if(components_.begin(), components_.end(),
-                           [&](const auto& c) { return c.get() == component; });
-    if (it == components_.end()) return;
-    scene_->disableComponent(*component);
-    if (component->awoken_) component->onDestroy();
-    // Keep the memory alive until the end of the frame: callers may be inside it.
-    auto holder = scene_->createObject("~removed", nullptr);
-    holder->components_.push_back(std::move(*it));
-    components_.erase(it);
-    scene_->destroy(holder);
-}
-
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;

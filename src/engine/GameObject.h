@@ -111,7 +111,6 @@ class GameObject {
         for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    void removeComponent(Component* component);
 
     // Transform.
     RectTransform& rect() { return rect_; }

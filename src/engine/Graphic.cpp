@@ -9,13 +9,6 @@
 
 namespace corvel {
 
-float Graphic::effectiveAlpha() const {
-    float a = 1.f;
-    for (const GameObject* o = &gameObject(); o; o = o->parent())
-        if (auto* g = o->getComponent<CanvasGroup>()) a *= g->alpha;
-    return a;
-}
-
 void Image::setNativeSize() {
     if (auto s = SpriteCatalog::instance().nativeSize(sprite)) gameObject().setSize(*s);
 }

@@ -13,9 +13,6 @@ class Graphic : public Component {
   public:
     Color color = Color::white();
     bool raycastTarget = true;
-    // Opacity of the object after the canvas groups above it.
-    float effectiveAlpha() const;
-    Color effectiveColor() const { return color.withAlpha(color.a * effectiveAlpha()); }
 };
 
 enum class ImageType { Simple, Sliced, Filled };

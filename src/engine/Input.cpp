@@ -100,18 +100,6 @@ InputSystem::Pointer* InputSystem::pointer(int id, bool create) {
     return &pointers_.back();
 }
 
-bool InputSystem::isPointerDown(int id) const {
-    for (auto& p : pointers_)
-        if (p.id == id) return p.down;
-    return false;
-}
-
-std::optional<Vec2> InputSystem::pointerWorld(int id) const {
-    for (auto& p : pointers_)
-        if (p.id == id && p.down) return p.lastWorld;
-    return std::nullopt;
-}
-
 bool InputSystem::consumeBack() {
     const bool b = backPressed_;
     backPressed_ = false;

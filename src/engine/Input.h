@@ -76,8 +76,6 @@ class InputSystem {
     std::string consumeText();
     std::vector<int> consumeKeys();
 
-    bool isPointerDown(int pointerId = 0) const;
-    std::optional<Vec2> pointerWorld(int pointerId = 0) const;
 
     // Topmost UI graphic (raycast target) under a world point, respecting canvas groups.
     static GameObject* raycast(Scene& scene, Vec2 world);

@@ -53,11 +53,6 @@ bool Logger::contains(std::string_view fragment) const {
                        [&](const LogEntry& e) { return e.text.find(fragment) != std::string::npos; });
 }
 
-void Logger::clear() {
-    firstIndex_ += entries_.size();
-    entries_.clear();
-}
-
 int Logger::addSink(Sink sink) {
     sinks_.emplace_back(nextSinkId_, std::move(sink));
     return nextSinkId_++;

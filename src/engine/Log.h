@@ -32,7 +32,6 @@ class Logger {
     std::size_t nextIndex() const { return firstIndex_ + entries_.size(); }
     std::vector<LogEntry> since(std::size_t index) const;
     bool contains(std::string_view fragment) const;
-    void clear();
 
     // Extra sinks (the debug log file); called for every line whatever the switch.
     using Sink = std::function<void(LogLevel, std::string_view)>;

@@ -187,19 +187,6 @@ GameObject* Scene::findPath(std::string_view path) const {
     return root_->find(path);
 }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag, bool includeInactive) const {
-    std::vector<GameObject*> out;
-    std::vector<const GameObject*> stack{root_.get()};
-    while (!stack.empty()) {
-        const GameObject* o = stack.back();
-        stack.pop_back();
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        if (o->tag_ == tag) out.push_back(const_cast<GameObject*>(o));
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    return out;
-}
-
 void Scene::setScreenSize(Vec2 pixels) {
     if (pixels.x <= 0 || pixels.y <= 0) return;
     screen_ = pixels;

@@ -37,7 +37,6 @@ class Scene {
     GameObject* find(std::string_view name, bool includeInactive = true) const;
     // "Canvas/Panel/Button" or "Panel/Button" from the root.
     GameObject* findPath(std::string_view path) const;
-    std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
 
     // The largest screen the game draws (and a screenshot holds): 64 MB of pixels.
     static constexpr int kMaxScreenSide = 8192;

@@ -36,13 +36,6 @@ bool TimerService::IsPending(Id id) const {
     return false;
 }
 
-std::size_t TimerService::pendingCount() const {
-    std::size_t n = 0;
-    for (auto* list : {&entries_, &added_})
-        for (auto& e : *list) n += e.cancelled ? 0 : 1;
-    return n;
-}
-
 void TimerService::update(double scaledNow, double unscaledNow) {
     scaledNow_ = scaledNow;
     unscaledNow_ = unscaledNow;

@@ -17,7 +17,6 @@ class TimerService {
     bool IsPending(Id id) const;
 
     void update(double scaledNow, double unscaledNow);
-    std::size_t pendingCount() const;
 
   private:
     struct Entry {

@@ -69,11 +69,6 @@ Tween& Tween::setEase(Ease ease, float param1, float param2) {
     return *this;
 }
 
-Tween& Tween::setEase(std::function<float(float)> ease) {
-    customEase_ = std::move(ease);
-    return *this;
-}
-
 Tween& Tween::setEase(const EaseCurve& curve) {
     customEase_ = [c = std::make_shared<const EaseCurve>(curve)](float t) { return c->evaluate(t); };
     return *this;

@@ -57,7 +57,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
     // loops: number of passes, -1 for endless (not allowed inside a sequence).
     Tween& setLoops(int loops, LoopType type = LoopType::Restart);
     Tween& setEase(Ease ease, float param1 = kEaseOvershoot, float param2 = 0.f);
-    Tween& setEase(std::function<float(float)> ease);
     Tween& setEase(const EaseCurve& curve);
     // Unscaled tweens run on the unscaled frame delta (they ignore the game's time scale).
     Tween& setUnscaled(bool unscaled = true);
@@ -214,9 +213,6 @@ class ValueTween final : public Tween {
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
     ValueTween(Getter get, Setter set, TweenMode mode, T a, T b, float duration);
-
-    T startValue() const { return start_; }
-    T endValue() const { return end_; }
 
   protected:
     double loopLength() const override { return duration_; }

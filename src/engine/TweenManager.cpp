@@ -146,15 +146,6 @@ int TweenManager::killAll(bool complete) {
     return forEachLive([](const Tween&) { return true; }, [complete](Tween& t) { t.kill(complete); });
 }
 
-int TweenManager::pauseByTarget(const void* target) {
-    return forEachLive([target](const Tween& t) { return t.usesTarget(target); },
-                       [](Tween& t) { t.pause(); });
-}
-
-int TweenManager::playByTarget(const void* target) {
-    return forEachLive([target](const Tween& t) { return t.usesTarget(target); }, [](Tween& t) { t.play(); });
-}
-
 bool TweenManager::isTweening(const void* target) const {
     auto match = [target](const TweenPtr& t) { return !t->killed_ && !t->parent_ && t->usesTarget(target); };
     return std::any_of(active_.begin(), active_.end(), match) ||

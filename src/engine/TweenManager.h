@@ -79,8 +79,6 @@ class TweenManager {
     int killById(std::string_view id, bool complete = false);
     int killById(int id, bool complete = false);
     int killAll(bool complete = false);
-    int pauseByTarget(const void* target);
-    int playByTarget(const void* target);
     bool isTweening(const void* target) const;
     // Live top-level tweens (waiting to start included).
     std::size_t activeCount() const;

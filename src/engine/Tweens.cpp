@@ -87,13 +87,6 @@ TweenPtr Tweens::fade(CanvasGroup& g, float a, float d) {
     return t;
 }
 
-TweenPtr Tweens::color(Graphic& g, Color to, float d) {
-    Graphic* p = &g;
-    auto t = manager().to<Color>([p] { return p->color; }, [p](Color v) { p->color = v; }, to, d);
-    t->setTarget(&g.gameObject());
-    return t;
-}
-
 TweenPtr Tweens::fill(Image& image, float amount, float d) {
     Image* p = &image;
     auto t =
@@ -123,14 +116,6 @@ TweenPtr Tweens::shakePosition(GameObject& o, float d, float strength, int vibra
     auto t = manager().shake([p] { return p->localPosition(); }, [p](Vec2 v) { p->setLocalPosition(v); }, d,
                              strength, vibrato, randomness, fadeOut);
     t->setTarget(p);
-    return t;
-}
-
-TweenPtr Tweens::shakeCamera(float d, float strength, int vibrato, float randomness, bool fadeOut) {
-    Scene* s = &Engine::instance().scene();
-    auto t = manager().shake([s] { return s->cameraOffset(); }, [s](Vec2 v) { s->setCameraOffset(v); }, d,
-                             strength, vibrato, randomness, fadeOut);
-    t->setTarget(s);
     return t;
 }
 

@@ -32,16 +32,12 @@ struct Tweens {
     static TweenPtr rotate(GameObject& o, float degrees, float duration);
     static TweenPtr fade(Graphic& g, float alpha, float duration);
     static TweenPtr fade(CanvasGroup& g, float alpha, float duration);
-    static TweenPtr color(Graphic& g, Color to, float duration);
     static TweenPtr fill(Image& image, float amount, float duration);
     // Whole-number count-up written through set.
     static TweenPtr counter(GameObject& target, int from, int to, float duration,
                             std::function<void(int)> set);
     static TweenPtr shakePosition(GameObject& o, float duration, float strength, int vibrato = 10,
                                   float randomness = 90.f, bool fadeOut = true);
-    // The view shakes (camera offset of the scene).
-    static TweenPtr shakeCamera(float duration, float strength, int vibrato = 10, float randomness = 90.f,
-                                bool fadeOut = true);
     static int kill(GameObject& o, bool complete = false) { return manager().killByTarget(&o, complete); }
 };
 

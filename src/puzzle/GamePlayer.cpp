@@ -266,7 +266,6 @@ void GamePlayer::Restart_Game() {
     ports::RoundEvents().Publish(RoundStarted{});
     roundOpenCollectboxTimes = 0;
     roundeliminateTimes_collectbox = 0;
-    ports::FlyingGiftBox().Stop();
     if (startContinuityEliminateLineTimer)
         Engine::instance().timers().Cancel(startContinuityEliminateLineTimer);
     startContinuityEliminateLineTimer = 0;
@@ -333,10 +332,6 @@ void GamePlayer::SetGameState(GameState state) {
         case GameState::GameOverGrayscale:
             break;
     }
-}
-
-HandIndices GamePlayer::Hand() const {
-    return QuadrelTrayMgr::ins ? QuadrelTrayMgr::ins->Hand() : HandIndices{-1, -1, -1};
 }
 
 // ---- Can the player still move
@@ -448,7 +443,6 @@ Task GamePlayer::Load_Game_Over_Ami(std::string reason) {
     // value for the screen's new-best check.
     const std::string_view mode = GameModeName(GamePlayMode);
     if (Score > UserData::GetBestScoreByGameMode(mode)) UserData::SetBestScoreByGameMode(mode, Score);
-    ports::FlyingGiftBox().Stop();
     On_GameOver_Reset_Mask();
     StartGreyOut();
     co_await WaitSeconds(1.75);

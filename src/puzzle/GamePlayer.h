@@ -198,9 +198,6 @@ class GamePlayer : public ComponentOf<GamePlayer> {
     // Cells of the lines the running clear is emptying (none outside a clear).
     BoardBits ClearingCells() const { return clearingCells_; }
     int ShownMaxinumGap() const { return shownGap_; }
-    // Where the board looks up the cell under a lifted piece.
-    Vec2 PieceReferenceWorld(const Quadrel& piece) const;
-    HandIndices Hand() const;
     static float WorldUnit();  // canvas units per camera world unit
 
   private:

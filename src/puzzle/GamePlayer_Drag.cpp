@@ -39,10 +39,6 @@ bool GameOverState(GameState s) {
 
 }  // namespace
 
-Vec2 GamePlayer::PieceReferenceWorld(const Quadrel& piece) const {
-    return piece.ReferenceWorld();
-}
-
 BlockCell* GamePlayer::CellUnder(const Quadrel& piece) const {
     const QuadrelManager* boardMgr = QuadrelManager::ins;
     return boardMgr ? boardMgr->CellAt(piece.ReferenceWorld()) : nullptr;

@@ -57,10 +57,6 @@ GameObject* Quadrel::Build(const QuadrelTemplate& entry, GameObject* parent) {
     return root;
 }
 
-GameObject* Quadrel::Body() const {
-    return gameObject().child(0);
-}
-
 void Quadrel::Init() {
     const QuadrelManager* board = QuadrelManager::ins;
     canPlace = shape && board && PuzzleRules::FitsAnywhere(*shape, board->Occupancy());

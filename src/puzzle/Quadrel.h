@@ -58,7 +58,6 @@ class Quadrel : public ComponentOf<Quadrel> {
     void HideGlows();
     // Where the reference point is, in world units.
     Vec2 ReferenceWorld() const;
-    GameObject* Body() const;  // the first child (cell images)
 };
 
 }  // namespace corvel

@@ -587,17 +587,6 @@ void AdMediation::hideBanner() {
     refreshBannerView();
 }
 
-void AdMediation::destroyBanner() {
-    bannerVisible_ = false;
-    banner_ = Slot{};
-    banner_.ticket = nextTicket_++;
-    if (bannerView_) {
-        GameObject* o = bannerView_;
-        bannerView_ = nullptr;
-        o->scene().destroy(o);
-    }
-}
-
 bool AdMediation::isBannerVisible() const {
     return bannerVisible_ && banner_.state == LoadState::Ready;
 }

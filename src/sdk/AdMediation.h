@@ -144,7 +144,6 @@ class AdMediation {
     void loadBanner();
     void displayBanner();
     void hideBanner();
-    void destroyBanner();
     bool isBannerLoaded() const { return banner_.state == LoadState::Ready; }
     bool isBannerVisible() const;
 

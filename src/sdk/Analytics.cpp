@@ -335,14 +335,6 @@ void Analytics::userAdd(const Json& properties) {
     writeUserOp("user_add", numbers);
 }
 
-void Analytics::userUnset(const std::string& name) {
-    if (started_) {
-        profile_.erase(name);
-        saveProfile();
-    }
-    writeUserOp("user_unset", Json{{name, 0}});
-}
-
 void Analytics::saveProfile() {
     if (queue_) queue_->setMeta("profile", profile_.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
@@ -356,24 +348,11 @@ void Analytics::setSuperProperties(const Json& properties) {
     super_.update(properties);
     saveSuper();
 }
-void Analytics::unsetSuperProperty(const std::string& name) {
-    super_.erase(name);
-    saveSuper();
-}
-void Analytics::clearSuperProperties() {
-    super_ = Json::object();
-    saveSuper();
-}
 
 void Analytics::login(const std::string& accountId) {
     if (accountId.empty()) return;
     accountId_ = accountId;
     if (queue_) queue_->setMeta("account_id", accountId_);
-}
-
-void Analytics::logout() {
-    accountId_.clear();
-    if (queue_) queue_->setMeta("account_id", "");
 }
 
 void Analytics::attach(GameObject& owner) {

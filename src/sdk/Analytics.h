@@ -77,20 +77,16 @@ class Analytics {
     void userSet(const Json& properties);
     void userSetOnce(const Json& properties);
     void userAdd(const Json& properties);
-    void userUnset(const std::string& name);
     // The user properties as this device has written them.
     const Json& userProperties() const { return profile_; }
 
     // ---- super properties
     void setSuperProperties(const Json& properties);
-    void unsetSuperProperty(const std::string& name);
-    void clearSuperProperties();
     const Json& superProperties() const { return super_; }
     void setDynamicSuperProperties(std::function<Json()> fn) { dynamic_ = std::move(fn); }
 
     // ---- identity
     void login(const std::string& accountId);
-    void logout();
     const std::string& accountId() const { return accountId_; }
     // Visitor id: made at the first start of an installation and kept.
     std::string distinctId();

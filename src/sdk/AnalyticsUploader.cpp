@@ -25,10 +25,6 @@ double AnalyticsUploader::now() const {
     return Engine::instance().time().unscaledTime();
 }
 
-double AnalyticsUploader::waitLeft() const {
-    return std::max(0.0, nextTryAt_ - now());
-}
-
 void AnalyticsUploader::pollFrame() {
     if (call_) {
         if (!call_->done()) return;

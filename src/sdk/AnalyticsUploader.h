@@ -50,8 +50,6 @@ class AnalyticsUploader final : public FramePoller {
     };
     const Stats& stats() const { return stats_; }
     bool busy() const { return call_ != nullptr; }
-    // Seconds (unscaled clock) until the next try is allowed; 0 when it may go now.
-    double waitLeft() const;
     const std::string& url() const { return url_; }
     // The collector's receipt for a batch of count records.
     static bool ConfirmsBatch(const std::string& body, std::size_t count);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/ArtTable.h"
 #include "engine/AtomicFile.h"
@@ -21,6 +22,12 @@ namespace corvel {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+double clockSeconds(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The layout's shape fitted into the drawable area, centred, with bars on the long sides.
 SDL_Rect letterbox(int w, int h, Vec2 layout) {
@@ -127,7 +134,7 @@ class Window {
         if (window_) SDL_DestroyWindow(window_);
     }
 
-    int run(double seconds) {
+    int run(double seconds, bool firstFrame) {
         Engine& engine = Engine::instance();
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -137,6 +144,7 @@ class Window {
         while (running_ && !engine.quitRequested()) {
             if (seconds >= 0 && engine.time().unscaledTime() - begin >= seconds) break;
             const Uint64 frameStart = SDL_GetPerformanceCounter();
+            StartPendingSdlAudio();
             pump(engine);
             if (!running_) break;
             layout(engine);
@@ -150,6 +158,12 @@ class Window {
             list_.build(engine.scene());
             renderer_->draw(list_, viewport_);
             SDL_RenderPresent(sdl_);
+            if (firstFrame) {
+                std::printf("first frame: cpu %.6f s, clock %.6f s\n", clockSeconds(CLOCK_PROCESS_CPUTIME_ID),
+                            clockSeconds(CLOCK_MONOTONIC));
+                std::fflush(stdout);
+                break;
+            }
             if (!vsync_) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
                 if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
@@ -311,9 +325,11 @@ int RunWindow(const WindowSettings& settings) {
     {
         Window win;
         if (win.open(settings)) {
-            InstallSdlAudio();
+            // The sounds synthesised by this build are kept for the next start too.
+            InstallSdlAudio(
+                SoundCache(Platform::instance().dataDir() / "sounds", PaintedCache::ProgramBuild()));
             SDL_StartTextInput();
-            rc = win.run(settings.seconds);
+            rc = win.run(settings.seconds, settings.firstFrame);
         }
     }
     ShutdownSdlAudio();

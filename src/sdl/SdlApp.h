@@ -19,6 +19,7 @@ struct WindowSettings {
     int width = 540, height = 960;  // window size in screen points
     Vec2 layout{1080, 1920};        // the screen the layout is shown on: the window letterboxes its shape
     double seconds = -1;            // 0 or more: close after that much time
+    bool firstFrame = false;  // close after the first frame, printing the CPU and clock time it was shown at
     bool fullscreen = false;
     std::function<void(bool)> fullscreenChanged;  // told when the player switches (F11, Alt+Enter)
     Pixmap icon;                                  // the window's icon; none when empty

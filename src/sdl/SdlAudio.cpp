@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -21,6 +22,7 @@ constexpr int kChannels = 32;
 
 class MixerDriver : public AudioDriver {
   public:
+    explicit MixerDriver(SoundCache kept) : kept_(std::move(kept)) {}
     ~MixerDriver() override {
         Mix_HaltChannel(-1);
         for (auto& [name, c] : clips_)
@@ -29,11 +31,22 @@ class MixerDriver : public AudioDriver {
 
     void play(std::uint64_t source, const AudioClip& clip, float volume, bool loop) override {
         stopMain(source);
-        const int ch = start(clip, loop);
-        if (ch < 0) return;
-        voices_[static_cast<std::size_t>(ch)] = {source, 1.f, true, Mix_GetChunk(ch)};
-        Mix_Volume(ch, level(volume));
+        pending_.erase(source);
         volumes_[source] = volume;
+        // A clip still to be synthesised (the start music, long) is made at the next frame's
+        // start, so the frame that asked for it is shown first.
+        if (!clip.empty() && !clips_.contains(clip.name)) {
+            pending_[source] = {clip, loop};
+            return;
+        }
+        startMain(source, clip, loop);
+    }
+
+    // Synthesises and starts what the last frame asked for, at its volume now.
+    void startPending() {
+        auto waiting = std::move(pending_);
+        pending_.clear();
+        for (auto& [source, p] : waiting) startMain(source, p.clip, p.loop);
     }
 
     void playOneShot(std::uint64_t source, const AudioClip& clip, float volume, float scale) override {
@@ -45,6 +58,7 @@ class MixerDriver : public AudioDriver {
     }
 
     void stop(std::uint64_t source) override {
+        pending_.erase(source);
         for (int ch = 0; ch < kChannels; ++ch)
             if (owns(ch, source)) {
                 Mix_HaltChannel(ch);
@@ -59,12 +73,14 @@ class MixerDriver : public AudioDriver {
     }
 
     bool isPlaying(std::uint64_t source) const override {
+        if (pending_.contains(source)) return true;
         for (int ch = 0; ch < kChannels; ++ch)
             if (voices_[static_cast<std::size_t>(ch)].main && owns(ch, source)) return true;
         return false;
     }
 
     void pauseAll(bool paused) override {
+        paused_ = paused;
         if (paused)
             Mix_Pause(-1);
         else
@@ -77,6 +93,18 @@ class MixerDriver : public AudioDriver {
     }
 
   private:
+    void startMain(std::uint64_t source, const AudioClip& clip, bool loop) {
+        const int ch = start(clip, loop);
+        if (ch < 0) return;
+        voices_[static_cast<std::size_t>(ch)] = {source, 1.f, true, Mix_GetChunk(ch)};
+        Mix_Volume(ch, level(volumes_[source]));
+        if (paused_) Mix_Pause(ch);  // started while everything waits: it waits too
+    }
+
+    struct Pending {
+        AudioClip clip;
+        bool loop = false;
+    };
     struct Voice {
         std::uint64_t source = 0;
         float scale = 1;
@@ -115,9 +143,12 @@ class MixerDriver : public AudioDriver {
             Debug::LogWarning("sound: no recipe for clip " + clip.name);
             return nullptr;
         }
-        auto pcm = SoundSynth::make(clip.name, *recipe);
-        if (!pcm || pcm->samples.empty()) return nullptr;
-        c.pcm = std::move(*pcm);
+        if (!kept_.load(clip.name, *recipe, c.pcm)) {
+            auto pcm = SoundSynth::make(clip.name, *recipe);
+            if (!pcm || pcm->samples.empty()) return nullptr;
+            c.pcm = std::move(*pcm);
+            kept_.keep(clip.name, *recipe, c.pcm);
+        }
         c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.samples.data()),
                                     static_cast<Uint32>(c.pcm.samples.size() * sizeof(std::int16_t)));
         return c.chunk;
@@ -140,6 +171,9 @@ class MixerDriver : public AudioDriver {
         return ch;
     }
 
+    SoundCache kept_;
+    std::map<std::uint64_t, Pending> pending_;
+    bool paused_ = false;
     std::map<std::string, Clip> clips_;
     std::vector<Voice> voices_ = std::vector<Voice>(kChannels);
     std::map<std::uint64_t, float> volumes_;
@@ -163,7 +197,7 @@ void SilenceAlsaMessages() {
 
 }  // namespace
 
-bool InstallSdlAudio() {
+bool InstallSdlAudio(SoundCache kept) {
     SilenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::LogWarning(std::string("audio: no sound system (") + SDL_GetError() + "), playing silently");
@@ -184,10 +218,14 @@ bool InstallSdlAudio() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    Audio::setDriver(std::make_unique<MixerDriver>());
+    Audio::setDriver(std::make_unique<MixerDriver>(std::move(kept)));
     opened = true;
     Debug::Log("audio: sound device open");
     return true;
+}
+
+void StartPendingSdlAudio() {
+    if (auto* mixer = dynamic_cast<MixerDriver*>(&Audio::driver())) mixer->startPending();
 }
 
 void ShutdownSdlAudio() {

@@ -61,6 +61,7 @@ void render(const Voice& v, std::vector<float>& buf, Noise& noise, bool wrap) {
     const float lpK = v.cutoff > 0 ? 1.f - std::exp(-kTau * v.cutoff / kRate) : 1.f;
     const float gl = std::max(v.pan, -1.f), panL = std::sqrt(0.5f * (1 - gl)),
                 panR = std::sqrt(0.5f * (1 + gl));
+    const float glide = v.f1 / v.f0;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kRate;
         float env;
@@ -76,8 +77,9 @@ void render(const Voice& v, std::vector<float>& buf, Noise& noise, bool wrap) {
             const float at = std::min(1.f, v.dur / std::max(v.a, 1e-4f));
             env = at * std::max(0.f, 1 - (t - v.dur) / std::max(v.r, 1e-4f));
         }
-        const float k = std::min(1.f, t / std::max(v.dur, 1e-4f));
-        float f = v.f0 * std::pow(v.f1 / v.f0, k);
+        // Without a glide the power is exactly 1: skipping it leaves every sample the same.
+        float f = v.f0;
+        if (glide != 1.f) f *= std::pow(glide, std::min(1.f, t / std::max(v.dur, 1e-4f)));
         if (v.vibDepth > 0) f *= std::exp2(v.vibDepth / 12.f * std::sin(kTau * v.vibHz * t));
         phase += f / kRate;
         phase -= std::floor(phase);
@@ -401,12 +403,6 @@ void SoundTable::ensureLoaded() {
 const nlohmann::json* SoundTable::recipe(const std::string& name) const {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &*it;
-}
-
-std::vector<std::string> SoundTable::names() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : clips_.items()) out.push_back(k);
-    return out;
 }
 
 }  // namespace corvel

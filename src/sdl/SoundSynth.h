@@ -32,7 +32,6 @@ class SoundTable {
     bool load(const std::string& file);
     void ensureLoaded();
     const nlohmann::json* recipe(const std::string& name) const;
-    std::vector<std::string> names() const;
 
   private:
     nlohmann::json clips_ = nlohmann::json::object();

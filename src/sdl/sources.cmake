@@ -6,6 +6,7 @@ set(FOLDER_SOURCES
     SdlApp.cpp
     SdlAudio.cpp
     SdlRenderer.cpp
+    SoundCache.cpp
     SoundSynth.cpp
     TextRenderer.cpp
 )

@@ -166,10 +166,6 @@ bool WindowStack::IsOpen(const GameObject& window) {
                        [&](const Entry& e) { return e.window.get() == &window && !Gone(e); });
 }
 
-GameObject* WindowStack::Top() const {
-    return open_.empty() ? nullptr : open_.back().window.get();
-}
-
 std::vector<std::string> WindowStack::OpenNames() {
     std::vector<std::string> names;
     for (const Entry& e : open_) names.push_back(e.spec.name);

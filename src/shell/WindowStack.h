@@ -31,7 +31,6 @@ class WindowStack : public Component, public WindowStackService {
     std::vector<std::string> OpenNames() override;
     std::vector<std::string> WaitingNames() override;
 
-    GameObject* Top() const;
     // The close button drawn on top among those showing and pressable in a window, or none.
     static Button* CloseButtonOf(GameObject& window);
     GameObject* blocker() const { return blocker_.get(); }

@@ -49,16 +49,8 @@ std::string CurrencyDisplay::BalanceText(int money, Area area) {
     return Symbol(area) + BalanceNumber(money, area);
 }
 
-std::string CurrencyDisplay::BalanceNumber(int money) {
-    return BalanceNumber(money, I18NManager::area);
-}
-
 std::string CurrencyDisplay::BalanceNumber(int money, Area area) {
     return MoneyFormat::GetNumTxt(CashWhole(money, area));
-}
-
-std::string CurrencyDisplay::CoinValueText(int coins) {
-    return CoinValueText(coins, I18NManager::area);
 }
 
 std::string CurrencyDisplay::CoinValueText(int coins, Area area) {

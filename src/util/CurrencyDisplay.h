@@ -34,12 +34,10 @@ class CurrencyDisplay {
     static std::string BalanceText(int money);
     static std::string BalanceText(int money, Area area);
     // The top bar's form: the same number without the symbol.
-    static std::string BalanceNumber(int money);
     static std::string BalanceNumber(int money, Area area);
 
     // What coins are worth: coins / 200 at the display rate, rounded to cents; whole units in
     // every market but USD.
-    static std::string CoinValueText(int coins);
     static std::string CoinValueText(int coins, Area area);
 
     // Fly-up texts: "+1,500" / "-20" for coins; for cash the change rounded to cents without

@@ -309,5 +309,37 @@ TEST_F(FlyBoxTest, AGiftBlockInPhpGrowsToHalfItsRestThenWobblesAboutItsRest) {
     }
 }
 
+// The round's start and end land the box, told by the board's round events.
+class FlyBoxRoundTest : public CarrierTest {
+  protected:
+    void SetUp() override {
+        CarrierTest::SetUp();
+        RoundEventsPort::Install(&hub_);
+        GameObject* root = Make("Play", nullptr, {1080, 1920});
+        for (auto [name, y] : {std::pair{"FlyBoxTop", 1000.f}, std::pair{"FlyBoxBottom", -1000.f}})
+            Make(name, root)->setAnchoredPosition({0, y});
+        box_ = Make("FlyGiftBox", root)->addComponent<FlyGiftBox>();
+    }
+    RoundEventHub hub_;
+    FlyGiftBox* box_ = nullptr;
+};
+
+TEST_F(FlyBoxRoundTest, ARoundStartingOrEndingLandsTheBoxWithNoFlightPending) {
+    for (int ending = 0; ending < 2; ++ending) {
+        box_->Fly_2();
+        ASSERT_TRUE(box_->isFly);
+        Run(1.0);
+        if (ending)
+            hub_.Publish(RoundEnded{12, 340});
+        else
+            hub_.Publish(RoundStarted{});
+        EXPECT_FALSE(box_->isFly) << ending;
+        EXPECT_FALSE(box_->flightPending());
+    }
+    box_->Fly(5.f);
+    hub_.Publish(RoundStarted{});
+    EXPECT_FALSE(box_->flightPending()) << "a flight waiting for its time is called off";
+}
+
 }  // namespace
 }  // namespace corvel::test

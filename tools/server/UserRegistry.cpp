@@ -106,13 +106,6 @@ std::optional<UserRecord> UserRegistry::Find(const std::string& deviceNo) {
     return r;
 }
 
-int UserRegistry::Count() {
-    if (!db_) return 0;
-    Stmt q = Prepare(db_, "SELECT COUNT(*) FROM users");
-    if (!q || sqlite3_step(q.get()) != SQLITE_ROW) return 0;
-    return sqlite3_column_int(q.get(), 0);
-}
-
 std::vector<UserRecord> UserRegistry::All() {
     std::vector<UserRecord> out;
     if (!db_) return out;

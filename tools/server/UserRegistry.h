@@ -36,7 +36,6 @@ class UserRegistry {
     std::optional<UserRecord> Login(const std::string& deviceNo, bool isOrganic, const std::string& source,
                                     const std::string& osVersion);
     std::optional<UserRecord> Find(const std::string& deviceNo);
-    int Count();
     std::vector<UserRecord> All();
 
   private:

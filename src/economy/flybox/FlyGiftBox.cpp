@@ -49,6 +49,7 @@ void FlyGiftBox::awake() {
     anchor(bottomAnchor, "FlyBoxBottom");
     anchor(leftAnchor, "FlyBoxLeft");
     anchor(rightAnchor, "FlyBoxRight");
+    ports::RoundEvents().Listen(*this);
 }
 
 void FlyGiftBox::start() {
@@ -59,6 +60,7 @@ void FlyGiftBox::start() {
 
 void FlyGiftBox::onDestroy() {
     if (loopTimer_) Engine::instance().timers().Cancel(loopTimer_);
+    ports::RoundEvents().Leave(*this);
     ReleaseSharedInstance(ins, this);
 }
 

@@ -6,12 +6,14 @@
 #include "engine/GameObject.h"
 #include "engine/TimerService.h"
 #include "engine/Tween.h"
+#include "ports/RoundEvents.h"
 
 namespace corvel {
 
 class Button;
 
-class FlyGiftBox : public Component {
+// A round that starts or ends lands the box at the bottom with no flight pending.
+class FlyGiftBox : public Component, public RoundListener {
   public:
     static constexpr const char* kTypeName = "FlyGiftBox";
     static inline thread_local FlyGiftBox* ins = nullptr;
@@ -36,6 +38,8 @@ class FlyGiftBox : public Component {
     void awake() override;
     void start() override;
     void onDestroy() override;
+    void OnRoundStarted(const RoundStarted&) override { Stop(); }
+    void OnRoundEnded(const RoundEnded&) override { Stop(); }
 
   private:
     void ApplyLook();
