@@ -26,13 +26,16 @@ build: configure
 # gcc; the project must build with clang too, so `make test` builds that second. On CI the
 # sanitizer build skips the benchmarks and the clang build the tests (`make test-clang` runs them).
 CLANG_TESTS ?= $(if $(CI),OFF,ON)
+# A good part of the suite waits on child games, servers and a browser: two more tests than
+# cores keep the cores busy (on two cores, 342 s against 383 s for the suite).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 test: test-gcc build-clang
 
 test-gcc:
 	@scripts/deps.sh test
 	cmake -S . -B build/test $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_UNITY=$(UNITY) -DCORVEL_BUILD_BENCH=$(if $(CI),OFF,ON)
 	cmake --build build/test -j $(JOBS)
-	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure -j $(TEST_JOBS)
 
 build-clang: deps
 	cmake -S . -B build/clang $(GEN) $(LAUNCHER) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCORVEL_UNITY=$(UNITY) -DCORVEL_BUILD_TESTS=$(CLANG_TESTS)

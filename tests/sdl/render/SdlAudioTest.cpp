@@ -1,8 +1,7 @@
 // The mixer driver: a clip not synthesised yet starts at the next frame's start, so the frame
 // that asked for it is not held up; one made already starts at once; a stop in between cancels.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
