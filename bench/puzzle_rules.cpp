@@ -119,6 +119,9 @@ void BM_RulesOnlyPlayouts(benchmark::State& state) {
     state.SetItemsProcessed(placements);
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+    // Seconds per placement (shown in ns), the figure the rules core is compared by.
+    state.counters["per_placement"] = benchmark::Counter(
+        static_cast<double>(placements), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RulesOnlyPlayouts)
     ->Arg(0)

@@ -154,15 +154,27 @@ struct LineBits {
     BoardBits Cells() const { return rows * BoardBits{0x3FF} | kFirstColumn * BoardBits{columns}; }
 };
 
+// On the two 64-bit words: rows 0..5 lie in the low word, 7..9 in the high one and row 6 across
+// both, so each word finds its own rows and the straddling row is read as one field.
 constexpr LineBits FullLineBits(BoardBits occupied) {
-    occupied &= kFull;
-    const BoardBits pairs = occupied & (occupied >> 1);
-    const BoardBits fours = pairs & (pairs >> 2);
-    const BoardBits rows = fours & (fours >> 4) & (pairs >> 8) & kFirstColumn;
-    const BoardBits rowPairs = occupied & (occupied >> kColumns);
-    const BoardBits rowFours = rowPairs & (rowPairs >> (2 * kColumns));
-    const BoardBits columns = rowFours & (rowFours >> (4 * kColumns)) & (rowPairs >> (8 * kColumns));
-    return {rows, static_cast<std::uint32_t>(columns & 0x3FF)};
+    constexpr std::uint64_t kField = 0x3FF;
+    const auto lo = static_cast<std::uint64_t>(occupied);
+    const auto hi = static_cast<std::uint64_t>(occupied >> 64) & 0xFFFFFFFFFull;  // cells 64..99
+    auto fullRows = [](std::uint64_t w, std::uint64_t firsts) {
+        const std::uint64_t pairs = w & (w >> 1);
+        const std::uint64_t fours = pairs & (pairs >> 2);
+        return fours & (fours >> 4) & (pairs >> 8) & firsts;
+    };
+    const std::uint64_t row6 = ((lo >> 60) | (hi << 4)) & kField;
+    const std::uint64_t lowRows =
+        fullRows(lo, 0x0004010040100401ull) | (static_cast<std::uint64_t>(row6 == kField) << 60);
+    const std::uint64_t highRows = fullRows(hi, 0x0000000004010040ull);  // cells 70, 80, 90
+    // A column is full when all ten row fields have its bit.
+    const std::uint64_t twoRows = lo & (lo >> kColumns);
+    const std::uint64_t rows0to5 = twoRows & (twoRows >> (2 * kColumns)) & (twoRows >> (4 * kColumns));
+    const std::uint64_t rows7to9 = (hi >> 6) & (hi >> 16) & (hi >> 26);
+    const auto columns = static_cast<std::uint32_t>(rows0to5 & row6 & rows7to9 & kField);
+    return {(BoardBits{highRows} << 64) | lowRows, columns};
 }
 
 }  // namespace board

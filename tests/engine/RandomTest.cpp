@@ -1,7 +1,9 @@
 // The game's generator: the lazily seeded twister must give the standard engine's numbers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
+#include <utility>
 
 #include "engine/Random.h"
 
@@ -39,6 +41,19 @@ TEST(Rng, DistributionsMatchTheStandardEngine) {
         const int hi = i % 7 == 0 ? 0 : i;
         ASSERT_EQ(rng.rangeInt(0, hi), hi <= 0 ? 0 : std::uniform_int_distribution<int>(0, hi)(standard));
         ASSERT_EQ(rng.unit(), std::uniform_real_distribution<double>(0.0, 1.0)(standard));
+    }
+    // Spans the standard library draws the same way: negative ends, the whole int range, and
+    // ranges whose size is not a power of two or is close to one.
+    const std::pair<int, int> spans[] = {{-5, 5},       {-1000000, -999990}, {0, 1},
+                                         {0, 2},        {INT_MIN, INT_MAX},  {INT_MIN, 0},
+                                         {0, INT_MAX},  {-3, 1 << 30},       {7, 7 + (1 << 16)},
+                                         {0, 99},       {1, 6}};
+    for (const auto& [lo, hi] : spans) {
+        Rng ours(2027);
+        std::mt19937_64 reference(2027);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(ours.rangeInt(lo, hi), std::uniform_int_distribution<int>(lo, hi)(reference))
+                << lo << ".." << hi << " draw " << i;
     }
     Mt19937_64 discarded(5);
     std::mt19937_64 standardDiscarded(5);
