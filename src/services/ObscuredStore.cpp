@@ -504,8 +504,9 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
     // lists it land together.
     const std::uint64_t nextBefore = manifest_.next;
     const auto listed = manifest_.sequences.find(e.storageKey);
-    const std::optional<std::uint64_t> listedBefore =
-        listed != manifest_.sequences.end() ? std::optional<std::uint64_t>(listed->second) : std::nullopt;
+    // A flag and a value rather than an optional: gcc's release build warns falsely on the latter.
+    const bool wasListed = listed != manifest_.sequences.end();
+    const std::uint64_t listedBefore = wasListed ? listed->second : 0;
     KeyValueStore::Batch batch(kv);
     if (e.state == State::Broken) {
         if (const std::string* old = kv.findString(e.storageKey)) keepAside(e.storageKey, *old);
@@ -515,8 +516,8 @@ bool ObscuredStore::store(std::string_view key, Slot slot, std::int64_t number, 
     manifestHeld_ = true;
     if (!kv.setString(e.storageKey, blob) || !batch.commit()) {
         manifest_.next = nextBefore;
-        if (listedBefore)
-            manifest_.sequences[e.storageKey] = *listedBefore;
+        if (wasListed)
+            manifest_.sequences[e.storageKey] = listedBefore;
         else
             manifest_.sequences.erase(e.storageKey);
         return false;
@@ -560,13 +561,13 @@ bool ObscuredStore::deleteKey(std::string_view key) {
     if (e.storageKey.empty()) return false;
     KeyValueStore& kv = KeyValueStore::shared();
     const auto listed = manifest_.sequences.find(e.storageKey);
-    const std::optional<std::uint64_t> listedBefore =
-        listed != manifest_.sequences.end() ? std::optional<std::uint64_t>(listed->second) : std::nullopt;
+    const bool wasListed = listed != manifest_.sequences.end();
+    const std::uint64_t listedBefore = wasListed ? listed->second : 0;
     KeyValueStore::Batch batch(kv);
     manifest_.sequences.erase(e.storageKey);
     manifestHeld_ = true;
     if (!kv.deleteKey(e.storageKey) || !batch.commit()) {
-        if (listedBefore) manifest_.sequences[e.storageKey] = *listedBefore;
+        if (wasListed) manifest_.sequences[e.storageKey] = listedBefore;
         return false;
     }
     e.state = State::Absent;

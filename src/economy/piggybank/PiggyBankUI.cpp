@@ -3,6 +3,7 @@
 #include "economy/piggybank/PiggyBankMgr.h"
 #include "economy/core/CarrierParts.h"
 #include "economy/core/RewardAnims.h"
+#include "economy/effects/RewardFlights.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
 #include "engine/Tweens.h"
