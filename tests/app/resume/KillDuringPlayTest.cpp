@@ -446,8 +446,11 @@ TEST_F(KillDuringPlay, RewardPayoutsAreNeitherPaidTwiceNorKeptWithoutTheirCause)
 
         // Answered moves, each played out to the board, until the next kill: sometimes a move, and
         // as often as it comes up, a wheel just opened.
-        const bool aimAtTheWheel = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
-        const int answered = aimAtTheWheel ? 40 : std::uniform_int_distribution<int>(0, 2)(rng);
+        // Half the kills gone and none on the wheel yet: aim every kill left at it, and wait longer
+        // for one to open (a run's seed is random; without this some seeds never met a wheel).
+        const bool wheelOwed = wheelKills == 0 && kills >= wanted / 2;
+        const bool aimAtTheWheel = wheelOwed || std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+        const int answered = wheelOwed ? 120 : aimAtTheWheel ? 40 : std::uniform_int_distribution<int>(0, 2)(rng);
         bool over = false, wheelUp = false;
         for (int i = 0; i < answered && !over && !wheelUp; ++i) {
             const auto m = BestMove(*catalogue, now);
