@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "sdl/KeptFiles.h"
 
 namespace corvel {
 namespace {
@@ -13,45 +14,18 @@ namespace {
 constexpr char kClipMagic[4] = {'C', 'V', 'S', 'N'};
 constexpr std::size_t kClipHeader = 24;  // magic, sample count (8), check (8), reserved
 
-std::uint64_t ClipHash(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
-}
-
-void PutClipU64(unsigned char* at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint64_t GetClipU64(const unsigned char* at) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(at[i]) << (8 * i);
-    return v;
-}
-
 }  // namespace
 
-SoundCache::SoundCache(std::filesystem::path folder, const std::string& build) {
-    if (folder.empty() || build.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        Debug::LogWarning("synthesised sounds are not kept: " + ec.message());
-        return;
-    }
-    for (const auto& old : std::filesystem::directory_iterator(folder, ec))
-        if (old.path().filename() != build) std::filesystem::remove_all(old.path(), ec);
-    dir_ = folder / build;
-    std::filesystem::create_directories(dir_, ec);
-    if (ec) dir_.clear();
-}
+SoundCache::SoundCache(std::filesystem::path folder, const std::string& build)
+    : dir_(kept::BuildFolder(folder, build, "synthesised sounds")) {}
 
 std::filesystem::path SoundCache::fileFor(const std::string& name, const nlohmann::json& recipe,
                                           std::uint64_t* check) const {
     const std::string text = recipe.dump();
     auto hashWith = [&](std::uint64_t seed) {
-        std::uint64_t k = ClipHash(seed, name.data(), name.size());
-        k = ClipHash(k, "\n", 1);
-        return ClipHash(k, text.data(), text.size());
+        std::uint64_t k = kept::Hash(seed, name.data(), name.size());
+        k = kept::Hash(k, "\n", 1);
+        return kept::Hash(k, text.data(), text.size());
     };
     *check = hashWith(0x84222325cbf29ce4ull);
     char file[32];
@@ -68,8 +42,8 @@ bool SoundCache::load(const std::string& name, const nlohmann::json& recipe, Pcm
     if (!f) return false;
     std::array<unsigned char, kClipHeader> head{};
     bool ok = std::fread(head.data(), 1, head.size(), f) == head.size() &&
-              std::memcmp(head.data(), kClipMagic, 4) == 0 && GetClipU64(&head[12]) == check;
-    const std::uint64_t count = ok ? GetClipU64(&head[4]) : 0;
+              std::memcmp(head.data(), kClipMagic, 4) == 0 && kept::GetLE<std::uint64_t>(&head[12]) == check;
+    const std::uint64_t count = ok ? kept::GetLE<std::uint64_t>(&head[4]) : 0;
     // A clip is minutes at most; a count past that is a damaged file, not a size to allocate.
     constexpr std::uint64_t kMostSamples = 2ull * PcmClip::kRate * 600;
     ok = ok && count > 0 && count <= kMostSamples && count % 2 == 0;
@@ -90,8 +64,8 @@ void SoundCache::keep(const std::string& name, const nlohmann::json& recipe, con
     const auto file = fileFor(name, recipe, &check);
     std::array<unsigned char, kClipHeader> head{};
     std::memcpy(head.data(), kClipMagic, 4);
-    PutClipU64(&head[4], clip.samples.size());
-    PutClipU64(&head[12], check);
+    kept::PutLE<std::uint64_t>(&head[4], clip.samples.size());
+    kept::PutLE<std::uint64_t>(&head[12], check);
     // Written beside its place and renamed over it: a reader never sees half a clip. Not
     // synced: a clip lost to a crash is synthesised again.
     auto temp = file;

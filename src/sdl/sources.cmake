@@ -1,6 +1,7 @@
 # This folder's sources, listed by hand.
 set(FOLDER_SOURCES
     ArtPainter.cpp
+    KeptFiles.cpp
     PaintedCache.cpp
     ReplayWindow.cpp
     SdlApp.cpp
