@@ -87,7 +87,7 @@ Appraise* Appraise::Build(GameObject& parent) {
     }
 
     GameObject* submit =
-        &UiBuild::AddButton(*group, "determineBtn", "btn_green", {0, -250}, {460, 150})->gameObject();
+        &UiBuild::AddButton(*group, "determineBtn", "btn_green", {0, -200}, {460, 150})->gameObject();
     UiBuild::AddText(*submit, "Text", Tr("Submit"), 56, {0, 0}, {400, 130})->FitOnOneLine();
     submit->getComponent<Button>()->onClick.add([a] { a->OnClickDetermineBtn(); });
     a->determineBtn = submit;
@@ -98,8 +98,8 @@ Appraise* Appraise::Build(GameObject& parent) {
     a->closeBtn = close;
 
     GameObject* rate =
-        &UiBuild::AddButton(*group, RateButton::kObjectName, "btn_plain", {0, -370}, {300, 80})->gameObject();
-    UiBuild::AddText(*rate, "Text", "Rate", 40, {0, 0}, {280, 70});
+        &UiBuild::AddButton(*group, RateButton::kObjectName, "btn_plain", {0, -318}, {300, 70})->gameObject();
+    UiBuild::AddText(*rate, "Text", Tr("Rate"), 38, {0, 0}, {280, 62})->FitOnOneLine();
     auto* rb = rate->addComponent<RateButton>();
     rate->getComponent<Button>()->onClick.add([rb] { rb->OnClick(); });
 
