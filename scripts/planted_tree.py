@@ -1,8 +1,9 @@
 """Runs one of the tree checks on a small planted tree, for the checks' own tests."""
 import contextlib
-import importlib.util
+import importlib
 import io
 import os
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -10,10 +11,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def load_check(name):
     """The check script scripts/<name>.py as a module."""
-    spec = importlib.util.spec_from_file_location(name, os.path.join(HERE, name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    if HERE not in sys.path:
+        sys.path.insert(0, HERE)
+    return importlib.import_module(name)
 
 
 def run(check, files):

@@ -143,12 +143,12 @@ Task Appraise::ShowSequence() {
     co_await WaitWhile([&screens] { return screens.ScratchCardOpen(); });
     co_await WaitWhile([&screens] { return screens.QuickCashOutTipShown(); });
     if (!appraisePanel) co_return;
-    WindowSpec spec;
-    spec.name = "Rating";
-    spec.priority = WindowPriority::Prompt;
-    spec.window = appraisePanel.get();
-    spec.open = [this] { ShowNow(); };
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = "Rating";
+    request.priority = WindowPriority::Prompt;
+    request.window = appraisePanel.get();
+    request.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(request));
 }
 
 void Appraise::ShowNow() {

@@ -29,18 +29,18 @@ void SplashAdManager::LoadCoopenAd() {
 bool SplashAdManager::ShowCoopen() {
     if (!coopenAD) return false;
     // The network draws it over everything; the stack keeps every other window back meanwhile.
-    WindowSpec spec;
-    spec.name = "Splash";
-    spec.priority = WindowPriority::Splash;
-    spec.showing = [] {
+    WindowRequest request;
+    request.name = "Splash";
+    request.priority = WindowPriority::Splash;
+    request.showing = [] {
         auto shown = SplashNetwork::instance().showingAd();
         return shown && shown->showing();
     };
     std::weak_ptr<SplashAd> ad = coopenAD;
-    spec.open = [ad] {
+    request.open = [ad] {
         if (auto a = ad.lock()) a->show();
     };
-    ports::Windows().Open(std::move(spec));
+    ports::Windows().Open(std::move(request));
     return true;
 }
 

@@ -21,7 +21,7 @@ enum class WindowPriority : int {
     Prompt = 3,  // rating, hints, spotlight, settings, quit
 };
 
-struct WindowSpec {
+struct WindowRequest {
     std::string name;  // for the log, tests and automation
     WindowPriority priority = WindowPriority::Reward;
     // The window's root. It is raised over the play screen when it opens; it counts as open
@@ -44,7 +44,7 @@ class WindowStackService {
   public:
     virtual ~WindowStackService() = default;
     // Opens now or queues; never drops a request.
-    virtual void Open(WindowSpec spec) = 0;
+    virtual void Open(WindowRequest request) = 0;
     // The window went away (its close button, its own end); the next one gets its turn.
     virtual void Closed(GameObject& window) = 0;
     // The back key: the top window's close button; false when no window is open.
@@ -61,8 +61,8 @@ class WindowStackService {
 // Without a shell every window opens at once, as each did on its own.
 class NullWindowStackService final : public WindowStackService {
   public:
-    void Open(WindowSpec spec) override {
-        if (spec.open) spec.open();
+    void Open(WindowRequest request) override {
+        if (request.open) request.open();
     }
     void Closed(GameObject&) override {}
     bool Back() override { return false; }

@@ -158,16 +158,16 @@ void GameController::OnBackButtonPressed() {
 void GameController::OpenQuitConfirm() {
     GameObject* screen = SpawnUIScreen("Quit-Confirm-Game", true);
     if (!screen) return;
-    WindowSpec spec;
-    spec.name = "QuitConfirm";
-    spec.priority = WindowPriority::Prompt;
-    spec.asked = true;  // the back key asked for it: it is up already
-    spec.window = screen;
+    WindowRequest request;
+    request.name = "QuitConfirm";
+    request.priority = WindowPriority::Prompt;
+    request.asked = true;  // the back key asked for it: it is up already
+    request.window = screen;
     ObjectRef ref(screen);
-    spec.back = [this, ref] {
+    request.back = [this, ref] {
         if (GameObject* s = ref.get()) RemoveWindow(s);  // as its "No" does
     };
-    ports::Windows().Open(std::move(spec));
+    ports::Windows().Open(std::move(request));
 }
 
 

@@ -60,17 +60,17 @@ void GameOver::awake() {
 void GameOver::Show(GameMode m, int score, int best) {
     if (IsShown() || waiting_) return;
     waiting_ = true;
-    WindowSpec spec;
-    spec.name = "GameOver";
-    spec.priority = WindowPriority::Round;
-    spec.window = &gameObject();
-    spec.open = [this, m, score, best] {
+    WindowRequest request;
+    request.name = "GameOver";
+    request.priority = WindowPriority::Round;
+    request.window = &gameObject();
+    request.open = [this, m, score, best] {
         waiting_ = false;
         ShowNow(m, score, best);
     };
     // Its "No, thanks" starts the next round, as retry does.
-    spec.back = [this] { OnRetryButtonPressed(); };
-    ports::Windows().Open(std::move(spec));
+    request.back = [this] { OnRetryButtonPressed(); };
+    ports::Windows().Open(std::move(request));
 }
 
 void GameOver::ShowNow(GameMode m, int score, int best) {

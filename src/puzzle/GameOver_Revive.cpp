@@ -69,20 +69,20 @@ float GameOver_Revive::Fill() const {
 void GameOver_Revive::Show(bool revived, GameMode m, int s, int best) {
     if (IsShown() || waiting_) return;
     waiting_ = true;
-    WindowSpec spec;
-    spec.name = "Revive";
-    spec.priority = WindowPriority::Round;
-    spec.window = &gameObject();
-    spec.open = [this, revived, m, s, best] {
+    WindowRequest request;
+    request.name = "Revive";
+    request.priority = WindowPriority::Round;
+    request.window = &gameObject();
+    request.open = [this, revived, m, s, best] {
         waiting_ = false;
         ShowNow(revived, m, s, best);
     };
     // As its "No, thanks" would, once that button is there to press.
-    spec.back = [this] {
+    request.back = [this] {
         if (btnNo && btnNo->gameObject().activeInHierarchy() && btnNo->interactable) OnNoButton();
     };
-    spec.covered = [this](bool c) { SetCovered(c); };
-    ports::Windows().Open(std::move(spec));
+    request.covered = [this](bool c) { SetCovered(c); };
+    ports::Windows().Open(std::move(request));
 }
 
 void GameOver_Revive::SetCovered(bool c) {

@@ -131,19 +131,19 @@ void GuideLayer::Guide(GameObject* target, float scale, float time) {
 
 void GuideLayer::Open(GameObject* target) {
     ObjectRef ref(target);
-    WindowSpec spec;
-    spec.name = "Spotlight";
-    spec.priority = WindowPriority::Prompt;
-    spec.window = &gameObject();
+    WindowRequest request;
+    request.name = "Spotlight";
+    request.priority = WindowPriority::Prompt;
+    request.window = &gameObject();
     // When its turn comes the control may have gone (a cleared block): nothing to point at.
-    spec.open = [this, ref] {
+    request.open = [this, ref] {
         GameObject* t = ref.get();
         if (!t || !t->activeInHierarchy()) return;
         Show();
         Guide(t, kOpenScale, kOpenTime);
     };
-    spec.back = [this] { OnCancelClick(); };
-    ports::Windows().Open(std::move(spec));
+    request.back = [this] { OnCancelClick(); };
+    ports::Windows().Open(std::move(request));
 }
 
 void GuideLayer::Report(const char* buttonId) {

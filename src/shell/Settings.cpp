@@ -162,13 +162,13 @@ Settings* Settings::Build(GameObject* parent) {
 void Settings::Show() {
     GameObject& o = gameObject();
     if (o.activeSelf()) return;
-    WindowSpec spec;
-    spec.name = "Settings";
-    spec.priority = WindowPriority::Prompt;
-    spec.window = &o;
-    spec.asked = true;  // its button
-    spec.open = [this] { ShowNow(); };
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = "Settings";
+    request.priority = WindowPriority::Prompt;
+    request.window = &o;
+    request.asked = true;  // its button
+    request.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(request));
 }
 
 void Settings::ShowNow() {

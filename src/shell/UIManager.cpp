@@ -38,13 +38,13 @@ void OpenPanel(const char* name, GameObject& panel, std::function<void()> show) 
         show();
         return;
     }
-    WindowSpec spec;
-    spec.name = name;
-    spec.priority = WindowPriority::Reward;
-    spec.window = &panel;
-    spec.asked = true;
-    spec.open = std::move(show);
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = name;
+    request.priority = WindowPriority::Reward;
+    request.window = &panel;
+    request.asked = true;
+    request.open = std::move(show);
+    ports::Windows().Open(std::move(request));
 }
 
 }  // namespace

@@ -34,24 +34,24 @@ void WindowStack::onDestroy() {
 }
 
 bool WindowStack::Gone(const Entry& e) {
-    if (e.spec.showing) return !e.spec.showing();
-    if (!e.spec.window) return false;  // no object of its own: open until Closed
+    if (e.request.showing) return !e.request.showing();
+    if (!e.request.window) return false;  // no object of its own: open until Closed
     GameObject* o = e.window.get();
     return !o || !o->activeInHierarchy();
 }
 
-void WindowStack::Open(WindowSpec spec) {
+void WindowStack::Open(WindowRequest request) {
     Entry e;
-    e.window = spec.window;
+    e.window = request.window;
     e.seq = nextSeq_++;
-    e.spec = std::move(spec);
-    if (open_.empty() || e.spec.asked) {
+    e.request = std::move(request);
+    if (open_.empty() || e.request.asked) {
         OpenEntry(std::move(e));
         return;
     }
-    Debug::Log("window waits: " + e.spec.name);
+    Debug::Log("window waits: " + e.request.name);
     const auto at = std::find_if(waiting_.begin(), waiting_.end(), [&](const Entry& w) {
-        return static_cast<int>(w.spec.priority) > static_cast<int>(e.spec.priority);
+        return static_cast<int>(w.request.priority) > static_cast<int>(e.request.priority);
     });
     waiting_.insert(at, std::move(e));
 }
@@ -63,8 +63,8 @@ void WindowStack::OpenEntry(Entry entry) {
         w->setAsLastSibling();
     }
     const std::uint64_t seq = entry.seq;
-    auto open = entry.spec.open;
-    Debug::Log("window opens: " + entry.spec.name);
+    auto open = entry.request.open;
+    Debug::Log("window opens: " + entry.request.name);
     open_.push_back(std::move(entry));
     RefreshBlocker();
     if (open) open();
@@ -87,8 +87,8 @@ void WindowStack::Cover(Entry& entry, bool covered) {
             group->blocksRaycasts = entry.raycastsBefore;
         }
     }
-    if (entry.spec.covered) {
-        auto cb = entry.spec.covered;
+    if (entry.request.covered) {
+        auto cb = entry.request.covered;
         cb(covered);
     }
 }
@@ -98,7 +98,7 @@ void WindowStack::RemoveAt(std::size_t index) {
     const bool top = index + 1 == open_.size();
     Entry gone = std::move(open_[index]);
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
-    Debug::Log("window closed: " + gone.spec.name);
+    Debug::Log("window closed: " + gone.request.name);
     // A covered window that goes away takes its own cover off too.
     if (!top) Cover(gone, false);
     if (top && !open_.empty()) Cover(open_.back(), false);
@@ -152,7 +152,7 @@ Button* WindowStack::CloseButtonOf(GameObject& window) {
 bool WindowStack::Back() {
     if (open_.empty()) return false;
     Entry& top = open_.back();
-    if (auto back = top.spec.back) {
+    if (auto back = top.request.back) {
         back();
     } else if (GameObject* w = top.window.get()) {
         // Without a back of its own the back key presses its close button, when one shows.
@@ -168,13 +168,13 @@ bool WindowStack::IsOpen(const GameObject& window) {
 
 std::vector<std::string> WindowStack::OpenNames() {
     std::vector<std::string> names;
-    for (const Entry& e : open_) names.push_back(e.spec.name);
+    for (const Entry& e : open_) names.push_back(e.request.name);
     return names;
 }
 
 std::vector<std::string> WindowStack::WaitingNames() {
     std::vector<std::string> names;
-    for (const Entry& e : waiting_) names.push_back(e.spec.name);
+    for (const Entry& e : waiting_) names.push_back(e.request.name);
     return names;
 }
 

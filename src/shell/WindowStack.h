@@ -24,7 +24,7 @@ class WindowStack : public Component, public WindowStackService {
     // The layer under parent: a blocker first, the windows after it as they open.
     static WindowStack* Build(GameObject& parent);
 
-    void Open(WindowSpec spec) override;
+    void Open(WindowRequest request) override;
     void Closed(GameObject& window) override;
     bool Back() override;
     bool Busy() override { return !open_.empty() || !waiting_.empty(); }
@@ -44,7 +44,7 @@ class WindowStack : public Component, public WindowStackService {
 
   private:
     struct Entry {
-        WindowSpec spec;
+        WindowRequest request;
         ObjectRef window;
         std::uint64_t seq = 0;
         bool raycastsBefore = true;  // its canvas group's setting before it was covered

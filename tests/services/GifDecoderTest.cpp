@@ -21,13 +21,13 @@ std::array<int, 4> Pixel(const GifImage& img, int frame, int x, int y) {
 constexpr std::array<int, 4> kClear{0, 0, 0, 0}, kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255},
     kGreen{0, 255, 0, 255};
 
-GifSpec TwoFrames() {
-    GifSpec s;
+GifPlan TwoFrames() {
+    GifPlan s;
     s.w = 4;
     s.h = 3;
     s.palette = FourColours();
     s.frames.push_back(SolidFrame(4, 3, 1, 0));
-    GifFrameSpec second = SolidFrame(2, 1, 2, 25);
+    GifFramePlan second = SolidFrame(2, 1, 2, 25);
     second.x = 1;
     second.y = 1;
     s.frames.push_back(second);
@@ -35,7 +35,7 @@ GifSpec TwoFrames() {
 }
 
 TEST(GifDecoderTest, FramesAreWholeCanvasesWithTheirDelays) {
-    GifSpec s = TwoFrames();
+    GifPlan s = TwoFrames();
     s.loop = 2;
     s.comments = {"made by hand"};
     const GifResult r = DecodeGif(WriteGif(s));
@@ -63,9 +63,9 @@ TEST(GifDecoderTest, DisposalAndTransparencyCompose) {
     };
     // 0/1 keep the second image, 2 clears its rectangle, 3 restores the first image.
     for (const Case c : {Case{1, kRed}, Case{2, kClear}, Case{3, kWhite}}) {
-        GifSpec s = TwoFrames();
+        GifPlan s = TwoFrames();
         s.frames[1].disposal = c.disposal;
-        GifFrameSpec third = SolidFrame(2, 2, 3);
+        GifFramePlan third = SolidFrame(2, 2, 3);
         third.x = 1;
         third.y = 0;
         third.indices = {3, 3, 0, 3};  // index 0 is transparent: (1,1) shows what lies below
@@ -81,11 +81,11 @@ TEST(GifDecoderTest, DisposalAndTransparencyCompose) {
 }
 
 TEST(GifDecoderTest, InterlacedRowsLandInPlace) {
-    GifSpec s;
+    GifPlan s;
     s.w = 1;
     s.h = 8;
     s.palette = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7};
-    GifFrameSpec f = SolidFrame(1, 8, 0);
+    GifFramePlan f = SolidFrame(1, 8, 0);
     f.interlace = true;
     // File order of an 8-row interlaced image: rows 0, 4, 2, 6, 1, 3, 5, 7.
     f.indices = {0, 4, 2, 6, 1, 3, 5, 7};
@@ -101,11 +101,11 @@ TEST(GifDecoderTest, FrameSecondsFollowTheStoredDelay) {
 }
 
 TEST(GifDecoderTest, IndicesPastTheTableDrawNothing) {
-    GifSpec s;
+    GifPlan s;
     s.w = 2;
     s.h = 1;
     s.palette = {255, 255, 255, 255, 0, 0};  // two colours; the 2-bit code reaches index 3
-    GifFrameSpec f = SolidFrame(2, 1, 0);
+    GifFramePlan f = SolidFrame(2, 1, 0);
     f.indices = {1, 3};
     s.frames.push_back(f);
     const GifResult r = DecodeGif(WriteGif(s));
@@ -115,11 +115,11 @@ TEST(GifDecoderTest, IndicesPastTheTableDrawNothing) {
 }
 
 TEST(GifDecoderTest, FramesReachingPastTheCanvasAreClipped) {
-    GifSpec s;
+    GifPlan s;
     s.w = 3;
     s.h = 2;
     s.palette = FourColours();
-    GifFrameSpec f = SolidFrame(5, 4, 2);  // from (1,1): only (1,1) and (2,1) are on the canvas
+    GifFramePlan f = SolidFrame(5, 4, 2);  // from (1,1): only (1,1) and (2,1) are on the canvas
     f.x = 1;
     f.y = 1;
     s.frames.push_back(f);
@@ -139,28 +139,28 @@ TEST(GifDecoderTest, BrokenFilesGiveAnErrorAndNoFrames) {
     };
     std::vector<Case> cases;
     auto with = [](auto change) {
-        GifSpec s = TwoFrames();
+        GifPlan s = TwoFrames();
         change(s);
         return WriteGif(s);
     };
     cases.push_back({"empty", {}});
     cases.push_back({"not a gif", {'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}});
-    cases.push_back({"zero canvas", with([](GifSpec& s) { s.w = 0; })});
-    cases.push_back({"huge canvas", with([](GifSpec& s) {
+    cases.push_back({"zero canvas", with([](GifPlan& s) { s.w = 0; })});
+    cases.push_back({"huge canvas", with([](GifPlan& s) {
                          s.w = 65535;
                          s.h = 65535;
                      })});
-    cases.push_back({"canvas over the side limit", with([](GifSpec& s) { s.w = 4097; })});
-    cases.push_back({"zero-width frame", with([](GifSpec& s) {
+    cases.push_back({"canvas over the side limit", with([](GifPlan& s) { s.w = 4097; })});
+    cases.push_back({"zero-width frame", with([](GifPlan& s) {
                          s.frames[1].w = 0;
                          s.frames[1].indices.clear();
                      })});
-    cases.push_back({"frame over the side limit", with([](GifSpec& s) { s.frames[1].w = 5000; })});
-    cases.push_back({"fewer pixels than the frame says", with([](GifSpec& s) { s.frames[0].h = 30; })});
-    cases.push_back({"no colour table", with([](GifSpec& s) { s.palette.clear(); })});
-    cases.push_back({"no terminator, no more data", with([](GifSpec& s) { s.terminate = false; })});
-    cases.push_back({"code size 12", with([](GifSpec& s) { s.minCodeSize = 12; })});
-    cases.push_back({"no images", with([](GifSpec& s) { s.frames.clear(); })});
+    cases.push_back({"frame over the side limit", with([](GifPlan& s) { s.frames[1].w = 5000; })});
+    cases.push_back({"fewer pixels than the frame says", with([](GifPlan& s) { s.frames[0].h = 30; })});
+    cases.push_back({"no colour table", with([](GifPlan& s) { s.palette.clear(); })});
+    cases.push_back({"no terminator, no more data", with([](GifPlan& s) { s.terminate = false; })});
+    cases.push_back({"code size 12", with([](GifPlan& s) { s.minCodeSize = 12; })});
+    cases.push_back({"no images", with([](GifPlan& s) { s.frames.clear(); })});
     const std::vector<std::uint8_t> good = WriteGif(TwoFrames());
     for (std::size_t cut = 0; cut + 1 < good.size(); ++cut)
         cases.push_back(
@@ -174,7 +174,7 @@ TEST(GifDecoderTest, BrokenFilesGiveAnErrorAndNoFrames) {
 }
 
 TEST(GifDecoderTest, FrameCountAndPixelBudgetAreCapped) {
-    GifSpec many;
+    GifPlan many;
     many.w = 2;
     many.h = 2;
     many.palette = FourColours();
@@ -190,7 +190,7 @@ TEST(GifDecoderTest, FrameCountAndPixelBudgetAreCapped) {
 // Flipped bytes of valid files: whatever comes back, the decoder stays in bounds (the
 // sanitizer build checks) and a success has whole canvases.
 TEST(GifDecoderTest, MangledFilesStayInBounds) {
-    GifSpec s = TwoFrames();
+    GifPlan s = TwoFrames();
     s.frames[1].interlace = true;
     s.frames[1].localPalette = {9, 9, 9, 8, 8, 8};
     s.loop = 0;

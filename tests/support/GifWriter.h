@@ -8,7 +8,7 @@
 
 namespace corvel::testing {
 
-struct GifFrameSpec {
+struct GifFramePlan {
     int x = 0, y = 0, w = 0, h = 0;
     std::vector<std::uint8_t> indices;  // w * h, row by row (in the file's order when interlaced)
     int delay = 0;                      // hundredths
@@ -19,10 +19,10 @@ struct GifFrameSpec {
     bool writeGce = true;
 };
 
-struct GifSpec {
+struct GifPlan {
     int w = 0, h = 0;
     std::vector<std::uint8_t> palette;  // RGB triples, 2, 4, ... 256 colours; empty: none
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFramePlan> frames;
     int loop = -1;  // NETSCAPE2.0 loop count; -1: no block
     std::vector<std::string> comments;
     int minCodeSize = 0;  // 0: from the palette size (at least 2)
@@ -79,7 +79,7 @@ inline std::vector<std::uint8_t> LzwLiterals(const std::vector<std::uint8_t>& pi
     return bytes;
 }
 
-inline std::vector<std::uint8_t> WriteGif(const GifSpec& s) {
+inline std::vector<std::uint8_t> WriteGif(const GifPlan& s) {
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
     PutWord(out, s.w);
     PutWord(out, s.h);
@@ -132,8 +132,8 @@ inline std::vector<std::uint8_t> WriteGif(const GifSpec& s) {
 }
 
 // A w x h frame filled with one index.
-inline GifFrameSpec SolidFrame(int w, int h, std::uint8_t index, int delay = 10) {
-    GifFrameSpec f;
+inline GifFramePlan SolidFrame(int w, int h, std::uint8_t index, int delay = 10) {
+    GifFramePlan f;
     f.w = w;
     f.h = h;
     f.indices.assign(static_cast<std::size_t>(w * h), index);

@@ -526,7 +526,7 @@ constexpr const char* kProgressLocked =
 // The shell's window stack once the hub has built it; until then each window opens at once.
 class ShellWindowStack final : public WindowStackService {
   public:
-    void Open(WindowSpec spec) override { Target().Open(std::move(spec)); }
+    void Open(WindowRequest request) override { Target().Open(std::move(request)); }
     void Closed(GameObject& window) override { Target().Closed(window); }
     bool Back() override { return Target().Back(); }
     bool Busy() override { return Target().Busy(); }

@@ -106,12 +106,12 @@ void KuaiSuTiXianTips::Show(bool coin, bool isAutoHide) {
         ShowNow(coin, isAutoHide);
         return;
     }
-    WindowSpec spec;
-    spec.name = "QuickCashOutHint";
-    spec.priority = WindowPriority::Prompt;
-    spec.window = &gameObject();
-    spec.open = [this, coin, isAutoHide] { ShowNow(coin, isAutoHide); };
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = "QuickCashOutHint";
+    request.priority = WindowPriority::Prompt;
+    request.window = &gameObject();
+    request.open = [this, coin, isAutoHide] { ShowNow(coin, isAutoHide); };
+    ports::Windows().Open(std::move(request));
 }
 
 void KuaiSuTiXianTips::ShowNow(bool coin, bool isAutoHide) {

@@ -39,20 +39,20 @@ void RewardWindow::PopIn() {
 void RewardWindow::Request(const char* name, bool asked) {
     if (IsOpen() || waiting_) return;
     waiting_ = true;
-    WindowSpec spec;
-    spec.name = name;
-    spec.priority = WindowPriority::Reward;
-    spec.window = &gameObject();
-    spec.asked = asked;
-    spec.open = [this] {
+    WindowRequest request;
+    request.name = name;
+    request.priority = WindowPriority::Reward;
+    request.window = &gameObject();
+    request.asked = asked;
+    request.open = [this] {
         waiting_ = false;
         Show();
     };
-    spec.back = [this] {
+    request.back = [this] {
         ports::Sound().PlayAudio("ButtonClick");
         Close();
     };
-    ports::Windows().Open(std::move(spec));
+    ports::Windows().Open(std::move(request));
 }
 
 void RewardWindow::Show() {

@@ -74,12 +74,12 @@ bool FlyBoxReward::IsOpen() const {
 
 void FlyBoxReward::Show(FlyBoxType kind) {
     if (IsOpen()) return;
-    WindowSpec spec;
-    spec.name = "FlyBoxReward";
-    spec.priority = WindowPriority::Reward;
-    spec.window = &gameObject();
-    spec.open = [this, kind] { ShowNow(kind); };
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = "FlyBoxReward";
+    request.priority = WindowPriority::Reward;
+    request.window = &gameObject();
+    request.open = [this, kind] { ShowNow(kind); };
+    ports::Windows().Open(std::move(request));
 }
 
 void FlyBoxReward::ShowNow(FlyBoxType kind) {

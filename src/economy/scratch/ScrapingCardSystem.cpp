@@ -161,13 +161,13 @@ bool ScrapingCardSystem::revealed() const {
 
 void ScrapingCardSystem::Show() {
     if (gameObject().activeSelf()) return;
-    WindowSpec spec;
-    spec.name = "ScratchCard";
-    spec.priority = WindowPriority::Reward;
-    spec.window = &gameObject();
-    spec.asked = true;  // its header button
-    spec.open = [this] { ShowNow(); };
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = "ScratchCard";
+    request.priority = WindowPriority::Reward;
+    request.window = &gameObject();
+    request.asked = true;  // its header button
+    request.open = [this] { ShowNow(); };
+    ports::Windows().Open(std::move(request));
 }
 
 void ScrapingCardSystem::ShowNow() {

@@ -228,15 +228,15 @@ void TurnplateSystem::Show(TurnplateFrom opener, Vec2 startWorld, bool isFromSta
         return;
     }
     // Each opening gets its turn on the window stack: two in one move open one after the other.
-    WindowSpec spec;
-    spec.name = "Wheel";
-    spec.priority = WindowPriority::Reward;
-    spec.window = &gameObject();
-    spec.open = [this, opener, startWorld, isFromStageGift, done = std::move(done), assignedPrize]() mutable {
+    WindowRequest request;
+    request.name = "Wheel";
+    request.priority = WindowPriority::Reward;
+    request.window = &gameObject();
+    request.open = [this, opener, startWorld, isFromStageGift, done = std::move(done), assignedPrize]() mutable {
         ShowNow(opener, startWorld, isFromStageGift, std::move(done), assignedPrize);
     };
     // As its no-thanks or close button would, once they are there; a free wheel waits for its spin.
-    spec.back = [this] {
+    request.back = [this] {
         for (ObjectRef* b : {&btnNoThanks, &btnClose})
             if (GameObject* o = b->get(); o && o->activeInHierarchy()) {
                 if (auto* button = o->getComponent<Button>(); button && button->interactable) {
@@ -245,7 +245,7 @@ void TurnplateSystem::Show(TurnplateFrom opener, Vec2 startWorld, bool isFromSta
                 }
             }
     };
-    ports::Windows().Open(std::move(spec));
+    ports::Windows().Open(std::move(request));
 }
 
 void TurnplateSystem::ShowNow(TurnplateFrom opener, Vec2 startWorld, bool isFromStageGift,

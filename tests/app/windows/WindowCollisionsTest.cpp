@@ -278,12 +278,12 @@ TEST_F(WindowCollisions, TheReviveCountdownHoldsWhileAwayOrCovered) {
     const float covered = Revive().Fill();
     GameObject* settings = Engine::instance().scene().find("Settings", true);
     ASSERT_NE(settings, nullptr);
-    WindowSpec spec;
-    spec.name = "Over";
-    spec.window = settings;
-    spec.asked = true;
-    spec.open = [settings] { settings->setActive(true); };
-    ports::Windows().Open(std::move(spec));
+    WindowRequest request;
+    request.name = "Over";
+    request.window = settings;
+    request.asked = true;
+    request.open = [settings] { settings->setActive(true); };
+    ports::Windows().Open(std::move(request));
     EXPECT_TRUE(Revive().Covered());
     driver_.Advance(3.0);
     EXPECT_FLOAT_EQ(Revive().Fill(), covered);

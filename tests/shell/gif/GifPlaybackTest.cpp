@@ -25,7 +25,7 @@ using namespace corvel::testing;
 
 // n frames of 2 x 1 pixels; frame i has red = i.
 std::vector<std::uint8_t> Frames(const std::vector<int>& delays) {
-    GifSpec s;
+    GifPlan s;
     s.w = 2;
     s.h = 1;
     for (int i = 0; i < 8; ++i) s.palette.insert(s.palette.end(), {static_cast<std::uint8_t>(i), 0, 0});
