@@ -4,19 +4,28 @@
 #include <map>
 
 namespace corvel {
+namespace {
+
+// A premultiplied pixel's colour back to straight colour, greyed if asked.
+void Straight(const float* q, bool grey, float& r, float& g, float& b) {
+    r = g = b = 0;
+    if (q[3] > 1e-5f) {
+        r = q[0] / q[3];
+        g = q[1] / q[3];
+        b = q[2] / q[3];
+    }
+    if (grey) r = g = b = 0.3f * r + 0.59f * g + 0.11f * b;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> Pixmap::toRgba8(bool grey) const {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w * h * 4));
     for (std::size_t i = 0; i < static_cast<std::size_t>(w * h); ++i) {
         const float* q = &px[i * 4];
         const float a = q[3];
-        float r = 0, g = 0, b = 0;
-        if (a > 1e-5f) {
-            r = q[0] / a;
-            g = q[1] / a;
-            b = q[2] / a;
-        }
-        if (grey) r = g = b = 0.3f * r + 0.59f * g + 0.11f * b;
+        float r, g, b;
+        Straight(q, grey, r, g, b);
         auto to8 = [](float v) { return static_cast<std::uint8_t>(std::lround(art::clamp01(v) * 255.f)); };
         out[i * 4 + 0] = to8(r);
         out[i * 4 + 1] = to8(g);
@@ -37,13 +46,8 @@ std::vector<std::uint32_t> Pixmap::toArgb32(bool grey, bool& opaque) const {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float* q = &px[i * 4];
         const float a = q[3];
-        float r = 0, g = 0, b = 0;
-        if (a > 1e-5f) {
-            r = q[0] / a;
-            g = q[1] / a;
-            b = q[2] / a;
-        }
-        if (grey) r = g = b = 0.3f * r + 0.59f * g + 0.11f * b;
+        float r, g, b;
+        Straight(q, grey, r, g, b);
         const std::uint32_t a8 = to8(a);
         alphas &= a8;
         out[i] = (a8 << 24) | (to8(r) << 16) | (to8(g) << 8) | to8(b);

@@ -15,7 +15,6 @@
 #include "ports/Shell.h"
 #include "puzzle/BlockCell.h"
 #include "puzzle/GamePlayer.h"
-#include "puzzle/PuzzleLayout.h"
 #include "puzzle/QuadrelContainer.h"
 #include "puzzle/QuadrelManager.h"
 #include "puzzle/QuadrelTrayMgr.h"
@@ -105,10 +104,8 @@ Tutorial* Tutorial::Build(GameObject& playScreen) {
         tapRipple->siblingIndex() > hand->siblingIndex())
         tapRipple->setSiblingIndex(hand->siblingIndex());
 
-    // The step's instruction, under the board: it stays until the player's first drag.
+    // The step's instruction (placed under the board when shown): it stays until the first drag.
     GameObject* instruction = scene.createObject("TutorialInstruction", layer);
-    instruction->setAnchoredPosition({PuzzleLayout::kBoardCenter.x,
-                                      PuzzleLayout::kBoardCenter.y - PuzzleLayout::kBoardSize / 2 - 30.f});
     instruction->rect().sizeDelta = {1000, 56};
     auto* strip = instruction->addComponent<Image>();
     strip->color = Color(0.05f, 0.06f, 0.16f, 0.92f);

@@ -40,7 +40,6 @@ constexpr Meant kCovers[] = {
     {"tip", "the coin screen's tip bubble, over the card it speaks of"},
     {"listTip", "the tier list's tip bubble, over the entry it speaks of"},
     {"TipLayer", "a tip, on its own plate over every screen and window"},
-    {"TutorialInstruction", "the tutorial's line, on its own strip over the ticker's band"},
 };
 
 bool Named(const GameObject* o, const Meant* begin, const Meant* end) {

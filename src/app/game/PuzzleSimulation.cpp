@@ -141,6 +141,8 @@ struct PuzzleSimulation::Impl {
     void ServeCarriers();
     // Plays the windows that are open (the wheel and its prize, the daily gift, the reward
     // panel, the piggy bank) until none is left; true when it answered one.
+    // Taps a shown button of a shown window, and lets it answer.
+    bool TapIn(const char* window, const char* button);
     bool ServeWindows();
     // Game over: the prizes its last move won are played, then the retry starts the next round.
     void FinishRound();
@@ -218,20 +220,20 @@ FullRoundFigures PuzzleSimulation::PlayRound(int index) {
     return impl_->Play(index);
 }
 
+bool PuzzleSimulation::Impl::TapIn(const char* window, const char* button) {
+    GameObject* w = Engine::instance().scene().find(window, false);
+    if (!Shown(w)) return false;
+    GameObject* b = w->findDeep(button);
+    if (!Shown(b)) return false;
+    driver->Tap(b);
+    driver->RunFrames(2);
+    return true;
+}
+
 bool PuzzleSimulation::Impl::ServeWindows() {
-    Scene& scene = Engine::instance().scene();
     PuzzleDriver& d = *driver;
     bool acted = false;
-    auto tapIn = [&](const char* window, const char* button) {
-        GameObject* w = scene.find(window, false);
-        if (!Shown(w)) return false;
-        GameObject* b = w->findDeep(button);
-        if (!Shown(b)) return false;
-        d.Tap(b);
-        d.RunFrames(2);
-        acted = true;
-        return true;
-    };
+    auto tapIn = [&](const char* window, const char* button) { return TapIn(window, button) && (acted = true); };
     // The wheel spins with whichever button its kind offers and its prize is taken.
     auto serveWheel = [&] {
         TurnplateSystem* w = TurnplateSystem::ins;
@@ -287,16 +289,7 @@ void PuzzleSimulation::Impl::ServeCarriers() {
     Scene& scene = Engine::instance().scene();
     PuzzleDriver& d = *driver;
     bool acted = false;
-    auto tapIn = [&](const char* window, const char* button) {
-        GameObject* w = scene.find(window, false);
-        if (!Shown(w)) return false;
-        GameObject* b = w->findDeep(button);
-        if (!Shown(b)) return false;
-        d.Tap(b);
-        d.RunFrames(2);
-        acted = true;
-        return true;
-    };
+    auto tapIn = [&](const char* window, const char* button) { return TapIn(window, button) && (acted = true); };
     if (ServeWindows()) acted = true;
     // The piggy bank is looked at once on each new day (opening it evaluates it) and whenever
     // its coins can be taken out.
